@@ -1,0 +1,16 @@
+#include "clock.h"
+
+#include <time.h>
+
+double SystemClock::now() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+SystemClock& SystemClock::shared()
+{
+    static SystemClock clock;
+    return clock;
+}

@@ -1,0 +1,47 @@
+#include "format.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <locale.h>
+#include <vector>
+
+namespace {
+
+// One C locale object for the process, used per call through uselocale so that
+// whatever setlocale the process did (Qt does one) never reaches our numbers.
+locale_t cNumericLocale()
+{
+    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
+} // namespace
+
+std::string formatReal(const char* format, double value)
+{
+    // The sign of a NaN is noise from the arithmetic that made it.
+    if (std::isnan(value))
+        value = std::fabs(value);
+
+    locale_t previous = uselocale(cNumericLocale());
+    char small[64];
+    int n = std::snprintf(small, sizeof small, format, value);
+    std::string out;
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else if (n >= 0) {
+        std::vector<char> big(static_cast<size_t>(n) + 1);
+        std::snprintf(big.data(), big.size(), format, value);
+        out.assign(big.data(), static_cast<size_t>(n));
+    }
+    uselocale(previous);
+    return out;
+}
+
+std::string fixed(double value, int decimals)
+{
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%df", decimals < 0 ? 0 : decimals);
+    return formatReal(format, value);
+}

@@ -1,0 +1,12 @@
+// Numbers in the texts the system builds: printf formats with "." whatever the process locale.
+#pragma once
+
+#include <string>
+
+// Formats one real with a printf format that holds exactly one floating conversion
+// ("%.0f", "%.1f ms", "%.2f%%" …). Always uses the C numeric locale, so "." and no grouping;
+// a not-a-number prints as "nan", never "-nan". Rounding is printf's (372.5 → "372").
+std::string formatReal(const char* format, double value);
+
+// formatReal with "%.<decimals>f".
+std::string fixed(double value, int decimals);

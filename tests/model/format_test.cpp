@@ -1,0 +1,76 @@
+#include "format.h"
+#include "localeguard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Case {
+    const char* format;
+    double value;
+    const char* expected;
+};
+
+const Case kCases[] = {
+    {"%.0f", 372.5, "372"},      // ties go to even, as printf does
+    {"%.0f", 373.5, "374"},
+    {"%.2f", 0.125, "0.12"},     // 0.125 is exact in binary: a true tie
+    {"%.1f", 21.44, "21.4"},
+    {"%.1f", 21.45, "21.4"},     // 21.45 is a little below in binary
+    {"%.1f", 1234567.25, "1234567.2"},  // no grouping
+    {"%.1f ms", 512.0, "512.0 ms"},
+    {"%.2f%%", 12.345, "12.35%"},
+    {"%.0f", -0.4, "-0"},
+    {"%.1f", std::numeric_limits<double>::infinity(), "inf"},
+};
+
+void expectCases()
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.format + std::string(" ") + c.expected);
+        EXPECT_EQ(formatReal(c.format, c.value), c.expected);
+    }
+}
+
+} // namespace
+
+TEST(FormatReal, FollowsPrintfRounding)
+{
+    expectCases();
+}
+
+TEST(FormatReal, NotANumberIsNanWhateverItsSign)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(formatReal("%.1f", nan), "nan");
+    EXPECT_EQ(formatReal("%.1f", -nan), "nan");
+    EXPECT_EQ(formatReal("%.0f ms", std::copysign(nan, -1.0)), "nan ms");
+}
+
+TEST(FormatReal, KeepsThePointUnderADecimalCommaLocale)
+{
+    NumericLocaleGuard guard("de_DE.UTF-8");
+    ASSERT_TRUE(guard.active()) << "de_DE.UTF-8 is missing: tools/setup.sh generates it";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "the locale switch did not reach printf";
+    expectCases();
+    EXPECT_EQ(fixed(3.14159, 2), "3.14");
+}
+
+TEST(FormatReal, FixedUsesTheGivenDecimals)
+{
+    EXPECT_EQ(fixed(2.5, 0), "2");
+    EXPECT_EQ(fixed(2.25, 1), "2.2");
+    EXPECT_EQ(fixed(2.0, 2), "2.00");
+}
+
+TEST(FormatReal, LongOutputIsNotTruncated)
+{
+    const std::string out = formatReal("%.1f", 1e80);
+    EXPECT_GT(out.size(), 64u);
+    EXPECT_EQ(out.substr(out.size() - 2), ".0");
+}

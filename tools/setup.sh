@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, only the Debian 12 packages this project needs that are missing.
+# Safe to run again: it does nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config
+    # Qt 6.4 and the QML modules the screens load
+    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-qpa-plugins
+    qt6-tools-dev-tools
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+    qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-templates
+    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
+    # libraries and test frameworks
+    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # fonts, headless display, sound and speech for the bundle resources
+    fonts-noto-cjk xvfb xauth sox espeak-ng
+    # a decimal-comma locale for the number-formatting tests
+    locales
+    # python for checking generated files (csv, wav)
+    python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# de_DE.UTF-8 lets the tests check that numbers never pick up a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    if [ -f /etc/locale.gen ]; then
+        sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+        locale-gen >/dev/null
+    fi
+fi
