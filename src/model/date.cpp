@@ -65,7 +65,7 @@ std::string Date::localText(const std::string& pattern) const
 std::string Date::isoUtcText() const
 {
     const std::tm tm = brokenDown(unixSeconds(), true);
-    char buf[32];
+    char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
