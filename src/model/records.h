@@ -107,7 +107,7 @@ struct TaskResult {
 // Whether a subject's run is usable.
 struct ValidityVerdict {
     bool usable = false;
-    std::vector<std::string> reasons;
+    std::vector<std::string> reasons{};
     int validRounds = 0;
     int totalRounds = 0;
 

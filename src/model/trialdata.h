@@ -54,11 +54,11 @@ struct TrialStamp {
 
 // What a scoring rule returns.
 struct ComputedScore {
-    std::optional<double> raw;
-    std::map<std::string, double> derived;
-    std::string detail;
-    ValidityVerdict validity;
-    std::string note;
+    std::optional<double> raw{};
+    std::map<std::string, double> derived{};
+    std::string detail{};
+    ValidityVerdict validity{};
+    std::string note{};
 };
 
 struct TrialData;
@@ -72,25 +72,25 @@ struct TrialSpec {
 
 // The recording of one subject's run, filled by its screen and handed by value to the finish routine.
 struct TrialData {
-    std::vector<std::vector<double>> roundRTs;  // per finished round, ms (rhythm: timing deviations)
-    std::vector<double> roundTimes;             // per finished round, seconds
-    std::vector<std::vector<double>> steps;     // per round; carried into the capture unchanged
-    std::vector<double> deviations;             // per tracking sample, screen points
+    std::vector<std::vector<double>> roundRTs{};  // per finished round, ms (rhythm: timing deviations)
+    std::vector<double> roundTimes{};             // per finished round, seconds
+    std::vector<std::vector<double>> steps{};     // per round; carried into the capture unchanged
+    std::vector<double> deviations{};             // per tracking sample, screen points
     int correct = 0;
     int wrong = 0;
     int anticipations = 0;
     int hits = 0;
     int falseAlarms = 0;
     int totalTrials = 0;
-    std::vector<std::optional<double>> trialRTs;  // per recorded trial, ms; absent without a response time
+    std::vector<std::optional<double>> trialRTs{};  // per recorded trial, ms; absent without a response time
     int missed = 0;
-    std::vector<TrialStamp> stamps;
-    std::vector<std::vector<int>> sequenceSnapshots;  // per round, the cell indices shown
+    std::vector<TrialStamp> stamps{};
+    std::vector<std::vector<int>> sequenceSnapshots{};  // per round, the cell indices shown
 
     // Written only by the recording operations below.
     double lastTickUptime = 0;  // 0: no tick yet
     bool frameDropObserved = false;
-    std::optional<double> pendingRenderLatencyMs;
+    std::optional<double> pendingRenderLatencyMs{};
 
     // Frame-drop watch: a gap of more than 2.5 intervals since the previous tick sets the flag.
     void tick(double now, double interval);
