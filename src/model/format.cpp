@@ -1,5 +1,6 @@
 #include "format.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -44,4 +45,23 @@ std::string fixed(double value, int decimals)
     char format[16];
     std::snprintf(format, sizeof format, "%%.%df", decimals < 0 ? 0 : decimals);
     return formatReal(format, value);
+}
+
+std::string shortestReal(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+
+    // Swift's own switch to exponent form: below 1e-4 or above 2^54.
+    const double magnitude = std::fabs(value);
+    const bool positional = magnitude == 0 || (magnitude >= 1e-4 && magnitude <= 18014398509481984.0);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      positional ? std::chars_format::fixed : std::chars_format::scientific);
+    std::string out(buffer, result.ptr);
+    if (positional && out.find('.') == std::string::npos)
+        out += ".0";
+    return out;
 }

@@ -74,3 +74,41 @@ TEST(FormatReal, LongOutputIsNotTruncated)
     EXPECT_GT(out.size(), 64u);
     EXPECT_EQ(out.substr(out.size() - 2), ".0");
 }
+
+TEST(ShortestReal, PrintsTheShortestTextThatReadsBack)
+{
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {14.2, "14.2"},
+        {14.2 + 1e-15, "14.200000000000001"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {100.0, "100.0"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {-3.5, "-3.5"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {0.000015, "1.5e-05"},
+        {18014398509481984.0, "18014398509481984.0"},
+        {18014398509481988.0, "1.8014398509481988e+16"},
+        {1e300, "1e+300"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(shortestReal(c.value), c.expected);
+    }
+}
+
+TEST(ShortestReal, KeepsThePointUnderADecimalCommaLocale)
+{
+    NumericLocaleGuard guard("de_DE.UTF-8");
+    if (!guard.active())
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(shortestReal(14.25), "14.25");
+}

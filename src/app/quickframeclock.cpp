@@ -1,0 +1,102 @@
+#include "quickframeclock.h"
+
+#include "clock.h"
+
+#include <QQuickWindow>
+
+#include <atomic>
+#include <mutex>
+
+// What the render thread touches. It outlives the clock for as long as a frame signal that is
+// already running holds it; the receiver is cleared, under the lock, before the clock is gone.
+struct QuickFrameClock::Relay {
+    std::atomic<std::uint64_t> newest{0};  // written on the main thread
+    std::uint64_t heldByFrame = 0;         // render thread only, between synchronising and swapping
+    std::mutex lock;
+    QuickFrameClock* receiver = nullptr;
+};
+
+QuickFrameClock::QuickFrameClock(QObject* parent) : QObject(parent) {}
+
+QuickFrameClock::~QuickFrameClock()
+{
+    detach();
+}
+
+void QuickFrameClock::detach()
+{
+    if (m_relay) {
+        std::lock_guard<std::mutex> guard(m_relay->lock);
+        m_relay->receiver = nullptr;
+    }
+    disconnect(m_synchronizing);
+    disconnect(m_swapped);
+    m_relay.reset();
+}
+
+void QuickFrameClock::setWindow(QQuickWindow* window)
+{
+    detach();
+    m_window = window;
+    if (!window)
+        return;
+
+    auto relay = std::make_shared<Relay>();
+    relay->receiver = this;
+    relay->newest = m_queue.newest();
+    m_relay = relay;
+
+    // Synchronising copies the scene for the frame to come while the main thread waits, so every
+    // request made before this moment has its stimulus in that frame.
+    m_synchronizing = connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [relay] { relay->heldByFrame = relay->newest.load(); }, Qt::DirectConnection);
+
+    m_swapped = connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [relay] {
+            const double presentedAt = SystemClock::shared().now();
+            const std::uint64_t held = relay->heldByFrame;
+            std::lock_guard<std::mutex> guard(relay->lock);
+            if (QuickFrameClock* receiver = relay->receiver) {
+                QMetaObject::invokeMethod(
+                    receiver, [receiver, presentedAt, held] { receiver->presented(presentedAt, held); },
+                    Qt::QueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
+
+    if (m_queue.pendingCount() > 0 || !m_observers.empty())
+        requestFrame();
+}
+
+ScheduledWork QuickFrameClock::schedule(OnPresent onPresent)
+{
+    ScheduledWork work = m_queue.add(SystemClock::shared().now(), std::move(onPresent));
+    if (m_relay)
+        m_relay->newest = m_queue.newest();
+    requestFrame();
+    return work;
+}
+
+ScheduledWork QuickFrameClock::observe(OnFrame onFrame)
+{
+    ScheduledWork work = m_observers.add(std::move(onFrame));
+    requestFrame();
+    return work;
+}
+
+void QuickFrameClock::presented(double presentedAt, std::uint64_t heldUpTo)
+{
+    m_observers.present(presentedAt);
+    m_queue.present(presentedAt, heldUpTo);
+    // Requests that missed this frame, and observers, want the next one.
+    if (m_queue.pendingCount() > 0 || !m_observers.empty())
+        requestFrame();
+}
+
+void QuickFrameClock::requestFrame()
+{
+    if (m_window)
+        m_window->update();
+}

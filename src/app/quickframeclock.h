@@ -1,0 +1,44 @@
+// The frame-onset clock and the presented-frame signal of one Qt Quick window.
+#pragma once
+
+#include "frameonsetclock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+// Times come from the render thread: each frame notes, when it is synchronised, the newest request
+// it holds, and takes the monotonic time once its buffers are swapped; both reach the main thread
+// by a queued call. Every request asks the window for a frame, so an unchanged scene still
+// produces one. Lives on the main thread; requests made before a window is set wait for one.
+class QuickFrameClock final : public QObject, public FrameOnsetClock, public PresentedFrames {
+    Q_OBJECT
+public:
+    explicit QuickFrameClock(QObject* parent = nullptr);
+    ~QuickFrameClock() override;
+
+    // Watches this window from now on; replaces an earlier one.
+    void setWindow(QQuickWindow* window);
+    QQuickWindow* window() const { return m_window; }
+
+    ScheduledWork schedule(OnPresent onPresent) override;
+    ScheduledWork observe(OnFrame onFrame) override;
+
+    size_t pendingCount() const { return m_queue.pendingCount(); }
+
+private:
+    struct Relay;
+
+    void presented(double presentedAt, std::uint64_t heldUpTo);
+    void requestFrame();
+    void detach();
+
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<Relay> m_relay;
+    QMetaObject::Connection m_synchronizing;
+    QMetaObject::Connection m_swapped;
+    FrameOnsetQueue m_queue;
+    FrameObservers m_observers;
+};

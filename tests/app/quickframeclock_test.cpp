@@ -1,0 +1,92 @@
+#include "quickframeclock.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::unique_ptr<QQuickWindow> shownWindow()
+{
+    auto window = std::make_unique<QQuickWindow>();
+    window->resize(120, 80);
+    window->show();
+    return window;
+}
+
+} // namespace
+
+TEST(QuickFrameClock, ReportsAScheduledRequestOnceFromARealFrame)
+{
+    auto window = shownWindow();
+    QuickFrameClock clock;
+    clock.setWindow(window.get());
+
+    std::vector<double> reports;
+    ScheduledWork work = clock.schedule([&](double s) { reports.push_back(s); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 5000));
+
+    // Further frames of the unchanged scene report nothing more.
+    std::vector<double> frames;
+    ScheduledWork watch = clock.observe([&](double at) { frames.push_back(at); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 3; }, 5000));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GE(reports[0], 0.0);
+    EXPECT_LT(reports[0], 5.0);
+    EXPECT_FALSE(work.pending());
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST(QuickFrameClock, ACancelledRequestReportsNothing)
+{
+    auto window = shownWindow();
+    QuickFrameClock clock;
+    clock.setWindow(window.get());
+
+    int cancelledReports = 0;
+    int keptReports = 0;
+    ScheduledWork cancelled = clock.schedule([&](double) { ++cancelledReports; });
+    ScheduledWork kept = clock.schedule([&](double) { ++keptReports; });
+    cancelled.cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keptReports == 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(cancelledReports, 0);
+}
+
+TEST(QuickFrameClock, OutlivedByItsWindowAndOutlivingIt)
+{
+    int reports = 0;
+    {
+        auto window = shownWindow();
+        auto clock = std::make_unique<QuickFrameClock>();
+        clock->setWindow(window.get());
+        ScheduledWork work = clock->schedule([&](double) { ++reports; });
+        window.reset();
+        ScheduledWork later = clock->schedule([&](double) { ++reports; });
+        EXPECT_EQ(clock->window(), nullptr);
+    }
+    {
+        auto window = shownWindow();
+        auto clock = std::make_unique<QuickFrameClock>();
+        clock->setWindow(window.get());
+        ScheduledWork work = clock->schedule([&](double) { ++reports; });
+        clock.reset();
+        // Frames already queued for the gone clock are dropped, not delivered to freed memory.
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(reports, 0);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
