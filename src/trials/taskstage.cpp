@@ -1,0 +1,74 @@
+#include "taskstage.h"
+
+#include "assessmentcontext.h"
+#include "capturerecords.h"
+#include "outcome.h"
+#include "uuid.h"
+
+#include <algorithm>
+
+namespace {
+
+// trialRTs when there are any, else every round's response times in order.
+std::vector<std::optional<double>> responseTimes(const TrialData& data)
+{
+    if (!data.trialRTs.empty())
+        return data.trialRTs;
+    std::vector<std::optional<double>> rts;
+    for (const auto& round : data.roundRTs)
+        rts.insert(rts.end(), round.begin(), round.end());
+    return rts;
+}
+
+} // namespace
+
+void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
+                       AssessmentContext& context, const FinishCallback& onFinish)
+{
+    const ComputedScore computed = spec.compute(data);
+    const SubjectOutcome outcome = outcomeFrom(meta, computed);
+
+    std::optional<std::string> source;
+    if (std::holds_alternative<kind::Derived>(spec.kind))
+        source = "B1";
+    if (const auto& sink = context.captureSink())
+        sink(meta.id, CaptureComponents::from(data, source));
+
+    const auto rts = responseTimes(data);
+    const size_t stamps = data.stamps.size();
+    const size_t n = stamps > 0 ? stamps : std::max(rts.size(), static_cast<size_t>(std::max(0, data.totalTrials)));
+    // The outcome's verdict, so a score without a usable raw value flags its rows too.
+    const std::string invalidReason = outcome.validity.usable ? "" : "invalid_round";
+
+    std::vector<TaskResult> rows;
+    rows.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        const TrialStamp* stamp = k < stamps ? &data.stamps[k] : nullptr;
+        TaskResult r;
+        r.id = newUuid();
+        r.candidateId = context.candidate().id;
+        r.subjectId = meta.id;
+        r.domain = std::string(domainCode(meta.domain));
+        r.round = stamp ? stamp->round : 1;
+        r.trialIndex = static_cast<int>(k);
+        r.stimulusOnsetUptime = stamp ? stamp->onsetUptime : 0;
+        r.responseUptime = stamp ? stamp->responseUptime : 0;
+        if (k < rts.size())
+            r.rtMs = rts[k];
+        if (stamp)
+            r.correct = stamp->correct;
+        r.metric = computed.raw;
+        r.metricUnit = meta.unit;
+        r.invalidReason = invalidReason;
+        r.frameDrop = stamp ? stamp->frameDrop : false;
+        r.recordedAt = Date::now();
+        if (stamp) {
+            r.onsetBasis = stamp->onsetBasis;
+            r.renderLatencyMs = stamp->renderLatencyMs;
+        }
+        rows.push_back(std::move(r));
+    }
+
+    if (onFinish)
+        onFinish(outcome, rows);
+}
