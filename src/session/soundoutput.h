@@ -1,0 +1,33 @@
+// The sound output port: opens WAV files as clips that play, stop, loop and take a volume.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// One opened sound file. Destroying a clip stops it.
+class SoundClip {
+public:
+    virtual ~SoundClip() = default;
+    // Plays from the beginning; a clip that is still sounding is cut and starts again.
+    virtual void playFromStart() = 0;
+    virtual void stop() = 0;
+    // Linear level from 0 to 1; applies at once, also while playing.
+    virtual void setVolume(float volume) = 0;
+    // Endless repetition when true; set before playing.
+    virtual void setLoopingForever(bool looping) = 0;
+};
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // A clip of the WAV file at path, ready to play, or null when the output cannot open it.
+    // Never blocks on the audio device: without one the clip plays silently.
+    virtual std::unique_ptr<SoundClip> open(const QString& path) = 0;
+};
+
+// Opens nothing: every sound stays silent.
+class SilentSoundOutput final : public SoundOutput {
+public:
+    std::unique_ptr<SoundClip> open(const QString&) override { return nullptr; }
+};

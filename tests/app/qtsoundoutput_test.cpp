@@ -1,0 +1,82 @@
+#include "assetlocator.h"
+#include "qtsoundoutput.h"
+#include "soundcueplayer.h"
+#include "testwav.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets the output's loading and playing run for a while on the event loop.
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+// Whatever the machine has (the CI machine has no sound card), every operation returns and nothing crashes.
+TEST(QtSoundOutput, PlaysStopsLoopsAndDropsClips)
+{
+    QTemporaryDir bundle;
+    const QString path = testwav::writeWav(bundle.path(), "Sounds/sfx-trial-correct.wav", 0.2);
+    QtSoundOutput output;
+    std::unique_ptr<SoundClip> clip = output.open(path);
+    ASSERT_NE(clip, nullptr);
+    clip->setVolume(0.5f);
+    clip->playFromStart();
+    clip->playFromStart();
+    spin(50);
+    clip->stop();
+    clip->setLoopingForever(true);
+    clip->playFromStart();
+    clip->setVolume(0.0f);
+    spin(50);
+    clip.reset();
+    spin(10);
+}
+
+TEST(QtSoundOutput, TheWholePlayerRunsOnTheRealOutput)
+{
+    QTemporaryDir bundle;
+    for (const char* name : {"bgm-focus", "sfx-subject-start", "vo-A1"})
+        testwav::writeWav(bundle.path(), QStringLiteral("Sounds/%1.wav").arg(name), 0.3);
+    AssetLocator assets(bundle.path());
+    QtSoundOutput output;
+    SoundCuePlayer player(assets, output);
+
+    player.startBed();
+    EXPECT_TRUE(player.hasBed());
+    player.play(SoundCue::subjectStart);
+    player.play(SoundCue::subjectStart);
+    // A valid file counts as started even when no device can sound it.
+    EXPECT_TRUE(player.playVoice("vo-A1"));
+    player.setMeasuring(true);
+    spin(50);
+    player.stopVoice();
+    player.setMeasuring(false);
+    player.stopBed();
+    EXPECT_FALSE(player.hasBed());
+    spin(10);
+}
+
+// Without a device, a cue returns at once; a hang here is caught by the test's time limit.
+TEST(QtSoundOutput, ManyCuesWithoutADeviceReturn)
+{
+    QTemporaryDir bundle;
+    const QString path = testwav::writeWav(bundle.path(), "sfx-trial-wrong.wav");
+    QtSoundOutput output;
+    auto clip = output.open(path);
+    for (int i = 0; i < 200; ++i)
+        clip->playFromStart();
+    QCoreApplication::processEvents();
+    SUCCEED();
+}

@@ -1,0 +1,73 @@
+#include "wavfile.h"
+#include "testwav.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<WavFormat> parse(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readWavHeader(buffer);
+}
+
+// Overwrites bytes at an offset of a copy.
+QByteArray patched(QByteArray bytes, int at, QByteArray with)
+{
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+} // namespace
+
+TEST(WavFile, ReadsTheFormatOfAPcmFile)
+{
+    const auto format = parse(testwav::pcm16(0.1, 8000));
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->channels, 1);
+    EXPECT_EQ(format->sampleRate, 8000);
+    EXPECT_EQ(format->bitsPerSample, 16);
+    EXPECT_FALSE(format->floatingPoint);
+    EXPECT_EQ(format->dataBytes, 1600);
+}
+
+TEST(WavFile, AcceptsOnlyDecodableHeaders)
+{
+    const QByteArray good = testwav::pcm16();
+    // The fmt chunk starts at 12; its body at 20: tag, channels, rate, byte rate, align, bits (at 34).
+    QByteArray oddList = "LIST";
+    testwav::put32(oddList, 3);
+    oddList += QByteArray("abc\0", 4);
+    // The same chunks with data first.
+    const QByteArray dataFirst = good.left(12) + good.mid(36) + good.mid(12, 24);
+    const QByteArray floatTag = patched(patched(good, 20, QByteArray("\x03\x00", 2)), 34, QByteArray("\x20\x00", 2));
+    struct Case { const char* name; QByteArray bytes; bool playable; };
+    const Case cases[] = {
+        {"pcm", good, true},
+        {"an odd-sized chunk before fmt", testwav::pcm16(0.05, 8000, oddList), true},
+        {"32-bit float", floatTag, true},
+        {"empty", QByteArray(), false},
+        {"not RIFF", patched(good, 0, "RIFX"), false},
+        {"not WAVE", patched(good, 8, "AVI "), false},
+        {"compressed tag", patched(good, 20, QByteArray("\x55\x00", 2)), false},
+        {"no channels", patched(good, 22, QByteArray("\x00\x00", 2)), false},
+        {"12-bit samples", patched(good, 34, QByteArray("\x0c\x00", 2)), false},
+        {"cut inside fmt", good.left(30), false},
+        {"no data chunk", good.left(36), false},
+        {"data before fmt", dataFirst, false},
+        {"a chunk running past the end", patched(testwav::pcm16(0.05, 8000, oddList), 16, QByteArray("\xff\xff\x00\x00", 4)), false},
+        {"a PNG", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse(c.bytes).has_value(), c.playable);
+    }
+}
+
+TEST(WavFile, AnUnreadableFileHasNoFormat)
+{
+    EXPECT_FALSE(readWavHeader(QStringLiteral("/nonexistent/vo-A1.wav")));
+}

@@ -1,0 +1,96 @@
+// A sound output that plays nothing and records every clip it opened and what each was told.
+#pragma once
+
+#include "soundoutput.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class FakeSoundOutput final : public SoundOutput {
+public:
+    // What one clip has been told, kept after the clip itself is gone.
+    struct Clip {
+        QString path;
+        QString name;  // the file's base name ("bgm-focus")
+        float volume = 1.0f;
+        bool looping = false;
+        bool playing = false;
+        bool destroyed = false;
+        int starts = 0;
+        int stops = 0;
+    };
+    // One start, with the level the clip had when it started.
+    struct Play {
+        QString name;
+        float volume = 0;
+        bool looping = false;
+    };
+
+    std::unique_ptr<SoundClip> open(const QString& path) override
+    {
+        auto state = std::make_shared<Clip>();
+        state->path = path;
+        state->name = QFileInfo(path).completeBaseName();
+        m_log->clips.push_back(state);
+        return std::make_unique<Handle>(state, m_log);
+    }
+
+    const std::vector<Play>& plays() const { return m_log->plays; }
+    // Every clip ever opened, oldest first.
+    const std::vector<std::shared_ptr<Clip>>& clips() const { return m_log->clips; }
+    // The newest clip of that base name, or null.
+    std::shared_ptr<Clip> latest(const QString& name) const
+    {
+        for (auto it = m_log->clips.rbegin(); it != m_log->clips.rend(); ++it)
+            if ((*it)->name == name)
+                return *it;
+        return nullptr;
+    }
+    int opened(const QString& name) const
+    {
+        int n = 0;
+        for (const auto& c : m_log->clips)
+            n += c->name == name;
+        return n;
+    }
+    void clearPlays() { m_log->plays.clear(); }
+
+private:
+    struct Log {
+        std::vector<std::shared_ptr<Clip>> clips;
+        std::vector<Play> plays;
+    };
+
+    // Shares the log, so a clip kept by a long-lived player may outlive the fake.
+    class Handle final : public SoundClip {
+    public:
+        Handle(std::shared_ptr<Clip> state, std::shared_ptr<Log> log) : m_state(std::move(state)), m_log(std::move(log)) {}
+        ~Handle() override
+        {
+            m_state->playing = false;
+            m_state->destroyed = true;
+        }
+        void playFromStart() override
+        {
+            m_state->playing = true;
+            ++m_state->starts;
+            m_log->plays.push_back(Play{m_state->name, m_state->volume, m_state->looping});
+        }
+        void stop() override
+        {
+            m_state->playing = false;
+            ++m_state->stops;
+        }
+        void setVolume(float volume) override { m_state->volume = volume; }
+        void setLoopingForever(bool looping) override { m_state->looping = looping; }
+
+    private:
+        std::shared_ptr<Clip> m_state;
+        std::shared_ptr<Log> m_log;
+    };
+
+    std::shared_ptr<Log> m_log = std::make_shared<Log>();
+};
