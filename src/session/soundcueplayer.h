@@ -25,7 +25,8 @@ public:
 
     // Plays through the output given to setSharedOutput, silent until then, over the shared bundle.
     static SoundCuePlayer& shared();
-    // The app hands over its output once at start-up, before anything plays; it must outlive the player.
+    // The app hands over its output once at start-up, before anything plays; it must live until the
+    // process ends (a static in main), since the shared player is never destroyed.
     static void setSharedOutput(SoundOutput& output);
     // Drops every clip and starts the shared player afresh on these ports; a test that passes its
     // own must call the plain form before they go. Tests only.
