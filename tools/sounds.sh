@@ -23,14 +23,15 @@ note() {
         pad "$delay" 0
 }
 
-# Mixes the given notes into one cue, peaking at -3 dBFS.
+# Mixes the given notes into one cue whose peak is at the given level (dBFS).
+# cue FILE LEVEL NOTE...
 cue() {
-    local file="$1"
-    shift
+    local file="$1" level="$2"
+    shift 2
     if [ $# -eq 1 ]; then
-        sox -D "$1" -b 16 "$file" gain -n -3
+        sox -D "$1" -b 16 "$file" gain -n "$level"
     else
-        sox -D -m "$@" -b 16 "$file" gain -n -3
+        sox -D -m "$@" -b 16 "$file" gain -n "$level"
     fi
 }
 
@@ -38,28 +39,29 @@ cue() {
 # so it stays short and clear.
 note "$work/s1.wav" 659.255 0.11
 note "$work/s2.wav" 987.767 0.20 0.09
-cue "$out/sfx-subject-start.wav" "$work/s1.wav" "$work/s2.wav"
+cue "$out/sfx-subject-start.wav" -3 "$work/s1.wav" "$work/s2.wav"
 
 # Subject end: the same fifth falling, a little longer.
 note "$work/e1.wav" 987.767 0.12
 note "$work/e2.wav" 659.255 0.28 0.11
-cue "$out/sfx-subject-end.wav" "$work/e1.wav" "$work/e2.wav"
+cue "$out/sfx-subject-end.wav" -3 "$work/e1.wav" "$work/e2.wav"
 
 # Correct: one short high tick (A6).
 note "$work/c1.wav" 1760 0.07
-cue "$out/sfx-trial-correct.wav" "$work/c1.wav"
+cue "$out/sfx-trial-correct.wav" -3 "$work/c1.wav"
 
-# Wrong: a low, muffled double buzz, soft enough to hear on every trial.
+# Wrong: a low, muffled double buzz. A square wave is dense, so it peaks lower than the others to
+# sound about as loud.
 gen "$work/w1.wav" synth 0.075 square 185 fade q 0.004 0.075 0.04 lowpass 900
 gen "$work/w2.wav" synth 0.11 square 156 fade q 0.004 0.11 0.07 lowpass 900 pad 0.085 0
-cue "$out/sfx-trial-wrong.wav" "$work/w1.wav" "$work/w2.wav"
+cue "$out/sfx-trial-wrong.wav" -9 "$work/w1.wav" "$work/w2.wav"
 
 # Report ready: a C major arpeggio up to C6 that rings out.
 note "$work/r1.wav" 523.251 0.30
 note "$work/r2.wav" 659.255 0.30 0.12
 note "$work/r3.wav" 783.991 0.30 0.24
 note "$work/r4.wav" 1046.502 0.70 0.36
-cue "$out/sfx-report-ready.wav" "$work/r1.wav" "$work/r2.wav" "$work/r3.wav" "$work/r4.wav"
+cue "$out/sfx-report-ready.wav" -3 "$work/r1.wav" "$work/r2.wav" "$work/r3.wav" "$work/r4.wav"
 
 # Background bed: a slow A-minor pad that loops without a click. Every partial and every tremolo
 # rate is a whole multiple of 1/period Hz, so the signal repeats exactly after one period. The

@@ -120,6 +120,9 @@ void expectPlayable(const std::string& name, double minSeconds, double maxSecond
     }
 }
 
+const char* const kSubjectIds[] = {"A1", "A2", "B1", "B2", "C1", "C2", "D1", "D2", "E1",
+                                   "E2", "F1", "F2", "G1", "H2", "J1", "L1", "M1", "N1"};
+
 } // namespace
 
 TEST(BundleSounds, CuesAreShortClearPcm)
@@ -164,6 +167,19 @@ TEST(BundleSounds, BedLoopSeamHasNoClick)
     EXPECT_LE(step(last), maxStep) << "step from the last sample to the first";
     EXPECT_LE(bend(last), maxBend);
     EXPECT_LE(bend(0), maxBend);
+}
+
+TEST(BundleSounds, EverySubjectHasItsOwnVoiceOver)
+{
+    std::set<std::vector<int16_t>> distinct;
+    for (const char* id : kSubjectIds) {
+        const std::string name = std::string("vo-") + id;
+        expectPlayable(name, 1.0, 30.0, true);
+        if (const std::optional<Wav> wav = readWav(soundPath(name)))
+            distinct.insert(wav->first);
+    }
+    // Eighteen briefs, eighteen recordings: none is a copy of another.
+    EXPECT_EQ(distinct.size(), std::size(kSubjectIds));
 }
 
 TEST(BundleImages, EveryPictureDecodesAtItsSize)
