@@ -1,0 +1,37 @@
+// Writes the exports (raw-record JSON, transcript CSV, report copies) into the Documents folder,
+// outside the application folder, so erasure leaves them.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class DocumentsWriter {
+public:
+    // The platform's Documents folder; empty when the platform lists none, and then nothing is
+    // ever written.
+    static QString defaultFolder();
+
+    explicit DocumentsWriter(QString folder);
+    DocumentsWriter(const DocumentsWriter&) = delete;
+    DocumentsWriter& operator=(const DocumentsWriter&) = delete;
+
+    // The one instance, on the default folder, made on first use.
+    static DocumentsWriter& shared();
+    // Replaces the shared instance with one on the given folder. Tests only.
+    static void resetForTests(const QString& folder);
+
+    const QString& folder() const { return m_folder; }
+
+    // Writes the UTF-8 text under the name, replacing any file of that name atomically and
+    // creating the folder when missing. A name that is not a plain file name is not written (names
+    // come partly from folder listings); any failure is ignored.
+    void write(const std::string& text, const std::string& fileName) const;
+
+private:
+    QString m_folder;
+};
+
+// The shared writer's write: the one entry point of every export.
+void writeToDocuments(const std::string& text, const std::string& fileName);

@@ -1,0 +1,162 @@
+#include "privacystore.h"
+
+#include "eventbus.h"
+#include "recordjson.h"
+#include "storedfile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+const QString kConsentFile = QStringLiteral("consent.json");
+const QString kScorecardFile = QStringLiteral("scorecard.json");
+
+std::unique_ptr<PrivacyStore>& sharedSlot()
+{
+    static std::unique_ptr<PrivacyStore> store;
+    return store;
+}
+
+// One stray value must not cost the whole file: an optional real that is not finite reads as absent.
+Scorecard withoutNonFiniteOptionals(Scorecard card)
+{
+    for (RawScoreRow& row : card.rows) {
+        if (row.raw && !std::isfinite(*row.raw))
+            row.raw.reset();
+        if (row.variance && !std::isfinite(*row.variance))
+            row.variance.reset();
+    }
+    return card;
+}
+
+// Compact text in declaration order; nothing when the record holds a non-finite real or a text
+// that is not UTF-8.
+std::optional<QByteArray> compactBytes(const std::optional<Json>& json)
+{
+    if (!json)
+        return std::nullopt;
+    try {
+        const std::string text = json->dump();
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString PrivacyStore::defaultFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return {};
+    return data + QStringLiteral("/Pinewick");
+}
+
+PrivacyStore::PrivacyStore(QString folder) : m_folder(std::move(folder))
+{
+    ensureFolder();
+}
+
+PrivacyStore& PrivacyStore::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<PrivacyStore>(defaultFolder());
+    return *slot;
+}
+
+void PrivacyStore::resetForTests(const QString& folder)
+{
+    sharedSlot() = std::make_unique<PrivacyStore>(folder);
+}
+
+QString PrivacyStore::pathOf(const QString& name) const
+{
+    if (m_folder.isEmpty())
+        return {};
+    return m_folder + QLatin1Char('/') + name;
+}
+
+void PrivacyStore::ensureFolder() const
+{
+    storedfile::ensureFolder(m_folder);
+}
+
+void PrivacyStore::write(const QByteArray& bytes, const QString& name) const
+{
+    if (m_folder.isEmpty())
+        return;
+    ensureFolder();
+    storedfile::replace(pathOf(name), bytes);
+}
+
+void PrivacyStore::saveConsent(const ConsentRecord& consent) const
+{
+    if (auto bytes = compactBytes(toJson(consent)))
+        write(*bytes, kConsentFile);
+}
+
+void PrivacyStore::saveScorecard(const std::optional<Scorecard>& scorecard)
+{
+    if (!scorecard)
+        return;
+    const auto bytes = compactBytes(toJson(withoutNonFiniteOptionals(*scorecard)));
+    m_scorecardStale = !bytes || m_folder.isEmpty();
+    if (m_scorecardStale)
+        return;
+    ensureFolder();
+    m_scorecardStale = !storedfile::replace(pathOf(kScorecardFile), *bytes);
+}
+
+std::optional<QByteArray> PrivacyStore::storedScorecard()
+{
+    if (m_folder.isEmpty())
+        return std::nullopt;
+    if (m_scorecardStale) {
+        QFile::remove(pathOf(kScorecardFile));
+        return std::nullopt;
+    }
+    return storedfile::read(pathOf(kScorecardFile));
+}
+
+void PrivacyStore::eraseAll()
+{
+    if (m_folder.isEmpty())
+        return;
+    QDir(m_folder).removeRecursively();
+    m_scorecardStale = false;
+    ensureFolder();
+}
+
+int PrivacyStore::fileCount() const
+{
+    if (m_folder.isEmpty())
+        return 0;
+    QDir dir(m_folder);
+    if (!dir.exists())
+        return 0;
+    return static_cast<int>(
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+ErasureSideEffect& ErasureSideEffect::shared()
+{
+    static ErasureSideEffect effect;
+    return effect;
+}
+
+void ErasureSideEffect::resetForTests()
+{
+    shared().m_token.reset();
+}
+
+void ErasureSideEffect::install()
+{
+    if (m_token)
+        return;
+    m_token = DomainEventBus::shared().subscribe([](const DomainEvent&) {});
+}

@@ -1,0 +1,76 @@
+// The application folder that holds every working file: consent, scorecard, captures, reports;
+// written atomically, counted and erased on request.
+#pragma once
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class PrivacyStore {
+public:
+    // "Pinewick" in the platform's generic data folder; empty when the platform lists none, and
+    // then every operation of a store on it does nothing.
+    static QString defaultFolder();
+
+    // Creates the folder at once.
+    explicit PrivacyStore(QString folder);
+    PrivacyStore(const PrivacyStore&) = delete;
+    PrivacyStore& operator=(const PrivacyStore&) = delete;
+
+    // The one instance, on the default folder, made on first use.
+    static PrivacyStore& shared();
+    // Replaces the shared instance with one on the given folder. Tests only; a shared capture
+    // made on the old instance must be reset after this.
+    static void resetForTests(const QString& folder);
+
+    const QString& baseFolder() const { return m_folder; }
+    QString pathOf(const QString& name) const;
+
+    // A failure is ignored; an existing folder is left unchanged.
+    void ensureFolder() const;
+    // Replaces the named file in the folder atomically; a failure is ignored.
+    void write(const QByteArray& bytes, const QString& name) const;
+
+    // "consent.json", in declaration key order. Not written when a real is not finite.
+    void saveConsent(const ConsentRecord& consent) const;
+    // "scorecard.json". Absent: nothing happens. A row's raw value or variance that is not finite
+    // is written as absent; any other real that is not finite leaves the card unwritable, and the
+    // earlier file stays, but only until storedScorecard() is asked for it.
+    void saveScorecard(const std::optional<Scorecard>& scorecard);
+
+    // The bytes of "scorecard.json" as the run's digest needs them. When the latest saveScorecard
+    // could not store its card, the file there belongs to an earlier assessment: it is removed and
+    // nothing is returned. Nothing either when the file cannot be read.
+    std::optional<QByteArray> storedScorecard();
+
+    // Removes the folder with everything in it, ignoring a failure, and creates it again, empty.
+    void eraseAll();
+    // Entries directly inside the folder, files and folders alike, hidden ones too; 0 when the
+    // folder cannot be listed.
+    int fileCount() const;
+
+private:
+    QString m_folder;
+    // Set when the latest saveScorecard left no file of its own.
+    bool m_scorecardStale = false;
+};
+
+// The first subscriber the root view installs; its handler does nothing.
+class ErasureSideEffect {
+public:
+    static ErasureSideEffect& shared();
+    // Drops the token. Tests only.
+    static void resetForTests();
+
+    // Registers once with the shared event bus; later calls do nothing.
+    void install();
+    const std::optional<std::string>& token() const { return m_token; }
+
+private:
+    std::optional<std::string> m_token;
+};
