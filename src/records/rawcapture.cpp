@@ -1,0 +1,248 @@
+#include "rawcapture.h"
+
+#include "storedfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <type_traits>
+
+namespace {
+
+template <class Record>
+std::optional<std::string> compactText(const Record& record)
+{
+    try {
+        return captureText(record);
+    } catch (const nlohmann::json::exception&) {
+        // A text that is not UTF-8 has no JSON form either.
+        return std::nullopt;
+    }
+}
+
+QByteArray bytesOf(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::unique_ptr<RawCapture>& sharedSlot()
+{
+    static std::unique_ptr<RawCapture> capture;
+    return capture;
+}
+
+} // namespace
+
+std::string sha256Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+CaptureWriter::CaptureWriter(QString root) : m_root(std::move(root)) {}
+
+QString CaptureWriter::runPath(const std::string& runId) const
+{
+    return m_root + QStringLiteral("/run-") + QString::fromStdString(runId) + QStringLiteral(".json");
+}
+
+QString CaptureWriter::trialsPath(const std::string& runId) const
+{
+    return m_root + QStringLiteral("/trials-") + QString::fromStdString(runId) + QStringLiteral(".jsonl");
+}
+
+void CaptureWriter::ensureRoot() const
+{
+    storedfile::ensureFolder(m_root);
+}
+
+void CaptureWriter::writeMeta(const RunMeta& meta) const
+{
+    if (m_root.isEmpty())
+        return;
+    ensureRoot();
+    const auto text = compactText(meta);
+    if (!text)
+        return;
+    storedfile::replace(runPath(meta.runId), bytesOf(*text));
+}
+
+std::optional<std::string> CaptureWriter::line(const TrialRow& row) { return compactText(row); }
+std::optional<std::string> CaptureWriter::line(const SubjectSummaryRow& row) { return compactText(row); }
+std::optional<std::string> CaptureWriter::line(const RunBoundaryRow& row) { return compactText(row); }
+
+void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std::string& runId) const
+{
+    if (m_root.isEmpty() || lines.empty())
+        return;
+    ensureRoot();
+    QByteArray added;
+    for (const std::string& text : lines) {
+        added += bytesOf(text);
+        added += '\n';
+    }
+    const QString path = trialsPath(runId);
+    if (!QFileInfo::exists(path)) {
+        storedfile::replace(path, added);
+        return;
+    }
+    if (auto old = storedfile::read(path)) {
+        storedfile::replace(path, *old + added);
+        return;
+    }
+    // Replacing a file we could not read would lose every row already in it.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(added);
+}
+
+RawCapture::RawCapture(PrivacyStore& store, Random& random, std::function<Date()> now, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_random(random),
+      m_now(std::move(now)),
+      m_writer(store.pathOf(QStringLiteral("captures")))
+{
+}
+
+RawCapture& RawCapture::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot) {
+        static SystemRandom random;
+        slot = std::make_unique<RawCapture>(PrivacyStore::shared(), random);
+    }
+    return *slot;
+}
+
+void RawCapture::resetForTests()
+{
+    sharedSlot().reset();
+}
+
+void RawCapture::subscribe()
+{
+    if (m_token)
+        return;
+    m_token = DomainEventBus::shared().subscribe([self = QPointer<RawCapture>(this)](const DomainEvent& e) {
+        if (self)
+            self->handle(e);
+    });
+}
+
+void RawCapture::handle(const DomainEvent& event)
+{
+    std::visit(
+        [this](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, event::AssessmentStarted>)
+                runStart(e.candidate.id);
+            else if constexpr (std::is_same_v<E, event::AssessmentCompleted>)
+                runEnd(e.scorecard);
+            else if constexpr (std::is_same_v<E, event::DataErasureRequested>)
+                reset();
+            // Subjects arrive through captureSubject, not through their event.
+        },
+        event);
+}
+
+void RawCapture::runStart(const std::string& candidateId)
+{
+    const Date startedAt = m_now();
+    RunMeta meta;
+    meta.runId = "R-" + startedAt.localText("yyMMdd-HHmmss") + "-" + std::to_string(m_random.uniformInt(1000, 9999));
+    meta.candidateId = candidateId;
+    meta.sequenceSeed = m_random.uniformInt(1, 2147483647);
+    meta.appVersion = appVersion;
+    meta.cutVersion = cutVersion;
+    meta.startedAt = startedAt;
+    m_meta = meta;
+    m_components.clear();
+    setCurrentRunId(meta.runId);
+
+    m_writer.writeMeta(meta);
+    m_writer.appendRow(RunBoundaryRow::start(meta, m_now()), meta.runId);
+}
+
+void RawCapture::setComponents(const CaptureComponents& components, const std::string& subjectId)
+{
+    m_components[subjectId] = components;
+}
+
+void RawCapture::captureSubject(const std::vector<TaskResult>& results, const SubjectOutcome& outcome)
+{
+    if (results.empty())
+        return;
+    // Taken before a run opens here: opening one drops every stored component.
+    CaptureComponents components;
+    if (auto it = m_components.find(outcome.subjectId); it != m_components.end())
+        components = it->second;
+    if (!m_meta)
+        runStart(results.front().candidateId);
+    RunMeta& meta = *m_meta;
+
+    std::vector<std::string> lines;
+    int trialRows = 0;
+    if (!components.sourceSubjectId) {
+        lines.reserve(results.size() + 1);
+        for (const TaskResult& result : results) {
+            ++trialRows;
+            if (auto text = CaptureWriter::line(TrialRow::from(result, meta)))
+                lines.push_back(std::move(*text));
+        }
+    }
+    if (auto text = CaptureWriter::line(SubjectSummaryRow::from(meta, outcome, results, components, m_now())))
+        lines.push_back(std::move(*text));
+    // One replace for the whole subject keeps a run's cost linear in its rows.
+    m_writer.appendLines(lines, meta.runId);
+
+    meta.subjectCount += 1;
+    meta.trialCount += trialRows;
+    m_writer.writeMeta(meta);
+    m_components.erase(outcome.subjectId);
+}
+
+void RawCapture::runEnd(const Scorecard&)
+{
+    if (!m_meta)
+        return;
+    std::optional<std::string> digest;
+    if (auto bytes = m_store.storedScorecard())
+        digest = sha256Hex(*bytes);
+    RunMeta& meta = *m_meta;
+    m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
+    meta.endedAt = m_now();
+    meta.scorecardSHA256 = digest;
+    m_writer.writeMeta(meta);
+}
+
+void RawCapture::reset()
+{
+    m_meta.reset();
+    m_components.clear();
+    setCurrentRunId(std::nullopt);
+}
+
+TrialRow RawCapture::trialRow(const TaskResult& result) const
+{
+    return TrialRow::from(result, m_meta ? *m_meta : RunMeta{});
+}
+
+std::optional<std::string> RawCapture::currentRunId() const
+{
+    return m_currentRunId;
+}
+
+QString RawCapture::currentRunIdText() const
+{
+    return m_currentRunId ? QString::fromStdString(*m_currentRunId) : QString();
+}
+
+void RawCapture::setCurrentRunId(std::optional<std::string> runId)
+{
+    if (m_currentRunId == runId)
+        return;
+    m_currentRunId = std::move(runId);
+    emit currentRunIdChanged();
+}

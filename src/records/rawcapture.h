@@ -1,0 +1,116 @@
+// Raw capture of every run: run metadata and JSON Lines rows in the captures folder, opened and
+// closed by the assessment's events on the bus.
+#pragma once
+
+#include "capturerecords.h"
+#include "eventbus.h"
+#include "privacystore.h"
+#include "scheduler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Owns the captures folder and writes the two files of a run, each replaced whole and atomically.
+class CaptureWriter {
+public:
+    explicit CaptureWriter(QString root);
+
+    // The captures folder; retest pairing lists it.
+    const QString& root() const { return m_root; }
+    QString runPath(const std::string& runId) const;
+    QString trialsPath(const std::string& runId) const;
+
+    // A failure is ignored.
+    void ensureRoot() const;
+    // "run-<runId>.json": the one sorted-key object, no line break after it.
+    void writeMeta(const RunMeta& meta) const;
+
+    // The row's line without its line feed; nothing when the row cannot be encoded.
+    static std::optional<std::string> line(const TrialRow& row);
+    static std::optional<std::string> line(const SubjectSummaryRow& row);
+    static std::optional<std::string> line(const RunBoundaryRow& row);
+
+    template <class Row>
+    void appendRow(const Row& row, const std::string& runId) const
+    {
+        if (auto text = line(row))
+            appendLines({*text}, runId);
+    }
+    // Adds the lines at the end of "trials-<runId>.jsonl" in one atomic replace of the whole file.
+    // A file that exists but cannot be read is never replaced: the lines are appended in place.
+    void appendLines(const std::vector<std::string>& lines, const std::string& runId) const;
+
+private:
+    QString m_root;
+};
+
+class RawCapture : public QObject {
+    Q_OBJECT
+    // Empty while no run is open.
+    Q_PROPERTY(QString currentRunId READ currentRunIdText NOTIFY currentRunIdChanged)
+
+public:
+    static constexpr const char* appVersion = kAppVersion;
+    static constexpr const char* cutVersion = kGradingVersion;
+
+    // The captures folder is "captures" in the store's folder; the scorecard is read from the store.
+    // Run ids and seeds are drawn from the random source; dates come from now.
+    RawCapture(PrivacyStore& store, Random& random, std::function<Date()> now = &Date::now,
+               QObject* parent = nullptr);
+
+    // The one instance, on the shared store, made on first use.
+    static RawCapture& shared();
+    // Replaces the shared instance with a new one on the current shared store. Tests only: call it
+    // after PrivacyStore::resetForTests.
+    static void resetForTests();
+
+    // Registers handle() with the shared bus once; the handler holds the capture weakly.
+    void subscribe();
+    const std::optional<std::string>& token() const { return m_token; }
+    void handle(const DomainEvent& event);
+
+    // Opens a new run, replacing an open one, and drops every stored component.
+    void runStart(const std::string& candidateId);
+    // What the trial-finish routine hands in through the context's capture sink.
+    void setComponents(const CaptureComponents& components, const std::string& subjectId);
+    // Appends the subject's trial rows and its summary; nothing at all for no results. Opens a run
+    // for the first result's candidate when none is open.
+    void captureSubject(const std::vector<TaskResult>& results, const SubjectOutcome& outcome);
+    // Closes the open run with the digest of the stored scorecard file; the card is not read.
+    void runEnd(const Scorecard& scorecard);
+    // Forgets the run and the components; touches no file.
+    void reset();
+
+    TrialRow trialRow(const TaskResult& result) const;
+
+    const std::optional<RunMeta>& meta() const { return m_meta; }
+    const std::map<std::string, CaptureComponents>& components() const { return m_components; }
+    std::optional<std::string> currentRunId() const;
+    QString currentRunIdText() const;
+    const CaptureWriter& writer() const { return m_writer; }
+
+signals:
+    void currentRunIdChanged();
+
+private:
+    void setCurrentRunId(std::optional<std::string> runId);
+
+    PrivacyStore& m_store;
+    Random& m_random;
+    std::function<Date()> m_now;
+    CaptureWriter m_writer;
+    std::optional<std::string> m_token;
+    std::optional<RunMeta> m_meta;
+    std::map<std::string, CaptureComponents> m_components;
+    std::optional<std::string> m_currentRunId;
+};
+
+// 64 lower-case hexadecimal digits of the SHA-256 of the bytes.
+std::string sha256Hex(const QByteArray& bytes);
