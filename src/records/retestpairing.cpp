@@ -1,13 +1,12 @@
 #include "retestpairing.h"
 
 #include "eventbus.h"
-
-#include <nlohmann/json.hpp>
+#include "jsonskim.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,138 +14,45 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Plain nlohmann::json: only its SAX parser is used, so no document is ever built.
-using SaxJson = nlohmann::json;
+// The facts of a trials row: its kind and ids, "metric" and "validityUsable", and whether its
+// "components" object names a source subject.
+enum RowText { kKindKey, kCandidateKey, kRunKey, kSubjectKey };
+enum RowFlag { kMetricKey, kUsableKey };
 
-// What the pairing needs of one JSON object, read event by event: top-level texts and flags,
-// and whether a top-level "components" object holds the key "sourceSubjectId". A duplicated
-// key counts by its last occurrence, as a parsed document would keep it.
-class TopLevelFacts {
-public:
-    explicit TopLevelFacts(std::vector<std::string> textKeys) : m_textKeys(std::move(textKeys)) {}
-
-    bool isObject = false;
-    bool hasMetric = false;
-    bool usableTrue = false;
-    bool componentsHasSource = false;
-    std::map<std::string, std::optional<std::string>> texts;
-
-    bool null() { return scalar(); }
-    bool boolean(bool value)
-    {
-        if (m_depth == 1 && m_key == "validityUsable")
-            usableTrue = value;
-        return scalar();
-    }
-    bool number_integer(SaxJson::number_integer_t) { return scalar(); }
-    bool number_unsigned(SaxJson::number_unsigned_t) { return scalar(); }
-    bool number_float(SaxJson::number_float_t, const std::string&) { return scalar(); }
-    bool binary(SaxJson::binary_t&) { return scalar(); }
-    bool string(std::string& value)
-    {
-        if (m_depth == 1 && isTextKey()) {
-            texts[m_key] = std::move(value);
-            return true;
-        }
-        return scalar();
-    }
-    bool start_object(std::size_t)
-    {
-        if (m_depth == 0)
-            isObject = true;
-        if (m_depth == 1) {
-            valueAtTop();
-            m_inComponents = m_key == "components";
-        }
-        ++m_depth;
-        return true;
-    }
-    bool end_object()
-    {
-        --m_depth;
-        if (m_depth == 1)
-            m_inComponents = false;
-        return true;
-    }
-    bool start_array(std::size_t)
-    {
-        if (m_depth == 1)
-            valueAtTop();
-        ++m_depth;
-        return true;
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return true;
-    }
-    bool key(std::string& name)
-    {
-        if (m_depth == 1) {
-            m_key = std::move(name);
-            if (m_key == "metric")
-                hasMetric = true;
-            else if (m_key == "components")
-                componentsHasSource = false;
-            else if (m_key == "validityUsable")
-                usableTrue = false;
-        } else if (m_depth == 2 && m_inComponents && name == "sourceSubjectId") {
-            componentsHasSource = true;
-        }
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-private:
-    bool isTextKey() const { return std::find(m_textKeys.begin(), m_textKeys.end(), m_key) != m_textKeys.end(); }
-    // A top-level value that is not a text: a text key holding it reads as no text.
-    void valueAtTop()
-    {
-        if (isTextKey())
-            texts[m_key] = std::nullopt;
-    }
-    bool scalar()
-    {
-        if (m_depth == 1)
-            valueAtTop();
-        return true;
-    }
-
-    std::vector<std::string> m_textKeys;
-    int m_depth = 0;
-    std::string m_key;
-    bool m_inComponents = false;
-};
-
-// Parses one whole JSON text; false when it is not one valid JSON value.
-bool parseFacts(const char* first, const char* last, TopLevelFacts& facts)
+JsonSkim rowSkim()
 {
-    try {
-        return SaxJson::sax_parse(first, last, &facts, nlohmann::detail::input_format_t::json, true);
-    } catch (...) {
-        return false;
-    }
+    return JsonSkim({.texts = {"kind", "candidateId", "runId", "subjectId"},
+                     .flags = {"metric", "validityUsable"},
+                     .probeObject = "components",
+                     .probeKey = "sourceSubjectId"});
 }
 
-std::optional<std::string> text(const TopLevelFacts& facts, const char* key)
-{
-    auto it = facts.texts.find(key);
-    return it == facts.texts.end() ? std::nullopt : it->second;
-}
+enum RunText { kRunIdKey, kAppVersionKey, kCutVersionKey };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool validUtf8(const unsigned char* p, const unsigned char* end)
 {
     while (p < end) {
-        // Eight ASCII bytes at a time: the bulk of every capture file.
+        // ASCII in words, 32 bytes at a time: the bulk of every capture file.
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        while (end - p >= 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & kHighBits)
+                break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ull)
+            if (word & kHighBits)
                 break;
             p += 8;
         }
@@ -196,28 +102,56 @@ struct SummaryFacts {
     std::string subjectId;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// A file opened for reading, closed with its owner.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const fs::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // Fills up to size bytes; fewer only at the end of the file. Empty on a read error.
+    std::optional<size_t> read(char* into, size_t size) const
+    {
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(m_fd, into + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        return got;
+    }
+
+private:
+    int m_fd;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::string_view kSummaryKind = "subjectSummary";
 
 // Reads one line of a trials file; keeps it when it is an object of kind "subjectSummary".
-void readLine(const char* first, const char* last, std::vector<SummaryFacts>& rows)
+void readLine(const char* first, const char* last, JsonSkim& skim, std::vector<SummaryFacts>& rows)
 {
     const bool blank = std::all_of(first, last, [](char c) { return c == ' ' || c == '\t'; });
     if (blank)
         return;
-    TopLevelFacts facts({"kind", "candidateId", "runId", "subjectId"});
-    if (!parseFacts(first, last, facts) || !facts.isObject || text(facts, "kind") != kSummaryKind)
+    if (!skim.read(first, last) || !skim.isObject() || skim.text(kKindKey) != kSummaryKind)
         return;
     SummaryFacts row;
-    row.derived = facts.componentsHasSource;
-    const auto candidate = text(facts, "candidateId");
-    const auto run = text(facts, "runId");
-    const auto subject = text(facts, "subjectId");
-    row.usable = facts.hasMetric && facts.usableTrue && candidate && run && subject;
+    row.derived = skim.probeFound();
+    const auto& candidate = skim.text(kCandidateKey);
+    const auto& run = skim.text(kRunKey);
+    const auto& subject = skim.text(kSubjectKey);
+    row.usable = skim.present(kMetricKey) && skim.isTrue(kUsableKey) && candidate && run && subject;
     if (row.usable) {
         row.candidateId = *candidate;
         row.runId = *run;
@@ -228,32 +162,53 @@ void readLine(const char* first, const char* last, std::vector<SummaryFacts>& ro
 
 // Handles every line of a block of whole lines. Without an escape a line can only be of kind
 // "subjectSummary" when it holds that word, so only such lines and lines with a backslash are
-// parsed; the rest, the trial rows, cost one search.
+// parsed; the rest, the trial rows, cost a search for the word's last letter, which they hardly
+// hold.
 void readLines(const char* data, size_t size, std::vector<SummaryFacts>& rows)
 {
-    constexpr size_t kUnsearched = static_cast<size_t>(-1);
-    size_t nextWord = kUnsearched;
-    size_t nextEscape = kUnsearched;
+    JsonSkim skim = rowSkim();
+    constexpr size_t kTail = kSummaryKind.size() - 1;
+    const char last = kSummaryKind.back();
+    size_t nextWord = 0;    // where the word ends, or size; searched from searchWord on
+    size_t searchWord = 0;
+    size_t nextEscape = 0;
+    size_t searchEscape = 0;
+    bool wordKnown = false;
+    bool escapeKnown = false;
     size_t pos = 0;
     while (pos < size) {
-        if (nextWord == kUnsearched || nextWord < pos) {
-            const void* hit = memmem(data + pos, size - pos, kSummaryKind.data(), kSummaryKind.size());
-            nextWord = hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : size;
+        if (!wordKnown || nextWord < pos) {
+            nextWord = size;
+            for (size_t from = std::max(searchWord, pos + kTail); from < size;) {
+                const void* hit = std::memchr(data + from, last, size - from);
+                if (!hit)
+                    break;
+                const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+                if (std::memcmp(data + at - kTail, kSummaryKind.data(), kTail) == 0) {
+                    nextWord = at;
+                    break;
+                }
+                from = at + 1;
+            }
+            searchWord = nextWord + 1;
+            wordKnown = true;
         }
-        if (nextEscape == kUnsearched || nextEscape < pos) {
-            const void* hit = std::memchr(data + pos, '\\', size - pos);
+        if (!escapeKnown || nextEscape < pos) {
+            const size_t from = std::max(searchEscape, pos);
+            const void* hit = from < size ? std::memchr(data + from, '\\', size - from) : nullptr;
             nextEscape = hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : size;
+            searchEscape = nextEscape + 1;
+            escapeKnown = true;
         }
         const size_t hit = std::min(nextWord, nextEscape);
         if (hit >= size)
             return;
         // pos always starts a line, so the line of the hit starts at pos or after it.
-        size_t lineStart = hit;
-        while (lineStart > pos && data[lineStart - 1] != '\n')
-            --lineStart;
+        const void* before = memrchr(data + pos, '\n', hit - pos);
+        const size_t lineStart = before ? static_cast<size_t>(static_cast<const char*>(before) - data) + 1 : pos;
         const void* newline = std::memchr(data + hit, '\n', size - hit);
         const size_t lineEnd = newline ? static_cast<size_t>(static_cast<const char*>(newline) - data) : size;
-        readLine(data + lineStart, data + lineEnd, rows);
+        readLine(data + lineStart, data + lineEnd, skim, rows);
         pos = lineEnd + 1;
     }
 }
@@ -262,34 +217,34 @@ void readLines(const char* data, size_t size, std::vector<SummaryFacts>& rows)
 // case none of its rows count.
 bool readTrialsFile(const fs::path& path, std::vector<SummaryFacts>& rows)
 {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    ReadOnlyFile file(path);
+    if (!file.isOpen())
         return false;
     constexpr size_t kBlock = 1 << 20;
-    std::vector<char> buffer;
+    size_t capacity = kBlock;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     size_t carried = 0;  // bytes of an unfinished line kept from the previous block
     std::vector<SummaryFacts> fileRows;
     while (true) {
-        buffer.resize(carried + kBlock);
-        const size_t got = std::fread(buffer.data() + carried, 1, kBlock, file.get());
-        if (std::ferror(file.get()))
-            return false;
-        const size_t filled = carried + got;
-        const bool atEnd = got < kBlock;
-        const char* data = buffer.data();
-        const char* lastNewline = nullptr;
-        for (size_t i = filled; i > carried; --i)
-            if (data[i - 1] == '\n') {
-                lastNewline = data + i - 1;
-                break;
-            }
-        if (!lastNewline) {
-            // No line ends in this block: the unfinished line grows.
-            carried = filled;
-            if (!atEnd)
-                continue;
+        if (capacity < carried + kBlock) {
+            // One line longer than a block: it grows until its end comes.
+            capacity = 2 * (carried + kBlock);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), buffer.get(), carried);
+            buffer = std::move(larger);
         }
-        const char* wholeEnd = atEnd ? data + filled : lastNewline + 1;
+        const auto got = file.read(buffer.get() + carried, kBlock);
+        if (!got)
+            return false;
+        const size_t filled = carried + *got;
+        const bool atEnd = *got < kBlock;
+        const char* data = buffer.get();
+        const void* lastNewline = memrchr(data + carried, '\n', *got);
+        if (!lastNewline && !atEnd) {
+            carried = filled;
+            continue;
+        }
+        const char* wholeEnd = atEnd ? data + filled : static_cast<const char*>(lastNewline) + 1;
         // A line feed never sits inside a multi-byte sequence, so blocks cut at one validate alone.
         if (!validUtf8(reinterpret_cast<const unsigned char*>(data),
                        reinterpret_cast<const unsigned char*>(wholeEnd)))
@@ -298,7 +253,7 @@ bool readTrialsFile(const fs::path& path, std::vector<SummaryFacts>& rows)
         if (atEnd)
             break;
         carried = static_cast<size_t>(data + filled - wholeEnd);
-        std::memmove(buffer.data(), wholeEnd, carried);
+        std::memmove(buffer.get(), wholeEnd, carried);
     }
     rows.insert(rows.end(), std::make_move_iterator(fileRows.begin()), std::make_move_iterator(fileRows.end()));
     return true;
@@ -312,21 +267,27 @@ struct VersionPair {
 // A run file: its run id and version pair, or nothing when it is not a readable JSON object.
 std::optional<std::pair<std::string, VersionPair>> readRunFile(const fs::path& path)
 {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    ReadOnlyFile file(path);
+    if (!file.isOpen())
         return std::nullopt;
     std::string bytes;
     char block[1 << 16];
-    while (size_t got = std::fread(block, 1, sizeof block, file.get()))
-        bytes.append(block, got);
-    if (std::ferror(file.get()))
+    while (true) {
+        const auto got = file.read(block, sizeof block);
+        if (!got)
+            return std::nullopt;
+        bytes.append(block, *got);
+        if (*got < sizeof block)
+            break;
+    }
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!validUtf8(first, first + bytes.size()))
         return std::nullopt;
-    TopLevelFacts facts({"runId", "appVersion", "cutVersion"});
-    if (!parseFacts(bytes.data(), bytes.data() + bytes.size(), facts) || !facts.isObject)
+    JsonSkim skim({.texts = {"runId", "appVersion", "cutVersion"}});
+    if (!skim.read(bytes.data(), bytes.data() + bytes.size()) || !skim.isObject())
         return std::nullopt;
-    const std::string runId = text(facts, "runId").value_or(path.filename().string());
-    return std::make_pair(runId, VersionPair{text(facts, "appVersion").value_or(""),
-                                             text(facts, "cutVersion").value_or("")});
+    return std::make_pair(skim.text(kRunIdKey).value_or(path.filename().string()),
+                          VersionPair{skim.text(kAppVersionKey).value_or(""), skim.text(kCutVersionKey).value_or("")});
 }
 
 bool startsWith(const std::string& name, std::string_view prefix)

@@ -1,5 +1,6 @@
 #include "retestpairing.h"
 
+#include "capturerecords.h"
 #include "eventbus.h"
 
 #include <QDir>
@@ -20,8 +21,6 @@ namespace {
 
 using Snapshot = RetestPairing::Snapshot;
 using State = RetestPairing::State;
-// Sorted keys, as the capture writer writes them.
-using SortedJson = nlohmann::json;
 
 struct Summary {
     std::string candidate = "C-250101-1234";
@@ -32,43 +31,43 @@ struct Summary {
     bool derived = false;
 };
 
+RunMeta runMeta(const std::string& run, const std::string& candidate, const std::string& cut = kGradingVersion)
+{
+    return RunMeta{.runId = run, .candidateId = candidate, .sequenceSeed = 77, .appVersion = kAppVersion,
+                   .cutVersion = cut, .startedAt = Date{757000000.0}, .subjectCount = 1, .trialCount = 2};
+}
+
+// The row raw capture writes for a subject, with a raw value of 21.4 s unless told otherwise.
 std::string summaryLine(const Summary& s)
 {
-    SortedJson components = {
-        {"anticipations", 0}, {"correct", 25}, {"deviations", SortedJson::array()}, {"falseAlarms", 0},
-        {"hits", 0}, {"missed", 0}, {"roundRTs", {{0.41, 0.39}, {0.44}}}, {"roundTimes", {21.4, 20.9}},
-        {"sequenceSnapshots", SortedJson::array()}, {"steps", SortedJson::array()}, {"totalTrials", 25},
-        {"trialRTs", {0.41, nullptr, 0.39}}, {"wrong", 0},
-    };
+    CaptureComponents components;
+    components.roundTimes = {21.4, 20.9};
+    components.roundRTs = {{0.41, 0.39}, {0.44}};
+    components.trialRTs = {0.41, std::nullopt, 0.39};
+    components.correct = 25;
+    components.totalTrials = 25;
     if (s.derived)
-        components["sourceSubjectId"] = "B1";
-    SortedJson row = {
-        {"candidateId", s.candidate}, {"components", components}, {"domain", "VIS"}, {"kind", "subjectSummary"},
-        {"metricUnit", "s"}, {"recordedAt", 757000000.25}, {"runId", s.run}, {"subjectId", s.subject},
-        {"trialCount", 25}, {"validityUsable", s.usable},
+        components.sourceSubjectId = "B1";
+    const SubjectSummaryRow row{
+        .runId = s.run, .candidateId = s.candidate, .subjectId = s.subject, .domain = "VIS",
+        .metric = s.withMetric ? std::optional<double>(21.4) : std::nullopt, .metricUnit = "s", .trialCount = 25,
+        .validityUsable = s.usable, .recordedAt = Date{757000000.25}, .components = components,
     };
-    if (s.withMetric)
-        row["metric"] = 21.4;
-    return row.dump();
+    return *captureText(row);
 }
 
 std::string trialLine(const std::string& candidate, const std::string& run, int index)
 {
-    SortedJson row = {
-        {"appVersion", "3.4.0"}, {"candidateId", candidate}, {"captureState", "verified"}, {"correct", true},
-        {"cutVersion", "grading-v3.6"}, {"domain", "VIS"}, {"frameDrop", false}, {"invalidReason", ""},
-        {"kind", "trial"}, {"metricUnit", "ms"}, {"onsetBasis", "submit"}, {"recordedAt", 757000000.5},
-        {"responseUptime", 1200.75}, {"round", 1}, {"rtMs", 412.5}, {"runId", run}, {"sequenceSeed", 77},
-        {"stimulusOnsetUptime", 1200.3375}, {"subjectId", "A1"}, {"trialIndex", index},
-    };
-    return row.dump();
+    const TaskResult result = TaskResult::make(candidate, "A1", "VIS", 1, index, 1200.3375, 1200.75, 412.5, true,
+                                               21.4, "ms", "", false, "submit", std::nullopt);
+    return *captureText(TrialRow::from(result, runMeta(run, candidate)));
 }
 
-std::string boundaryLine(const char* kind, const std::string& candidate, const std::string& run)
+std::string boundaryLine(bool start, const std::string& candidate, const std::string& run)
 {
-    return SortedJson{{"appVersion", "3.4.0"}, {"candidateId", candidate}, {"cutVersion", "grading-v3.6"},
-                      {"kind", kind}, {"recordedAt", 757000000.0}, {"runId", run}, {"sequenceSeed", 77}}
-        .dump();
+    const RunMeta meta = runMeta(run, candidate);
+    return *captureText(start ? RunBoundaryRow::start(meta, Date{757000000.0})
+                              : RunBoundaryRow::end(meta, Date{757000100.0}, std::string(64, 'a')));
 }
 
 // The summary rows as a plain reading finds them: every line of every UTF-8 trials file parsed whole.
@@ -122,21 +121,18 @@ public:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    void runFile(const std::string& run, const std::string& candidate, const std::string& app = "3.4.0",
-                 const std::string& cut = "grading-v3.6") const
+    void runFile(const std::string& run, const std::string& candidate,
+                 const std::string& cut = kGradingVersion) const
     {
-        const SortedJson meta = {
-            {"appVersion", app}, {"candidateId", candidate}, {"cutVersion", cut}, {"runId", run},
-            {"sequenceSeed", 77}, {"startedAt", 757000000.0}, {"subjectCount", 1}, {"trialCount", 2},
-        };
-        put(QString::fromStdString("run-" + run + ".json"), QByteArray::fromStdString(meta.dump()));
+        put(QString::fromStdString("run-" + run + ".json"),
+            QByteArray::fromStdString(*captureText(runMeta(run, candidate, cut))));
     }
     // A whole run as raw capture leaves it: run file, and trials file with two trials per summary.
     void run(const std::string& run, const std::string& candidate, const std::vector<Summary>& summaries,
-             const std::string& cut = "grading-v3.6") const
+             const std::string& cut = kGradingVersion) const
     {
-        runFile(run, candidate, "3.4.0", cut);
-        std::string text = boundaryLine("runStart", candidate, run) + "\n";
+        runFile(run, candidate, cut);
+        std::string text = boundaryLine(true, candidate, run) + "\n";
         for (Summary s : summaries) {
             s.candidate = candidate;
             s.run = run;
@@ -144,7 +140,7 @@ public:
                 text += trialLine(candidate, run, 0) + "\n" + trialLine(candidate, run, 1) + "\n";
             text += summaryLine(s) + "\n";
         }
-        text += boundaryLine("runEnd", candidate, run) + "\n";
+        text += boundaryLine(false, candidate, run) + "\n";
         put(QString::fromStdString("trials-" + run + ".jsonl"), QByteArray::fromStdString(text));
     }
 
