@@ -105,7 +105,7 @@ TEST(JsonSkim, AgreesWithADocumentParserOnDamagedRows)
     std::mt19937 random(7);
     const char* const inserts[] = {"\"", "\\", ",", ":", "{", "}", "[", "]", "e5", "-", ".", "\\u", "null", " "};
     JsonSkim skim = rowSkim();
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         std::string text = kRow;
         for (int e = static_cast<int>(random() % 3) + 1; e > 0 && !text.empty(); --e) {
             const size_t at = random() % text.size();

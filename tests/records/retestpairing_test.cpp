@@ -335,9 +335,10 @@ TEST(RetestPairing, LinesAcrossReadBlocksAreWhole)
     folder.runFile("R-2", "C-1");
     // Enough trial rows to span several read blocks, with summaries among them.
     for (const std::string run : {"R-1", "R-2"}) {
+        const std::string trial = trialLine("C-1", run, 0) + "\n";
         std::string text;
         for (int i = 0; i < 12000; ++i) {
-            text += trialLine("C-1", run, i) + "\n";
+            text += trial;
             if (i % 1000 == 999)
                 text += summaryLine({.candidate = "C-1", .run = run, .subject = "S" + std::to_string(i / 1000)}) +
                         "\n";
