@@ -1,7 +1,6 @@
 #include "scoringcontract.h"
 
 #include <QChar>
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -102,12 +101,6 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
 
 } // namespace
 
-QString bundlePath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/") +
-           QString::fromUtf8(kFileName);
-}
-
 std::optional<ScoringContractFile> parse(std::string_view bytes)
 {
     return jsonio::readSafely<ScoringContractFile>([&] { return decodeFile(Json::parse(bytes)); });
@@ -125,12 +118,12 @@ std::optional<ScoringContractFile> load(const QString& path)
     return parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-ContractCheck selfCheck(const QString& path, const TaskRegistry& registry,
-                        const std::vector<GradeLine>& gradeLines)
+SelfCheckResult selfCheck(const QString& path, const TaskRegistry& registry,
+                          const std::vector<GradeLine>& gradeLines)
 {
     const std::optional<ScoringContractFile> contract = load(path);
     if (!contract)
-        return ContractCheck{false, kUnreadableMessage};
+        return SelfCheckResult{false, kUnreadableMessage};
 
     IdSet contractIds;
     for (const SubjectContract& subject : contract->subjects)
@@ -159,13 +152,13 @@ ContractCheck selfCheck(const QString& path, const TaskRegistry& registry,
         problems.push_back("空公式科目：" + bracketList(blank));
 
     if (!problems.empty())
-        return ContractCheck{false, joined(problems, "；")};
-    return ContractCheck{true, "契约自检通过：" + std::to_string(contract->subjects.size()) + " 科 / 版本 " +
-                                   contract->contractVersion + " / app " + contract->appVersion +
-                                   " / cut " + contract->cutVersion};
+        return SelfCheckResult{false, joined(problems, "；")};
+    return SelfCheckResult{true, "契约自检通过：" + std::to_string(contract->subjects.size()) +
+                                     " 科 / 版本 " + contract->contractVersion + " / app " +
+                                     contract->appVersion + " / cut " + contract->cutVersion};
 }
 
-std::string consoleLine(const ContractCheck& check)
+std::string consoleLine(const SelfCheckResult& check)
 {
     return std::string("[ScoringContract] ") + (check.passed ? "PASS" : "FAIL") + " · " + check.message;
 }

@@ -3,6 +3,7 @@
 
 #include "gradeline.h"
 #include "jsonio.h"
+#include "selfcheck.h"
 #include "subject.h"
 
 #include <QString>
@@ -42,23 +43,12 @@ struct ScoringContractFile {
     friend bool operator==(const ScoringContractFile&, const ScoringContractFile&) = default;
 };
 
-// What the check found: passed or not, and the one message the console line carries.
-struct ContractCheck {
-    bool passed = false;
-    std::string message;
-
-    friend bool operator==(const ContractCheck&, const ContractCheck&) = default;
-};
-
 namespace ScoringContract {
 
+// The resource's name in the bundle.
 inline constexpr const char* kFileName = "scoring-contract.json";
 // The contract is a few kilobytes; anything past this is not a contract and is not read in.
 inline constexpr qint64 kMaxFileBytes = 1024 * 1024;
-
-// The contract in the bundle's resources folder beside the executable. Needs the application
-// object, which gives the executable's folder.
-QString bundlePath();
 
 // The decoded document: every key required with its JSON type, other keys ignored.
 std::optional<ScoringContractFile> parse(std::string_view bytes);
@@ -67,11 +57,11 @@ std::optional<ScoringContractFile> load(const QString& path);
 
 // Compares the contract at path with the registry's subjects, the grade lines' ids and the two
 // version constants. Reads the file afresh and changes nothing.
-ContractCheck selfCheck(const QString& path, const TaskRegistry& registry = TaskRegistry::shared(),
-                        const std::vector<GradeLine>& gradeLines = GradeLineCatalog::lines());
+SelfCheckResult selfCheck(const QString& path, const TaskRegistry& registry = TaskRegistry::shared(),
+                          const std::vector<GradeLine>& gradeLines = GradeLineCatalog::lines());
 
 // "[ScoringContract] PASS · …" or "[ScoringContract] FAIL · …".
-std::string consoleLine(const ContractCheck& check);
+std::string consoleLine(const SelfCheckResult& check);
 
 // The document with the same keys, in the order the records declare them.
 Json toJson(const ScoringContractFile& file);

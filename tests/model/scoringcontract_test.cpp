@@ -55,7 +55,7 @@ Json& subject(Json& contract, const std::string& id)
     throw std::runtime_error("no subject " + id);
 }
 
-class ScoringContractCheck : public ::testing::Test {
+class ScoringSelfCheckResult : public ::testing::Test {
 protected:
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("scoring-contract.json"))
     {
@@ -67,7 +67,7 @@ protected:
     }
     QString write(const Json& json) { return write(QByteArray::fromStdString(json.dump(2))); }
 
-    ContractCheck check(const QString& path) { return ScoringContract::selfCheck(path, m_registry); }
+    SelfCheckResult check(const QString& path) { return ScoringContract::selfCheck(path, m_registry); }
 
     QTemporaryDir m_dir;
     TaskRegistry m_registry = registryOfGradeLines();
@@ -75,10 +75,10 @@ protected:
 
 } // namespace
 
-TEST_F(ScoringContractCheck, BundledContractPasses)
+TEST_F(ScoringSelfCheckResult, BundledContractPasses)
 {
-    const ContractCheck result = check(bundledContractPath());
-    EXPECT_EQ(result, (ContractCheck{true, kPass}));
+    const SelfCheckResult result = check(bundledContractPath());
+    EXPECT_EQ(result, (SelfCheckResult{true, kPass}));
     EXPECT_EQ(ScoringContract::consoleLine(result), std::string("[ScoringContract] PASS · ") + kPass);
     // Every declared subject carries the catalogue's name, unit and direction.
     const Json contract = bundledContract();
@@ -91,7 +91,7 @@ TEST_F(ScoringContractCheck, BundledContractPasses)
     }
 }
 
-TEST_F(ScoringContractCheck, FindingsOfEachTestInTheirOrder)
+TEST_F(ScoringSelfCheckResult, FindingsOfEachTestInTheirOrder)
 {
     struct Case {
         const char* name;
@@ -146,25 +146,25 @@ TEST_F(ScoringContractCheck, FindingsOfEachTestInTheirOrder)
         SCOPED_TRACE(c.name);
         Json contract = bundledContract();
         c.change(contract);
-        EXPECT_EQ(check(write(contract)), (ContractCheck{c.passed, c.message}));
+        EXPECT_EQ(check(write(contract)), (SelfCheckResult{c.passed, c.message}));
     }
 }
 
-TEST_F(ScoringContractCheck, RegistryAndGradeLinesAreComparedApart)
+TEST_F(ScoringSelfCheckResult, RegistryAndGradeLinesAreComparedApart)
 {
     m_registry = registryOfGradeLines({"M1"});
     EXPECT_EQ(check(bundledContractPath()),
-              (ContractCheck{false, "契约与注册表科目不一致：缺 []，多 [\"M1\"]"}));
+              (SelfCheckResult{false, "契约与注册表科目不一致：缺 []，多 [\"M1\"]"}));
 
     m_registry = registryOfGradeLines();
     m_registry.registerPlugin(fakeSubject("Q7", "额外", "ms", ScoreDirection::lowerIsBetter, 1));
     std::vector<GradeLine> lines = GradeLineCatalog::lines();
     lines.pop_back();
     EXPECT_EQ(ScoringContract::selfCheck(bundledContractPath(), m_registry, lines),
-              (ContractCheck{false, "契约与注册表科目不一致：缺 [\"Q7\"]，多 []；契约与达标线总表不一致：差异 [\"N1\"]"}));
+              (SelfCheckResult{false, "契约与注册表科目不一致：缺 [\"Q7\"]，多 []；契约与达标线总表不一致：差异 [\"N1\"]"}));
 }
 
-TEST_F(ScoringContractCheck, UndecodableContractsGiveTheSingleFailure)
+TEST_F(ScoringSelfCheckResult, UndecodableContractsGiveTheSingleFailure)
 {
     struct Case { const char* name; std::function<void(Json&)> change; };
     const std::vector<Case> kCases = {
@@ -186,11 +186,11 @@ TEST_F(ScoringContractCheck, UndecodableContractsGiveTheSingleFailure)
         SCOPED_TRACE(c.name);
         Json contract = bundledContract();
         c.change(contract);
-        EXPECT_EQ(check(write(contract)), (ContractCheck{false, kUnreadable}));
+        EXPECT_EQ(check(write(contract)), (SelfCheckResult{false, kUnreadable}));
     }
 }
 
-TEST_F(ScoringContractCheck, MissingDamagedOrHugeFilesFailWithoutACrash)
+TEST_F(ScoringSelfCheckResult, MissingDamagedOrHugeFilesFailWithoutACrash)
 {
     const QByteArray good = QByteArray::fromStdString(bundledContract().dump());
     struct Case { const char* name; QString path; };
@@ -206,13 +206,13 @@ TEST_F(ScoringContractCheck, MissingDamagedOrHugeFilesFailWithoutACrash)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const ContractCheck result = check(c.path);
-        EXPECT_EQ(result, (ContractCheck{false, kUnreadable}));
+        const SelfCheckResult result = check(c.path);
+        EXPECT_EQ(result, (SelfCheckResult{false, kUnreadable}));
         EXPECT_EQ(ScoringContract::consoleLine(result), std::string("[ScoringContract] FAIL · ") + kUnreadable);
     }
     // Up to the bound the file is read whole.
     const QByteArray padded = good + QByteArray(ScoringContract::kMaxFileBytes - good.size(), ' ');
-    EXPECT_EQ(check(write(padded, "padded.json")), (ContractCheck{true, kPass}));
+    EXPECT_EQ(check(write(padded, "padded.json")), (SelfCheckResult{true, kPass}));
 }
 
 TEST(ScoringContractFile, ParsesAndWritesBackWithTheSameKeys)
