@@ -14,9 +14,10 @@ namespace {
 const char* const kUnreadable = "scoring-contract.json 未进入 App Bundle 或无法解码";
 const char* const kPass = "契约自检通过：18 科 / 版本 scoring-contract-1 / app 3.4.0 / cut grading-v3.6";
 
+// The copy in the built bundle, which the app entry checks at start-up.
 QString bundledContractPath()
 {
-    return QStringLiteral(PINEWICK_RESOURCES_DIR "/scoring-contract.json");
+    return QStringLiteral(PINEWICK_BUNDLE_DIR "/scoring-contract.json");
 }
 
 Json bundledContract()
