@@ -1,6 +1,7 @@
 #include "scorecardbuilder.h"
 
 #include "fakeplugin.h"
+#include "gradeline.h"
 
 #include <gtest/gtest.h>
 
@@ -301,4 +302,104 @@ TEST(ScorecardCsv, NamesAreQuotedButNotEscaped)
     card.rows[0].name = "名,\"引\"";
     const std::string text = ScorecardBuilder::csv(card, registry);
     EXPECT_EQ(text.substr(text.find('\n') + 1), "A1,\"名,\"引\"\",VIS,—,s,32,未测,\"公开训练参考（假设值）\"\n");
+}
+
+namespace {
+
+// The eighteen catalogue subjects in running order, and a registry holding them.
+struct Catalogue {
+    TaskRegistry registry;
+    std::vector<PluginPtr> plugins;
+
+    Catalogue()
+    {
+        for (const PluginPtr& p : SubjectCatalog::plugins())
+            registry.registerPlugin(p);
+        plugins = pluginsSortedById(registry);
+    }
+    Scorecard card(const std::map<std::string, std::optional<double>>& raws) const
+    {
+        ScorecardBuilder::OutcomesById outcomes;
+        for (const auto& [id, raw] : raws)
+            outcomes[id] = outcome(id.c_str(), raw);
+        return ScorecardBuilder::build(plugins, outcomes, kCandidate, kNow);
+    }
+};
+
+} // namespace
+
+TEST(ScorecardCatalogue, WithoutOutcomesEighteenMissingRowsAndFiveUnsetLines)
+{
+    const Catalogue catalogue;
+    const Scorecard card = catalogue.card({});
+    ASSERT_EQ(card.rows.size(), 18u);
+    ASSERT_EQ(card.lines.size(), 18u);
+    std::vector<std::string> unset;
+    for (size_t i = 0; i < 18; ++i) {
+        SCOPED_TRACE(card.rows[i].subjectId);
+        EXPECT_EQ(card.rows[i].validity.reasons, std::vector<std::string>{"missing"});
+        EXPECT_EQ(card.rows[i].note, "未测");
+        EXPECT_EQ(card.lines[i].value, GradeLineCatalog::line(card.rows[i].subjectId)->cuts[1]);
+        if (card.lines[i].source == LineSource::L4)
+            unset.push_back(card.lines[i].subjectId);
+    }
+    EXPECT_EQ(unset, (std::vector<std::string>{"G1", "J1", "L1", "M1", "N1"}));
+    EXPECT_EQ(card.rows.back().subjectId, "N1");
+
+    const auto entries = ScorecardBuilder::subjectEntries(catalogue.plugins);
+    ASSERT_EQ(entries.size(), 18u);
+    for (size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(entries[i].subjectId, card.rows[i].subjectId);
+        EXPECT_EQ(entries[i].lineSource, card.lines[i].source);
+        EXPECT_EQ(entries[i].why, catalogue.plugins[i]->why());
+    }
+}
+
+TEST(ScorecardCatalogue, SummaryOfTheEighteenSubjects)
+{
+    const Catalogue catalogue;
+    EXPECT_EQ(ScorecardBuilder::summaryLines(catalogue.card({}), catalogue.registry).summary,
+              "本次共 18 项指标，其中 0 项达到参考线、0 项低于参考线。 以上为本次实测的能力域对照。");
+    EXPECT_EQ(ScorecardBuilder::summaryLines(catalogue.card({{"A1", 21.4}, {"B2", 250.0}, {"C1", 31.0}}),
+                                             catalogue.registry)
+                  .summary,
+              "本次共 18 项指标，其中 2 项达到参考线、1 项低于参考线。 达到参考线：A1、B2。 低于参考线：C1。"
+              " 以上为本次实测的能力域对照。");
+}
+
+TEST(ScorecardCatalogue, DomainProfileOverTheCatalogue)
+{
+    const Catalogue catalogue;
+    const auto profile =
+        ScorecardBuilder::domainProfile(catalogue.card({{"B1", 400.0}, {"B2", 350.0}}), catalogue.registry);
+    const DomainProfileEntry& rt = profile[static_cast<size_t>(Domain::RT)];
+    EXPECT_EQ(rt.reached, false);
+    EXPECT_DOUBLE_EQ(*rt.ratio, (430.0 / 400.0 + 280.0 / 350.0) / 2);
+    for (Domain d : {Domain::LEARN, Domain::END})
+        EXPECT_EQ(profile[static_cast<size_t>(d)], (DomainProfileEntry{.domain = d, .ratio = std::nullopt, .reached = std::nullopt}));
+}
+
+// The transcript of a partly measured assessment, as saved to the Documents folder.
+TEST(ScorecardCatalogue, TranscriptMatchesTheFixtureByteForByte)
+{
+    const Catalogue catalogue;
+    const Scorecard card = catalogue.card({{"A1", 21.4}, {"B1", 372.25}, {"C2", 20.0}, {"D1", 58.33333},
+                                           {"E1", 12.5}, {"G1", 62.5}, {"J1", 41.0}, {"M1", kNaN},
+                                           {"N1", 0.0}});
+    QFile fixture(QStringLiteral(PINEWICK_MODEL_FIXTURES "/transcript-catalogue.csv"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ScorecardBuilder::csv(card, catalogue.registry), fixture.readAll().toStdString());
+}
+
+TEST(ScorecardCatalogue, TheSharedRegistryIsTheDefault)
+{
+    TaskRegistry::shared().resetForTests();
+    SubjectCatalog::registerAll();
+    const Catalogue catalogue;
+    const Scorecard card = catalogue.card({{"D1", 60.0}});
+    const RawScoreRow& d1 = rowOf(card, "D1");
+    EXPECT_EQ(ScorecardBuilder::judgement(d1, card), false);
+    EXPECT_DOUBLE_EQ(*ScorecardBuilder::ratio(d1, card), 0.8);
+    EXPECT_EQ(ScorecardBuilder::csv(card), ScorecardBuilder::csv(card, catalogue.registry));
+    TaskRegistry::shared().resetForTests();
 }

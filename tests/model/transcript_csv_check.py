@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a transcript CSV the way spreadsheet importers do and checks its shape.
 
-Usage: transcript_csv_check.py FILE
+Usage: transcript_csv_check.py FILE...
 """
 import csv
 import io
@@ -12,12 +12,17 @@ JUDGEMENTS = {"达成", "未达成", "未测"}
 SOURCES = {"公开训练参考（假设值）", "文献参考（假设值）", "本产品真人样本（n=0，尚未建立）", "未设定参考线"}
 
 
+current = "?"
+
+
 def fail(message):
-    print("transcript check: " + message)
+    print("transcript check: %s: %s" % (current, message))
     sys.exit(1)
 
 
 def main(path):
+    global current
+    current = path
     data = open(path, "rb").read()
     if data.startswith(b"\xef\xbb\xbf"):
         fail("starts with a byte-order mark")
@@ -60,8 +65,11 @@ def main(path):
             fail("line %d: judgement %r" % (number, judgement))
         if source not in SOURCES:
             fail("line %d: source %r" % (number, source))
-    print("transcript check: %d records of 8 fields" % (len(rows) - 1))
+    print("transcript check: %s: %d records of 8 fields" % (path, len(rows) - 1))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) < 2:
+        fail("no file given")
+    for path in sys.argv[1:]:
+        main(path)
