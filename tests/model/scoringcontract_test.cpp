@@ -56,7 +56,7 @@ Json& subject(Json& contract, const std::string& id)
     throw std::runtime_error("no subject " + id);
 }
 
-class ScoringSelfCheckResult : public ::testing::Test {
+class ScoringContractCheck : public ::testing::Test {
 protected:
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("scoring-contract.json"))
     {
@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-TEST_F(ScoringSelfCheckResult, BundledContractPasses)
+TEST_F(ScoringContractCheck, BundledContractPasses)
 {
     const SelfCheckResult result = check(bundledContractPath());
     EXPECT_EQ(result, (SelfCheckResult{true, kPass}));
@@ -92,7 +92,17 @@ TEST_F(ScoringSelfCheckResult, BundledContractPasses)
     }
 }
 
-TEST_F(ScoringSelfCheckResult, FindingsOfEachTestInTheirOrder)
+// The line the app prints at start-up, with the real catalogue in the shared registry.
+TEST(ScoringContractStartUp, BundledContractMatchesTheCatalogue)
+{
+    TaskRegistry::shared().resetForTests();
+    SubjectCatalog::registerAll();
+    EXPECT_EQ(ScoringContract::consoleLine(ScoringContract::selfCheck(bundledContractPath())),
+              std::string("[ScoringContract] PASS · ") + kPass);
+    TaskRegistry::shared().resetForTests();
+}
+
+TEST_F(ScoringContractCheck, FindingsOfEachTestInTheirOrder)
 {
     struct Case {
         const char* name;
@@ -151,7 +161,7 @@ TEST_F(ScoringSelfCheckResult, FindingsOfEachTestInTheirOrder)
     }
 }
 
-TEST_F(ScoringSelfCheckResult, RegistryAndGradeLinesAreComparedApart)
+TEST_F(ScoringContractCheck, RegistryAndGradeLinesAreComparedApart)
 {
     m_registry = registryOfGradeLines({"M1"});
     EXPECT_EQ(check(bundledContractPath()),
@@ -165,7 +175,7 @@ TEST_F(ScoringSelfCheckResult, RegistryAndGradeLinesAreComparedApart)
               (SelfCheckResult{false, "契约与注册表科目不一致：缺 [\"Q7\"]，多 []；契约与达标线总表不一致：差异 [\"N1\"]"}));
 }
 
-TEST_F(ScoringSelfCheckResult, UndecodableContractsGiveTheSingleFailure)
+TEST_F(ScoringContractCheck, UndecodableContractsGiveTheSingleFailure)
 {
     struct Case { const char* name; std::function<void(Json&)> change; };
     const std::vector<Case> kCases = {
@@ -191,7 +201,7 @@ TEST_F(ScoringSelfCheckResult, UndecodableContractsGiveTheSingleFailure)
     }
 }
 
-TEST_F(ScoringSelfCheckResult, MissingDamagedOrHugeFilesFailWithoutACrash)
+TEST_F(ScoringContractCheck, MissingDamagedOrHugeFilesFailWithoutACrash)
 {
     const QByteArray good = QByteArray::fromStdString(bundledContract().dump());
     struct Case { const char* name; QString path; };
