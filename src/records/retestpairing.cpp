@@ -2,6 +2,7 @@
 
 #include "eventbus.h"
 #include "jsonskim.h"
+#include "rawcapture.h"
 
 #include <QPointer>
 
@@ -345,6 +346,27 @@ std::vector<std::string> RetestPairing::statusLines(const Snapshot& s)
 RetestPairing::RetestPairing(QString captureFolder, QObject* parent)
     : QObject(parent), m_captureFolder(std::move(captureFolder))
 {
+}
+
+namespace {
+std::unique_ptr<RetestPairing>& sharedSlot()
+{
+    static std::unique_ptr<RetestPairing> slot;
+    return slot;
+}
+} // namespace
+
+RetestPairing& RetestPairing::shared()
+{
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<RetestPairing>(RawCapture::shared().writer().root());
+    return *slot;
+}
+
+void RetestPairing::resetForTests()
+{
+    sharedSlot().reset();
 }
 
 RetestPairing::Snapshot RetestPairing::scan(const QString& captureFolder)

@@ -43,6 +43,12 @@ public:
     // Scans captureFolder, the capture writer's folder of run and trials files.
     explicit RetestPairing(QString captureFolder, QObject* parent = nullptr);
 
+    // The one instance, on the shared raw capture's folder, made on first use.
+    static RetestPairing& shared();
+    // Drops the shared instance; the next use makes it anew. Tests only: call it after
+    // RawCapture::resetForTests.
+    static void resetForTests();
+
     const QString& captureFolder() const { return m_captureFolder; }
     const Snapshot& snapshot() const { return m_snapshot; }
 

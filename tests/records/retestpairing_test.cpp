@@ -2,6 +2,7 @@
 
 #include "capturerecords.h"
 #include "eventbus.h"
+#include "rawcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -451,4 +452,16 @@ TEST(RetestPairing, HandlerOutlivingItsPairingDoesNothing)
     }
     EXPECT_NO_FATAL_FAILURE(DomainEventBus::shared().publish(event::AssessmentCompleted{}));
     DomainEventBus::shared().resetForTests();
+}
+
+TEST(RetestPairing, SharedInstanceScansTheRawCaptureFolder)
+{
+    QTemporaryDir dir;
+    PrivacyStore::resetForTests(dir.path());
+    RawCapture::resetForTests();
+    RetestPairing::resetForTests();
+    EXPECT_EQ(RetestPairing::shared().captureFolder(), RawCapture::shared().writer().root());
+    EXPECT_EQ(&RetestPairing::shared(), &RetestPairing::shared());
+    RetestPairing::resetForTests();
+    RawCapture::resetForTests();
 }
