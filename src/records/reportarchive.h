@@ -1,0 +1,69 @@
+// One HTML report per completed assessment, kept in the application folder's "reports" and listed.
+#pragma once
+
+#include "eventbus.h"
+#include "reportdocument.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ReportArchive : public QObject {
+    Q_OBJECT
+    // Empty until this process has written a report.
+    Q_PROPERTY(QString latestPath READ latestPath NOTIFY latestChanged)
+
+public:
+    // Runs work on the main thread once the work now running there has returned.
+    using Defer = std::function<void(std::function<void()>)>;
+    // A queued call on the application object. A process without one has no main loop, and the
+    // work never runs.
+    static void queuedOnMainThread(std::function<void()> work);
+
+    ReportArchive(QString reportsFolder, ReportDocument::AssetLookup assets, Defer defer = &queuedOnMainThread,
+                  QObject* parent = nullptr);
+
+    // The one instance, on "reports" in the shared application folder, made on first use.
+    static ReportArchive& shared();
+    // The bundle lookup the shared instance embeds images with; the app passes its asset lookup
+    // before the first report. Without one the report carries no images.
+    static void setSharedAssets(ReportDocument::AssetLookup assets);
+    // Drops the shared instance; the next use makes it anew on the current shared store, with this
+    // deferral (the queued call when empty). Tests only.
+    static void resetForTests(Defer defer = {});
+
+    const QString& reportsFolder() const { return m_folder; }
+
+    // Registers with the shared bus once; the handler works on whichever instance is shared then.
+    void subscribe();
+    const std::optional<std::string>& token() const { return m_token; }
+    // On a completed assessment, defers the write of its report to the shared archive.
+    void handle(const DomainEvent& event);
+
+    // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
+    // when no file was written.
+    std::optional<QString> write(const Scorecard& card);
+    // The archived reports (extension exactly "html"), by file name, descending; empty when the
+    // folder cannot be listed.
+    std::vector<QString> history() const;
+
+    // "测评报告-<candidate id>-<yyyyMMdd-HHmmss>.html" in the device's local time.
+    static QString fileName(const Scorecard& card);
+
+    const std::optional<QString>& latest() const { return m_latest; }
+    QString latestPath() const { return m_latest.value_or(QString()); }
+
+signals:
+    void latestChanged();
+
+private:
+    QString m_folder;
+    ReportDocument::AssetLookup m_assets;
+    Defer m_defer;
+    std::optional<std::string> m_token;
+    std::optional<QString> m_latest;
+};
