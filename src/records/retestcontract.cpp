@@ -125,4 +125,9 @@ SelfCheckResult selfCheck(const QString& path)
     return {false, message};
 }
 
+std::string consoleLine(const SelfCheckResult& result)
+{
+    return std::string("[RetestContract] ") + (result.passed ? "PASS" : "FAIL") + " · " + result.message;
+}
+
 } // namespace RetestContract

@@ -50,4 +50,7 @@ std::optional<RetestContractFile> load(const QString& path);
 // Reads the contract at path anew, checks it and runs the statistics self-test. Never fails.
 SelfCheckResult selfCheck(const QString& path);
 
+// The start-up console line: "[RetestContract] PASS · …" or "[RetestContract] FAIL · …".
+std::string consoleLine(const SelfCheckResult& result);
+
 } // namespace RetestContract

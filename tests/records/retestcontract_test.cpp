@@ -16,9 +16,10 @@ namespace {
 
 const char* const kLoadFailure = "retest-contract.json 未进入 App Bundle 或无法解码";
 
+// The copy in the built bundle, which the app entry checks at start-up.
 QString shippedContract()
 {
-    return QStringLiteral(PINEWICK_RESOURCES_DIR "/retest-contract.json");
+    return QStringLiteral(PINEWICK_BUNDLE_DIR "/retest-contract.json");
 }
 
 Json shippedJson()
@@ -58,6 +59,10 @@ TEST_F(RetestContractTest, ShippedContractPasses)
     EXPECT_EQ(r.message, "重测契约自检通过：版本 1.0.0 / app 3.4.0 / 8 项预注册缺口 / 统计口径一致");
     ASSERT_TRUE(RetestContract::load(shippedContract()));
     EXPECT_EQ(RetestContract::load(shippedContract())->gaps.size(), 8u);
+    EXPECT_EQ(RetestContract::consoleLine(r),
+              "[RetestContract] PASS · 重测契约自检通过：版本 1.0.0 / app 3.4.0 / 8 项预注册缺口 / 统计口径一致");
+    EXPECT_EQ(RetestContract::consoleLine(RetestContract::selfCheck(QStringLiteral("/nonexistent.json"))),
+              std::string("[RetestContract] FAIL · ") + kLoadFailure);
 }
 
 TEST_F(RetestContractTest, KeysBeyondTheContractAreNotRead)
