@@ -2,10 +2,13 @@
 
 #include "assessmentcontext.h"
 #include "capturerecords.h"
+#include "format.h"
 #include "outcome.h"
 #include "uuid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +24,19 @@ std::vector<std::optional<double>> responseTimes(const TrialData& data)
 }
 
 } // namespace
+
+std::string TaskStage::clockText(double elapsedSeconds)
+{
+    const int minutes = static_cast<int>(elapsedSeconds) / 60;
+    char head[16];
+    std::snprintf(head, sizeof head, "%02d:", minutes);
+    return head + formatReal("%04.1f", std::fmod(elapsedSeconds, 60.0));
+}
+
+std::string TaskStage::kickerText(const SubjectMeta& meta)
+{
+    return "科目 " + meta.id + " · " + std::string(domainCode(meta.domain));
+}
 
 void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
                        AssessmentContext& context, const FinishCallback& onFinish)

@@ -1,0 +1,12 @@
+#include "sideeffects.h"
+
+#include "feedback.h"
+
+namespace SideEffects {
+
+void installAll()
+{
+    FeedbackSideEffect::shared().install();
+}
+
+} // namespace SideEffects

@@ -1,0 +1,95 @@
+#include "gridcontroller.h"
+
+#include "format.h"
+#include "taskstage.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+GridController::GridController(TrialPorts ports, GenericTrialView view, GridParams params)
+    : TrialController(ports, std::move(view), kTickInterval, params.rounds), m_params(params)
+{
+}
+
+void GridController::start()
+{
+    startRound();
+}
+
+void GridController::startRound()
+{
+    if (finished())
+        return;
+    m_values.resize(static_cast<size_t>(std::max(0, m_params.count)));
+    std::iota(m_values.begin(), m_values.end(), 1);
+    // Fisher–Yates: every permutation equally likely.
+    for (int i = static_cast<int>(m_values.size()) - 1; i > 0; --i)
+        std::swap(m_values[static_cast<size_t>(i)], m_values[static_cast<size_t>(m_ports.random.uniformInt(0, i))]);
+    m_next = 1;
+    m_done.clear();
+    m_gap = false;
+    m_start = now();
+    m_elapsed = 0;
+    m_data.sequenceSnapshots.push_back(m_values);
+}
+
+void GridController::press(int cell, double t)
+{
+    if (finished() || m_gap || cell < 0 || cell >= static_cast<int>(m_values.size()))
+        return;
+    const bool correct = m_values[static_cast<size_t>(cell)] == m_next;
+    if (correct) {
+        m_done.insert(cell);
+        ++m_next;
+    } else {
+        ++m_data.wrong;
+    }
+    m_data.trialRTs.push_back((t - m_start) * 1000.0);
+    m_data.stamp(m_start, t, correct, m_round);
+    if (correct && m_next > m_params.count)
+        endRound(t - m_start, t);
+}
+
+void GridController::endRound(double roundTime, double t)
+{
+    m_data.roundTimes.push_back(roundTime);
+    m_data.steps.push_back({roundTime});
+    m_data.totalTrials += m_params.count;
+    if (m_round >= m_params.rounds) {
+        finish();
+        return;
+    }
+    ++m_round;
+    m_gap = true;
+    m_gapSince = t;
+}
+
+void GridController::onTick(double t)
+{
+    if (m_gap) {
+        if (RoundRest::isOver(m_gapSince, t))
+            startRound();
+        return;
+    }
+    m_elapsed = t - m_start;
+}
+
+std::string GridController::roundText() const
+{
+    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 目标 " +
+           std::to_string(std::min(m_next, m_params.count));
+}
+
+std::string GridController::restTitle() const
+{
+    const double last = m_data.roundTimes.empty() ? 0.0 : m_data.roundTimes.back();
+    return "第 " + std::to_string(m_round - 1) + " 轮完成 · " + fixed(last, 1) + " s";
+}
+
+int GridController::label(int cell) const
+{
+    if (cell >= 0 && cell < static_cast<int>(m_values.size()))
+        return m_values[static_cast<size_t>(cell)];
+    return cell + 1;
+}

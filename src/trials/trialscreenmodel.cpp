@@ -1,0 +1,113 @@
+#include "trialscreenmodel.h"
+
+#include "taskstage.h"
+
+#include <cmath>
+
+TrialScreenModel::TrialScreenModel(std::unique_ptr<TrialController> controller, QString screen, QObject* parent)
+    : QObject(parent), m_controller(std::move(controller)), m_screen(std::move(screen))
+{
+    // Precise: a coarse timer may fire up to 5 % late, which the frame-drop watch would count.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(tickIntervalMs());
+    connect(&m_timer, &QTimer::timeout, this, &TrialScreenModel::tick);
+}
+
+TrialScreenModel::~TrialScreenModel() = default;
+
+QString TrialScreenModel::kindName() const
+{
+    return QString::fromUtf8(trialKindName(m_controller->spec().kind));
+}
+
+QString TrialScreenModel::kicker() const
+{
+    return QString::fromStdString(TaskStage::kickerText(m_controller->meta()));
+}
+
+QString TrialScreenModel::hint() const
+{
+    return QString::fromStdString(m_controller->spec().hint);
+}
+
+int TrialScreenModel::tickIntervalMs() const
+{
+    return static_cast<int>(std::lround(m_controller->tickInterval() * 1000.0));
+}
+
+void TrialScreenModel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_controller->start();
+    if (!m_controller->finished() && tickIntervalMs() > 0) {
+        m_timer.start();
+        emit tickingChanged();
+    }
+    refresh();
+}
+
+void TrialScreenModel::interrupt()
+{
+    m_controller->interrupt();
+    refresh();
+}
+
+void TrialScreenModel::tick()
+{
+    m_controller->tick();
+    refresh();
+}
+
+void TrialScreenModel::refresh()
+{
+    if (m_controller->finished() && !m_finished) {
+        m_finished = true;
+        if (m_timer.isActive()) {
+            m_timer.stop();
+            emit tickingChanged();
+        }
+        emit finishedChanged();
+    }
+}
+
+void TrialScreenModel::setRoundText(const QString& text)
+{
+    if (m_roundText == text)
+        return;
+    m_roundText = text;
+    emit roundTextChanged();
+}
+
+void TrialScreenModel::setElapsedText(const QString& text)
+{
+    if (m_elapsedText == text)
+        return;
+    m_elapsedText = text;
+    emit elapsedTextChanged();
+}
+
+void TrialScreenModel::setResting(bool resting)
+{
+    if (m_resting == resting)
+        return;
+    m_resting = resting;
+    emit restingChanged();
+}
+
+void TrialScreenModel::setRestTitle(const QString& title)
+{
+    if (m_restTitle == title)
+        return;
+    m_restTitle = title;
+    emit restTitleChanged();
+}
+
+void TrialScreenModel::setNextRound(int round)
+{
+    if (m_nextRound == round)
+        return;
+    m_nextRound = round;
+    emit nextRoundChanged();
+}

@@ -1,0 +1,92 @@
+// The view model of one trial screen: the stage's texts, the rest banner and the tick timer over
+// the screen's controller; each screen's model adds what its content draws.
+#pragma once
+
+#include "trialcontroller.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class TrialScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the running page for the current subject.")
+    // Which view draws the content: "grid", or "placeholder" for a kind without its screen yet.
+    Q_PROPERTY(QString screen READ screen CONSTANT)
+    // The trial kind's case name ("grid", "reaction" …).
+    Q_PROPERTY(QString kindName READ kindName CONSTANT)
+    Q_PROPERTY(QString kicker READ kicker CONSTANT)
+    Q_PROPERTY(QString hint READ hint CONSTANT)
+    Q_PROPERTY(QString roundText READ roundText NOTIFY roundTextChanged)
+    // The clock text of the elapsed time ("00:07.3").
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedTextChanged)
+    // True while the rest between rounds is shown in place of the content.
+    Q_PROPERTY(bool resting READ resting NOTIFY restingChanged)
+    Q_PROPERTY(QString restTitle READ restTitle NOTIFY restTitleChanged)
+    Q_PROPERTY(int nextRound READ nextRound NOTIFY nextRoundChanged)
+    Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
+    // The tick timer is running.
+    Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+
+public:
+    TrialScreenModel(std::unique_ptr<TrialController> controller, QString screen, QObject* parent = nullptr);
+    ~TrialScreenModel() override;
+
+    QString screen() const { return m_screen; }
+    QString kindName() const;
+    QString kicker() const;
+    QString hint() const;
+    QString roundText() const { return m_roundText; }
+    QString elapsedText() const { return m_elapsedText; }
+    bool resting() const { return m_resting; }
+    QString restTitle() const { return m_restTitle; }
+    int nextRound() const { return m_nextRound; }
+    bool finished() const { return m_finished; }
+    bool ticking() const { return m_timer.isActive(); }
+    // The timer's interval in milliseconds; 0 for a screen without a tick.
+    int tickIntervalMs() const;
+
+    TrialController& controller() { return *m_controller; }
+
+    // On appearance, once: the screen's start operation, then the tick timer.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void interrupt();
+    // The rest banner's button.
+    Q_INVOKABLE virtual void continueNow() {}
+    // One firing of the tick timer.
+    void tick();
+
+signals:
+    void roundTextChanged();
+    void elapsedTextChanged();
+    void restingChanged();
+    void restTitleChanged();
+    void nextRoundChanged();
+    void finishedChanged();
+    void tickingChanged();
+
+protected:
+    // Re-reads the controller after any input; emits only what changed.
+    virtual void refresh();
+    void setRoundText(const QString& text);
+    void setElapsedText(const QString& text);
+    void setResting(bool resting);
+    void setRestTitle(const QString& title);
+    void setNextRound(int round);
+
+private:
+    std::unique_ptr<TrialController> m_controller;
+    QString m_screen;
+    QTimer m_timer;
+    bool m_started = false;
+    QString m_roundText;
+    QString m_elapsedText = QStringLiteral("00:00.0");
+    bool m_resting = false;
+    QString m_restTitle;
+    int m_nextRound = 1;
+    bool m_finished = false;
+};
