@@ -2,8 +2,11 @@
 
 #include "eventbus.h"
 #include "feedback.h"
+#include "privacystore.h"
+#include "rawcapture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -80,18 +83,26 @@ TEST(RootModel, TheSettingsSheetCannotBeOpenWhileRunning)
 
 TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
 {
+    QTemporaryDir folder;
+    PrivacyStore::resetForTests(folder.path());
+    RawCapture::resetForTests();
+    ErasureSideEffect::resetForTests();
     DomainEventBus::shared().resetForTests();
     FeedbackSideEffect::resetForTests();
     TrialFeedback::resetForTests();
     RootModel root;
     root.installSideEffects();
     const size_t once = DomainEventBus::shared().handlerCount();
-    EXPECT_GE(once, 1u);
+    // The erasure side effect, raw capture and the sound feedback.
+    EXPECT_EQ(once, 3u);
+    EXPECT_TRUE(ErasureSideEffect::shared().token());
     EXPECT_TRUE(TrialFeedbackPort::hasHandler());
     root.installSideEffects();
     RootModel().installSideEffects();
     EXPECT_EQ(DomainEventBus::shared().handlerCount(), once);
     FeedbackSideEffect::resetForTests();
     TrialFeedback::resetForTests();
+    ErasureSideEffect::resetForTests();
+    RawCapture::resetForTests();
     DomainEventBus::shared().resetForTests();
 }
