@@ -4,6 +4,8 @@
 #include "feedback.h"
 #include "privacystore.h"
 #include "rawcapture.h"
+#include "reportarchive.h"
+#include "retestpairing.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
     QTemporaryDir folder;
     PrivacyStore::resetForTests(folder.path());
     RawCapture::resetForTests();
+    RetestPairing::resetForTests();
+    ReportArchive::resetForTests();
     ErasureSideEffect::resetForTests();
     DomainEventBus::shared().resetForTests();
     FeedbackSideEffect::resetForTests();
@@ -93,8 +97,9 @@ TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
     RootModel root;
     root.installSideEffects();
     const size_t once = DomainEventBus::shared().handlerCount();
-    // The erasure side effect, raw capture and the sound feedback.
-    EXPECT_EQ(once, 3u);
+    // The erasure side effect, the report archive, raw capture, retest pairing, the sound feedback.
+    EXPECT_EQ(once, 5u);
+    EXPECT_TRUE(RetestPairing::shared().subscribed());
     EXPECT_TRUE(ErasureSideEffect::shared().token());
     EXPECT_TRUE(TrialFeedbackPort::hasHandler());
     root.installSideEffects();
@@ -103,6 +108,8 @@ TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
     FeedbackSideEffect::resetForTests();
     TrialFeedback::resetForTests();
     ErasureSideEffect::resetForTests();
+    ReportArchive::resetForTests();
     RawCapture::resetForTests();
+    RetestPairing::resetForTests();
     DomainEventBus::shared().resetForTests();
 }
