@@ -1,0 +1,12 @@
+// A section heading with room above it.
+import QtQuick
+import Pinewick.Design
+
+TokenText {
+    typeScale: "title3"
+    weight: "semibold"
+    topPadding: 24
+    wrapMode: Text.Wrap
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+}

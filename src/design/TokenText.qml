@@ -1,0 +1,18 @@
+// A text in one case of the type scale; follows largeText and the scheme at once.
+import QtQuick
+import Pinewick.Design
+
+Text {
+    // "caption", "footnote", "body", "callout", "title3", "title2" or "title1".
+    property string typeScale: "body"
+    // "regular", "medium", "semibold" or "bold"; empty keeps the scale's own weight.
+    property string weight: ""
+    // The design with fixed-width digits.
+    property bool mono: false
+    // Kerning in points; below 0 keeps the scale's own tracking.
+    property real tracking: -1
+
+    font: DS.font(typeScale, weight, mono, DS.largeText, tracking)
+    color: DS.palette.ink
+    textFormat: Text.PlainText
+}

@@ -1,0 +1,57 @@
+// The shared display preferences.
+#include "a11yprefs.h"
+
+#include <QQmlEngine>
+
+A11yPrefs& A11yPrefs::shared()
+{
+    static A11yPrefs instance;
+    return instance;
+}
+
+A11yPrefs* A11yPrefs::create(QQmlEngine*, QJSEngine*)
+{
+    A11yPrefs* prefs = &shared();
+    QJSEngine::setObjectOwnership(prefs, QJSEngine::CppOwnership);
+    return prefs;
+}
+
+void A11yPrefs::setLargeText(bool on)
+{
+    if (m_largeText == on)
+        return;
+    m_largeText = on;
+    emit largeTextChanged();
+}
+
+void A11yPrefs::setReduceMotion(bool on)
+{
+    if (m_reduceMotion == on)
+        return;
+    m_reduceMotion = on;
+    emit reduceMotionChanged();
+}
+
+void A11yPrefs::setHighContrast(bool on)
+{
+    if (m_highContrast == on)
+        return;
+    m_highContrast = on;
+    emit highContrastChanged();
+}
+
+void A11yPrefs::setLightAppearance(bool on)
+{
+    if (m_lightAppearance == on)
+        return;
+    m_lightAppearance = on;
+    emit lightAppearanceChanged();
+}
+
+void A11yPrefs::resetForTests()
+{
+    setLargeText(false);
+    setReduceMotion(false);
+    setHighContrast(false);
+    setLightAppearance(false);
+}

@@ -1,0 +1,52 @@
+// The shared bundle-image lookup.
+#include "bundleimages.h"
+
+#include <QImageReader>
+#include <QQmlEngine>
+
+BundleImages& BundleImages::shared()
+{
+    static BundleImages instance;
+    return instance;
+}
+
+BundleImages* BundleImages::create(QQmlEngine*, QJSEngine*)
+{
+    BundleImages* images = &shared();
+    QJSEngine::setObjectOwnership(images, QJSEngine::CppOwnership);
+    return images;
+}
+
+void BundleImages::setLookup(Lookup lookup)
+{
+    m_lookup = std::move(lookup);
+}
+
+QUrl BundleImages::url(const QString& baseName) const
+{
+    if (!m_lookup || baseName.isEmpty())
+        return {};
+    const std::optional<QString> file = m_lookup(baseName);
+    if (!file || file->isEmpty())
+        return {};
+    return QUrl::fromLocalFile(*file);
+}
+
+bool BundleImages::has(const QString& baseName) const
+{
+    return !url(baseName).isEmpty();
+}
+
+bool BundleImages::readable(const QString& baseName) const
+{
+    const QUrl file = url(baseName);
+    if (file.isEmpty())
+        return false;
+    QImageReader reader(file.toLocalFile());
+    return reader.canRead();
+}
+
+void BundleImages::resetForTests()
+{
+    m_lookup = nullptr;
+}

@@ -1,0 +1,44 @@
+// Where the views find bundle images: a lookup the app entry installs, shared by every view.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// `BundleImages` in QML. Without a lookup every image counts as missing, and the views draw
+// their fallbacks.
+class BundleImages : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // Gives the file of the PNG with this base name, or nothing.
+    using Lookup = std::function<std::optional<QString>(const QString& baseName)>;
+
+    static BundleImages& shared();
+    static BundleImages* create(QQmlEngine*, QJSEngine*);
+
+    void setLookup(Lookup lookup);
+
+    // The file URL of the PNG, or an empty URL when the bundle has none.
+    Q_INVOKABLE QUrl url(const QString& baseName) const;
+    Q_INVOKABLE bool has(const QString& baseName) const;
+    // Whether the file is there and looks like an image a decoder can read; an unreadable one
+    // is never handed to the image element, which would log the failure.
+    Q_INVOKABLE bool readable(const QString& baseName) const;
+
+    // No lookup again. Tests only: they all share one process.
+    void resetForTests();
+
+private:
+    BundleImages() = default;
+    Lookup m_lookup;
+};
