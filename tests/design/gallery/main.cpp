@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     const Page pages[] = {
         {"Components.qml", 1180, 1320},
         {"Backdrops.qml", 1180, 900},
+        {"Grades.qml", 1180, 1000},
+        {"Sheet.qml", 1100, 1000},
+        {"Sheet.qml", 640, 460},
     };
     struct Variant { const char* name; bool light; bool large; };
     const Variant variants[] = {
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
             prefs.setLargeText(v.large);
             settle(150);
             const QImage shot = view.grabWindow();
-            const QString base = QString::fromLatin1(page.file).chopped(4).toLower();
+            const QString base = QString::fromLatin1(page.file).chopped(4).toLower() + "-" +
+                                 QString::number(page.width);
             const QString file = QDir(out).filePath(base + "-" + v.name + ".png");
             if (shot.isNull() || !shot.save(file))
                 return 3;
