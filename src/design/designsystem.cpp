@@ -210,6 +210,16 @@ double DesignSystem::scaled(double points, bool largeText) const
     return ds::scaledSize(points, largeText);
 }
 
+QColor DesignSystem::color(uint hex, double alpha) const
+{
+    return ds::color(hex, alpha);
+}
+
+QColor DesignSystem::alpha(const QColor& color, double alpha) const
+{
+    return ds::withAlpha(color, alpha);
+}
+
 QString DesignSystem::pageStateMessage(const QString& state) const
 {
     const auto s = ds::pageStateFromRaw(state.toStdString());

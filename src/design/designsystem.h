@@ -157,6 +157,11 @@ public:
     Q_INVOKABLE double textSize(const QString& typeScale, bool largeText) const;
     Q_INVOKABLE double scaled(double points, bool largeText) const;
 
+    // The sRGB colour of 0xRRGGBB at an opacity, for the fixed colours a screen names by hex.
+    Q_INVOKABLE QColor color(uint hex, double alpha = 1.0) const;
+    // The same colour at another opacity (a palette colour at 0.5 …).
+    Q_INVOKABLE QColor alpha(const QColor& color, double alpha) const;
+
     // Texts of a page state by its raw value; empty for an unknown one.
     Q_INVOKABLE QString pageStateMessage(const QString& state) const;
     Q_INVOKABLE QString pageStateAction(const QString& state) const;

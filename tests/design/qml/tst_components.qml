@@ -66,6 +66,13 @@ Item {
             compare(title.font.family, DS.monoFamily)
         }
 
+        function test_colourHelpers() {
+            compare(String(DS.color(0x1B2330)), "#1b2330")
+            compare(String(DS.color(0xFF1B2330)), "#1b2330")
+            fuzzyCompare(DS.alpha(DS.palette.brand, 0.5).a, 0.5, 0.01)
+            compare(DS.alpha(DS.palette.brand, 0.5).r, DS.palette.brand.r)
+        }
+
         function test_kickerUpperCasesLatinOnly() {
             const k = createTemporaryObject(kicker, stage)
             const label = k.children[0]
