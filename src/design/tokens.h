@@ -1,6 +1,7 @@
-// The design vocabulary every screen draws with: spacing, radii, elevation, type scale, motion,
-// control states and page states. Constants only; nothing here changes while the process runs.
+// The design vocabulary every screen draws with: spacing, radii, type scale, motion and states.
 #pragma once
+
+// Constants only: nothing here changes while the process runs.
 
 #include <array>
 #include <optional>
