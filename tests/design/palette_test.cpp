@@ -19,6 +19,38 @@ TEST(Palette, SchemesGiveTheirOwnSets)
     EXPECT_EQ(schemeFor(false), Scheme::dark);
 }
 
+TEST(Palette, AllSeventeenColoursOfBothSets)
+{
+    using Field = QColor Palette::*;
+    struct Case { const char* name; Field field; std::uint32_t dark; std::uint32_t light; };
+    const Case kCases[] = {
+        {"bg", &Palette::bg, 0x111820, 0xF4F6F8},
+        {"panel", &Palette::panel, 0x1B2530, 0xFFFFFF},
+        {"line", &Palette::line, 0x36465A, 0xDDE2E8},
+        {"lineSoft", &Palette::lineSoft, 0x273444, 0xEEF1F4},
+        {"ink", &Palette::ink, 0xF2F6FA, 0x1B2330},
+        {"ink2", &Palette::ink2, 0xC4D0DE, 0x48566A},
+        {"ink3", &Palette::ink3, 0x93A4B8, 0x6D7889},
+        {"brand", &Palette::brand, 0x8CC4F0, 0x1F4E79},
+        {"brandSoft", &Palette::brandSoft, 0x1C3A55, 0xE9F1F8},
+        {"brandLine", &Palette::brandLine, 0x3E6E96, 0xBCD4E8},
+        {"ok", &Palette::ok, 0x67D6A5, 0x15764C},
+        {"okSoft", &Palette::okSoft, 0x17382A, 0xE6F3EC},
+        {"warn", &Palette::warn, 0xE8BC6A, 0x9A5A00},
+        {"warnSoft", &Palette::warnSoft, 0x3B2E14, 0xFBF1DE},
+        {"err", &Palette::err, 0xF0918B, 0xB3261E},
+        {"errSoft", &Palette::errSoft, 0x3E1F1D, 0xFBE9E7},
+        {"field", &Palette::field, 0x0D141C, 0xF4F6F8},
+    };
+    const Palette dark = Palette::forScheme(Scheme::dark);
+    const Palette light = Palette::forScheme(Scheme::light);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ((dark.*c.field).rgba(), 0xFF000000u | c.dark);
+        EXPECT_EQ((light.*c.field).rgba(), 0xFF000000u | c.light);
+    }
+}
+
 TEST(Palette, ColourFromHexIgnoresBitsAboveTheLowest24)
 {
     const QColor lightInk = Palette::forScheme(Scheme::light).ink;
