@@ -1,0 +1,253 @@
+// The root of the window: backdrop by phase, header with the brand and the page title, the page
+// of the session's phase in the content card, and the footer with the maker's line.
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import Pinewick.Design
+import Pinewick.Session
+import Pinewick.Trials
+import Pinewick.App
+
+Item {
+    id: root
+    // The assessment session: its phase picks the page.
+    required property AssessmentSession session
+    // The running phase's page model over the same session.
+    required property RunningPage runningPage
+
+    readonly property alias chrome: chrome
+
+    RootModel {
+        id: chrome
+        phase: root.session.phase
+        // The regular horizontal size class: a tablet-wide window.
+        regular: root.width >= 700
+        reduceMotion: A11yPrefs.reduceMotion
+    }
+
+    Component.onCompleted: chrome.installSideEffects()
+
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: DS.palette.bg
+    }
+
+    // The backdrop's identity is its picture: a new picture replaces the old one, which fades out
+    // when the change animates.
+    StageBackdrop {
+        id: backdrop
+        objectName: "backdrop"
+        anchors.fill: parent
+        assetName: chrome.backdropAsset
+        measurementMode: chrome.running
+    }
+    StageBackdrop {
+        id: leaving
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: 0
+        measurementMode: false
+    }
+    NumberAnimation {
+        id: fade
+        target: leaving
+        property: "opacity"
+        from: 1
+        to: 0
+        duration: DS.quickMs
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: DS.easeOutCurve
+    }
+    Connections {
+        target: chrome
+        property string shown: chrome.backdropAsset
+        function onBackdropAssetChanged() {
+            if (chrome.backdropAnimates) {
+                leaving.assetName = shown
+                fade.restart()
+            }
+            shown = chrome.backdropAsset
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header bar.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 16
+            color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
+
+            ColumnLayout {
+                id: header
+                anchors.fill: parent
+                anchors.leftMargin: chrome.barPadding
+                anchors.rightMargin: chrome.barPadding
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 8
+
+                RowLayout {
+                    objectName: "titleBlock"
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    RowLayout {
+                        objectName: "brand"
+                        spacing: 8
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: "青橙棱镜，电子竞技潜质测试"
+
+                        BundleImage {
+                            name: "brand-joystick"
+                            Layout.preferredHeight: 58
+                            Layout.preferredWidth: 58
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            Text {
+                                objectName: "product"
+                                text: "青橙棱镜"
+                                font.family: DS.fontFamily
+                                font.weight: Font.ExtraBold
+                                font.pixelSize: DS.scaled(17, DS.largeText)
+                                color: DS.palette.brand
+                                textFormat: Text.PlainText
+                                Accessible.ignored: true
+                            }
+                            Text {
+                                objectName: "subtitle"
+                                text: "电子竞技潜质测试"
+                                font.family: DS.fontFamily
+                                font.weight: Font.Medium
+                                font.pixelSize: DS.scaled(15, DS.largeText)
+                                color: DS.palette.ink2
+                                textFormat: Text.PlainText
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 8
+                    }
+                    SettingsButton {
+                        objectName: "settingsButton"
+                        visible: chrome.settingsShown
+                        onClicked: chrome.showSettings = true
+                    }
+                }
+                TokenText {
+                    objectName: "headerTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: chrome.headerTitle
+                    typeScale: "title3"
+                    weight: "semibold"
+                    color: DS.palette.ink
+                    Accessible.role: Accessible.Heading
+                }
+            }
+        }
+
+        // Content row: the sidebar's place and the content card.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 12
+
+            Rectangle {
+                objectName: "card"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: chrome.cardPadding
+                color: Qt.alpha(DS.palette.panel, chrome.cardOpacity)
+                border.color: DS.palette.line
+                border.width: 1
+                radius: 4
+                clip: true
+
+                Controls.ScrollView {
+                    id: scroller
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    contentWidth: availableWidth
+                    Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
+
+                    Column {
+                        width: scroller.availableWidth
+                        padding: chrome.pagePadding
+
+                        // One delegate per phase: every phase change builds its page afresh.
+                        Repeater {
+                            model: [chrome.phase]
+
+                            Loader {
+                                objectName: "page"
+                                required property string modelData
+                                width: scroller.availableWidth - 2 * chrome.pagePadding
+                                sourceComponent: modelData === "running" ? runningComponent : placeholderComponent
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Footer bar.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: footer.implicitHeight + 16
+            color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
+
+            ColumnLayout {
+                id: footer
+                objectName: "footer"
+                anchors.fill: parent
+                anchors.leftMargin: chrome.barPadding
+                anchors.rightMargin: chrome.barPadding
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 2
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "澄岚科技有限公司"
+
+                BundleImage {
+                    name: "harbourmint-logo"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: 28
+                    Layout.preferredWidth: 112
+                }
+                TokenText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "澄岚科技有限公司"
+                    typeScale: "caption"
+                    color: DS.palette.ink3
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(font.pixelSize * 0.7)
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: runningComponent
+        RunningView { running: root.runningPage }
+    }
+    Component {
+        id: placeholderComponent
+        PhasePlaceholder { title: chrome.headerTitle }
+    }
+
+    SettingsPlaceholder {
+        objectName: "settingsSheet"
+        open: chrome.showSettings
+        onDone: chrome.showSettings = false
+    }
+}

@@ -1,0 +1,46 @@
+// Stands in for the settings sheet while it is not in this build: its title and the done button.
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import Pinewick.Design
+
+Controls.Popup {
+    id: sheet
+    property bool open: false
+    signal done()
+
+    anchors.centerIn: parent
+    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    modal: true
+    visible: open
+    padding: 24
+    onClosed: if (open) sheet.done()
+
+    background: Rectangle {
+        color: DS.palette.panel
+        border.color: DS.palette.line
+        border.width: 1
+        radius: 4
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        TokenText {
+            text: "界面设置"
+            typeScale: "title3"
+            weight: "semibold"
+        }
+        TokenText {
+            Layout.fillWidth: true
+            text: "此页面尚未提供。"
+            color: DS.palette.ink2
+            wrapMode: Text.Wrap
+        }
+        DSButton {
+            Layout.alignment: Qt.AlignRight
+            title: "完成"
+            primary: true
+            onAction: sheet.done()
+        }
+    }
+}

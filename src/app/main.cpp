@@ -1,0 +1,105 @@
+// The process entry: start-up from the launch arguments, the three self-check lines, then the one
+// window with the root view (or the render-latency probe).
+#include "a11yprefs.h"
+#include "assessmentsession.h"
+#include "assetlocator.h"
+#include "bundleimages.h"
+#include "documentswriter.h"
+#include "eventbus.h"
+#include "privacystore.h"
+#include "qtscheduler.h"
+#include "qtsoundoutput.h"
+#include "quickframeclock.h"
+#include "rawcapture.h"
+#include "renderprobemodel.h"
+#include "reportarchive.h"
+#include "runningpage.h"
+#include "soundcueplayer.h"
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Pinewick_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
+Q_IMPORT_QML_PLUGIN(Pinewick_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
+
+int main(int argc, char** argv)
+{
+    // Copied before the application object sees the list: Qt removes the options it knows.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const LaunchArguments launch = LaunchArguments::parse(arguments);
+
+    // The frame-timing stage must run where there is no display: no GUI platform for it.
+    std::unique_ptr<QCoreApplication> app;
+    if (launch.frameTimingOnly())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    // The application object sets the numeric locale from the environment; built texts want ".".
+    std::setlocale(LC_NUMERIC, "C");
+
+    // The shared sound player keeps using it until the process ends.
+    static QtSoundOutput soundOutput;
+    if (!launch.frameTimingOnly())
+        SoundCuePlayer::setSharedOutput(soundOutput);
+
+    // Screens and the archived report take their pictures from the bundle beside the executable.
+    BundleImages::shared().setLookup(
+        [](const QString& name) { return AssetLocator::shared().url(name, QStringLiteral("png")); });
+    ReportArchive::setSharedAssets(
+        [](const QString& name, const QString& ext) { return AssetLocator::shared().url(name, ext); });
+
+    QtScheduler scheduler;
+    SystemRandom random;
+    const SessionPorts ports{
+        .clock = SystemClock::shared(),
+        .scheduler = scheduler,
+        .random = random,
+        .sound = &SoundCuePlayer::shared(),
+        .privacy = PrivacyStore::shared(),
+        .capture = RawCapture::shared(),
+        .documents = DocumentsWriter::shared(),
+        .bus = DomainEventBus::shared(),
+    };
+    StartUp start = startUp(arguments, ports, A11yPrefs::shared(), StartUpChecks::bundled(AssetLocator::shared()));
+    for (const std::string& line : start.lines) {
+        std::cout << line << '\n';
+        std::cout.flush();
+    }
+    if (start.exitStatus)
+        return *start.exitStatus;
+
+    QuickFrameClock frames;
+    RunningPage running(*start.session, TrialPorts{SystemClock::shared(), scheduler, random, frames});
+
+    std::unique_ptr<RenderProbeModel> probe;
+    if (launch.renderProbe)
+        probe = std::make_unique<RenderProbeModel>(RenderProbeController::Ports{SystemClock::shared(), scheduler, frames, frames});
+
+    // Declared after everything the window shows, so that it goes first.
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({
+        {QStringLiteral("session"), QVariant::fromValue(start.session.get())},
+        {QStringLiteral("runningPage"), QVariant::fromValue(&running)},
+        {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},
+    });
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/AppWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    frames.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+    return app->exec();
+}

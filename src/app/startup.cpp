@@ -1,0 +1,77 @@
+#include "startup.h"
+
+#include "a11yprefs.h"
+#include "assessmentsession.h"
+#include "assetlocator.h"
+#include "candidatenumber.h"
+#include "frametimingcontract.h"
+#include "layoutstaging.h"
+#include "retestcontract.h"
+#include "scoringcontract.h"
+
+namespace {
+
+QString bundlePath(AssetLocator& bundle, const char* fileName)
+{
+    const QString name = QString::fromUtf8(fileName);
+    const QString base = name.section(QLatin1Char('.'), 0, 0);
+    // A missing file still gets a path, so the check reports it as missing.
+    return bundle.url(base, QStringLiteral("json")).value_or(bundle.root() + QLatin1Char('/') + name);
+}
+
+void applyPreset(const A11yPreset& preset, A11yPrefs& prefs)
+{
+    if (preset.largeText)
+        prefs.setLargeText(true);
+    if (preset.lightAppearance)
+        prefs.setLightAppearance(true);
+    if (preset.reduceMotion)
+        prefs.setReduceMotion(true);
+}
+
+std::unique_ptr<AssessmentSession> sessionFor(const StagePlan& plan, const SessionPorts& ports)
+{
+    const auto phase = AssessmentSession::phaseFromName(plan.phase).value_or(AssessmentSession::Phase::checkIn);
+    if (plan.kind == StagePlan::Kind::plain)
+        return std::make_unique<AssessmentSession>(freshCandidate(ports.random, ports.candidateFolders(), ports.now()),
+                                                   defaultDeviceProfile(), phase, ports);
+    return LayoutStaging::makeSession(phase, plan.subjectId, ports);
+}
+
+} // namespace
+
+StartUpChecks StartUpChecks::bundled(AssetLocator& bundle)
+{
+    return {
+        [&bundle] { return ScoringContract::selfCheck(bundlePath(bundle, ScoringContract::kFileName)); },
+        [&bundle] { return RetestContract::selfCheck(bundlePath(bundle, RetestContract::kFileName)); },
+        [] {
+            const FrameTimingContract::Result r = FrameTimingContract::selfCheck();
+            return SelfCheckResult{r.passed, r.message};
+        },
+    };
+}
+
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
+                const StartUpChecks& checks)
+{
+    StartUp s;
+    s.launch = LaunchArguments::parse(arguments);
+    applyPreset(A11yPreset::from(s.launch.a11y), prefs);
+    s.session = sessionFor(StagePlan::from(s.launch), ports);
+
+    // Every check runs before any line is printed.
+    const SelfCheckResult scoring = checks.scoring();
+    const SelfCheckResult retest = checks.retest();
+    const SelfCheckResult frameTiming = checks.frameTiming();
+    s.lines = {
+        selfCheckLine("ScoringContract", scoring),
+        selfCheckLine("RetestContract", retest),
+        selfCheckLine("FrameTimingContract", frameTiming),
+    };
+    if (s.launch.frameTimingOnly()) {
+        s.exitStatus = frameTiming.passed ? 0 : 1;
+        s.session.reset();
+    }
+    return s;
+}

@@ -1,0 +1,41 @@
+// The app's start-up as a plain function of the argument list: the display preset, the one
+// session, the three self-check lines and, for the frame-timing stage, the exit status.
+#pragma once
+
+#include "launch.h"
+#include "selfcheck.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class A11yPrefs;
+class AssessmentSession;
+class AssetLocator;
+struct SessionPorts;
+
+// The three contract self-checks, in the order their lines are printed.
+struct StartUpChecks {
+    std::function<SelfCheckResult()> scoring;
+    std::function<SelfCheckResult()> retest;
+    std::function<SelfCheckResult()> frameTiming;
+
+    // The scoring and retest contracts read from the bundle, and the stamp-path check.
+    static StartUpChecks bundled(AssetLocator& bundle);
+};
+
+struct StartUp {
+    LaunchArguments launch;
+    // Absent only when the process ends at once.
+    std::unique_ptr<AssessmentSession> session;
+    // Only for "--stage=frametiming": 0 when the frame-timing check passed, else 1.
+    std::optional<int> exitStatus;
+    // "[ScoringContract] …", "[RetestContract] …", "[FrameTimingContract] …".
+    std::vector<std::string> lines;
+};
+
+// In order: the preset on prefs, the session for the stage, all three checks, then their lines.
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
+                const StartUpChecks& checks);
