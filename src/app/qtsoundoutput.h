@@ -1,9 +1,10 @@
-// The sound output on QtMultimedia: one QSoundEffect per opened WAV file.
+// The sound output on QtMultimedia: every clip is its own samples in memory, played through a QAudioSink.
 #pragma once
 
 #include "soundoutput.h"
 
-// Main thread only. Without an audio device every clip stays silent and returns at once.
+// Main thread only. A clip decodes its file when opened and asks for the device only when it plays:
+// without an audio device every clip stays silent and returns at once.
 class QtSoundOutput final : public SoundOutput {
 public:
     std::unique_ptr<SoundClip> open(const QString& path) override;

@@ -78,5 +78,16 @@ TEST(QtSoundOutput, ManyCuesWithoutADeviceReturn)
     for (int i = 0; i < 200; ++i)
         clip->playFromStart();
     QCoreApplication::processEvents();
+    // Dropping a clip right after it was opened and played leaves nothing running behind it.
+    for (int i = 0; i < 20; ++i)
+        output.open(path)->playFromStart();
+    QCoreApplication::processEvents();
     SUCCEED();
+}
+
+TEST(QtSoundOutput, OpensNothingThatIsNotASoundFile)
+{
+    QTemporaryDir bundle;
+    EXPECT_EQ(QtSoundOutput().open(testwav::writeFile(bundle.path(), "vo-A1.wav", "not a wav file")), nullptr);
+    EXPECT_EQ(QtSoundOutput().open(bundle.filePath("missing.wav")), nullptr);
 }

@@ -1,0 +1,67 @@
+#include "pcmaudio.h"
+#include "testwav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+PcmSamples samples(int rate, int channels, std::vector<float> values)
+{
+    PcmSamples pcm;
+    pcm.sampleRate = rate;
+    pcm.channels = channels;
+    pcm.samples = std::move(values);
+    return pcm;
+}
+
+std::vector<float> floats(const QByteArray& bytes)
+{
+    std::vector<float> out(std::size_t(bytes.size()) / 4);
+    std::memcpy(out.data(), bytes.constData(), out.size() * 4);
+    return out;
+}
+
+} // namespace
+
+TEST(PcmAudio, DecodesAWavFileAndKeepsOnlyWholeFramesOfAShortDataChunk)
+{
+    const QByteArray file = testwav::pcm16(0.01, 8000, QByteArray("LIST") + QByteArray("\4\0\0\0abcd", 8));
+    const std::optional<PcmSamples> pcm = decodePcm(file);
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->sampleRate, 8000);
+    EXPECT_EQ(pcm->channels, 1);
+    ASSERT_EQ(pcm->frames(), 80);
+    EXPECT_NEAR(pcm->samples[1], 8000 * std::sin(0.3) / 32768.0, 1e-4);
+
+    // A file cut in the middle of a sample: the half sample is dropped, nothing is read past the end.
+    const std::optional<PcmSamples> cut = decodePcm(file.left(file.size() - 21));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->frames(), 69);
+
+    EXPECT_FALSE(decodePcm("RIFF\0\0\0\0WAVEjunk"));
+    EXPECT_FALSE(readPcm("/nonexistent/cue.wav"));
+}
+
+TEST(PcmAudio, ConvertsChannelsRateAndEncoding)
+{
+    const PcmSamples mono = samples(8000, 1, {0.0f, 0.5f, -0.5f, 1.0f});
+    EXPECT_EQ(floats(encodePcm(mono, 8000, 2, PcmEncoding::float32)),
+              (std::vector<float>{0.0f, 0.0f, 0.5f, 0.5f, -0.5f, -0.5f, 1.0f, 1.0f}));
+    // Doubling the rate puts the midpoints between the samples and ends on the last one.
+    EXPECT_EQ(floats(encodePcm(mono, 16000, 1, PcmEncoding::float32)),
+              (std::vector<float>{0.0f, 0.25f, 0.5f, 0.0f, -0.5f, 0.25f, 1.0f}));
+
+    const PcmSamples stereo = samples(8000, 2, {1.0f, 0.0f, -1.0f, -0.5f});
+    EXPECT_EQ(floats(encodePcm(stereo, 8000, 1, PcmEncoding::float32)), (std::vector<float>{0.5f, -0.75f}));
+    // Channels beyond the source's stay silent rather than repeating a side.
+    EXPECT_EQ(floats(encodePcm(stereo, 8000, 4, PcmEncoding::float32)),
+              (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f, -1.0f, -0.5f, 0.0f, 0.0f}));
+
+    const PcmSamples edges = samples(8000, 1, {-1.0f, 1.0f});
+    EXPECT_EQ(encodePcm(edges, 8000, 1, PcmEncoding::int16), QByteArray("\x01\x80\xff\x7f", 4));
+    EXPECT_EQ(encodePcm(edges, 8000, 1, PcmEncoding::uint8), QByteArray("\x01\xff", 2));
+    EXPECT_EQ(encodePcm(edges, 8000, 1, PcmEncoding::int32), QByteArray("\x01\x00\x00\x80\xff\xff\xff\x7f", 8));
+    EXPECT_TRUE(encodePcm(samples(8000, 1, {}), 8000, 1, PcmEncoding::int16).isEmpty());
+}
