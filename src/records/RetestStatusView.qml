@@ -1,0 +1,48 @@
+// The retest status card: capture counts, the pairing state's lines and the honesty banner. It
+// rescans the capture folder each time it is shown.
+import QtQuick
+import QtQuick.Layouts
+import Pinewick.Design
+import Pinewick.Records
+
+ColumnLayout {
+    id: root
+    // Over the shared pairing, as every card uses it.
+    readonly property RetestStatusModel pairing: RetestStatusModel {}
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    Component.onCompleted: if (visible) pairing.refresh()
+    onVisibleChanged: if (visible) pairing.refresh()
+
+    MetaCard {
+        objectName: "records"
+        label: root.pairing.recordsLabel
+        value: root.pairing.recordsValue
+        mono: true
+    }
+
+    ColumnLayout {
+        objectName: "statusLines"
+        Layout.fillWidth: true
+        spacing: 8
+
+        Repeater {
+            model: root.pairing.statusLines
+            TokenText {
+                required property string modelData
+                Layout.fillWidth: true
+                text: modelData
+                typeScale: "body"
+                color: DS.palette.ink2
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    HonestBanner {
+        objectName: "banner"
+        text: root.pairing.bannerText
+    }
+}

@@ -1,0 +1,50 @@
+// The retest status card's view model: the shared pairing's snapshot as the card's texts.
+#pragma once
+
+#include "retestpairing.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <string>
+
+class RetestStatusModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // "NO_DATA", "NO_VALID_PAIR", "INSUFFICIENT_SAMPLE" or "OK".
+    Q_PROPERTY(QString state READ state NOTIFY snapshotChanged)
+    Q_PROPERTY(QString recordsLabel READ recordsLabel CONSTANT)
+    Q_PROPERTY(QString recordsValue READ recordsValue NOTIFY snapshotChanged)
+    Q_PROPERTY(QStringList statusLines READ statusLines NOTIFY snapshotChanged)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY snapshotChanged)
+
+public:
+    // On the shared pairing, as every card in the app uses it.
+    explicit RetestStatusModel(QObject* parent = nullptr);
+    explicit RetestStatusModel(RetestPairing& pairing, QObject* parent = nullptr);
+
+    // "<runs> 场 / <summary rows> 条科目汇总".
+    static std::string recordsValue(const RetestPairing::Snapshot&);
+    // The honesty banner under the status lines.
+    static std::string bannerText(RetestPairing::State);
+
+    QString state() const;
+    QString recordsLabel() const;
+    QString recordsValue() const;
+    QStringList statusLines() const;
+    QString bannerText() const;
+
+    // The card was shown: rescans the capture folder.
+    Q_INVOKABLE void refresh();
+
+signals:
+    void snapshotChanged();
+
+private:
+    const RetestPairing::Snapshot& snapshot() const;
+
+    QPointer<RetestPairing> m_pairing;
+};
