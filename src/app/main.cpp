@@ -4,13 +4,9 @@
 #include "assessmentsession.h"
 #include "assetlocator.h"
 #include "bundleimages.h"
-#include "documentswriter.h"
-#include "eventbus.h"
-#include "privacystore.h"
 #include "qtscheduler.h"
 #include "qtsoundoutput.h"
 #include "quickframeclock.h"
-#include "rawcapture.h"
 #include "renderprobemodel.h"
 #include "reportarchive.h"
 #include "runningpage.h"
@@ -64,16 +60,7 @@ int main(int argc, char** argv)
 
     QtScheduler scheduler;
     SystemRandom random;
-    const SessionPorts ports{
-        .clock = SystemClock::shared(),
-        .scheduler = scheduler,
-        .random = random,
-        .sound = &SoundCuePlayer::shared(),
-        .privacy = PrivacyStore::shared(),
-        .capture = RawCapture::shared(),
-        .documents = DocumentsWriter::shared(),
-        .bus = DomainEventBus::shared(),
-    };
+    const SessionPorts ports = SessionPorts::shared(scheduler, random);
     StartUp start = startUp(arguments, ports, A11yPrefs::shared(), StartUpChecks::bundled(AssetLocator::shared()));
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';

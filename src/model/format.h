@@ -1,7 +1,8 @@
-// Numbers in the texts the system builds: printf formats with "." whatever the process locale.
+// Numbers and lists in the texts the system builds: printf formats with "." whatever the process locale.
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Formats one real with a printf format that holds exactly one floating conversion
 // ("%.0f", "%.1f ms", "%.2f%%" …). Always uses the C numeric locale, so "." and no grouping;
@@ -15,3 +16,6 @@ std::string fixed(double value, int decimals);
 // "14.200000000000001", "100.0" (a whole number keeps ".0"), "1e-05" and "1e+300"
 // outside 1e-4 ≤ |v| ≤ 2^54, "nan", "inf", "-inf".
 std::string shortestReal(double value);
+
+// The items in order with separator between them; empty for no items.
+std::string joined(const std::vector<std::string>& items, const std::string& separator);

@@ -19,17 +19,6 @@ const ReferenceLine* lineFor(const RawScoreRow& row, const Scorecard& card)
     return nullptr;
 }
 
-std::string joined(const std::vector<std::string>& items, const std::string& separator)
-{
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += separator;
-        out += items[i];
-    }
-    return out;
-}
-
 } // namespace
 
 Scorecard build(const std::vector<PluginPtr>& plugins, const OutcomesById& outcomes,

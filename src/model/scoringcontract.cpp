@@ -1,5 +1,7 @@
 #include "scoringcontract.h"
 
+#include "format.h"
+
 #include <QChar>
 #include <QFile>
 
@@ -85,17 +87,6 @@ std::vector<std::string> symmetricDifference(const IdSet& a, const IdSet& b)
 {
     std::vector<std::string> out;
     std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& items, const std::string& separator)
-{
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += separator;
-        out += items[i];
-    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "qtscheduler.h"
 
+#include "testfiles.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -7,17 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace {
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 TEST(QtScheduler, RunsWorkOnceInTimeOrder)
 {

@@ -1,6 +1,7 @@
 #include "assetlocator.h"
 #include "qtsoundoutput.h"
 #include "soundcueplayer.h"
+#include "testfiles.h"
 #include "testwav.h"
 
 #include <QCoreApplication>
@@ -10,18 +11,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Lets the output's loading and playing run for a while on the event loop.
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 // Whatever the machine has (the CI machine has no sound card), every operation returns and nothing crashes.
 TEST(QtSoundOutput, PlaysStopsLoopsAndDropsClips)

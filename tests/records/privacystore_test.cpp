@@ -3,6 +3,7 @@
 #include "documentswriter.h"
 #include "eventbus.h"
 #include "recordjson.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,21 +17,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 ConsentRecord sampleConsent()
 {

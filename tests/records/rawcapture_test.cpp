@@ -2,6 +2,7 @@
 
 #include "eventbus.h"
 #include "manualscheduler.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,21 +20,6 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Every line of a trials file, parsed; a line that does not parse fails the test.
 std::vector<Json> rowsOf(const QString& path)

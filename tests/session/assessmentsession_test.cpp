@@ -4,6 +4,7 @@
 #include "rawrecordexport.h"
 #include "recordjson.h"
 #include "sessionharness.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -16,14 +17,6 @@
 namespace {
 
 using Phase = AssessmentSession::Phase;
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // The rows of every trials file in the captures folder, in file-name order.
 std::vector<Json> captureRows(const SessionHarness& h)
