@@ -19,6 +19,24 @@ const ReferenceLine* lineFor(const RawScoreRow& row, const Scorecard& card)
     return nullptr;
 }
 
+struct LineAndDirection {
+    double value;
+    ScoreDirection direction;
+};
+
+// The row's reference line with the direction of its subject; nothing when either is missing.
+std::optional<LineAndDirection> lineAndDirection(const RawScoreRow& row, const Scorecard& card,
+                                                 const TaskRegistry& registry)
+{
+    const ReferenceLine* line = lineFor(row, card);
+    if (!line)
+        return std::nullopt;
+    const PluginPtr plugin = registry.plugin(row.subjectId);
+    if (!plugin)
+        return std::nullopt;
+    return LineAndDirection{line->value, plugin->direction()};
+}
+
 } // namespace
 
 Scorecard build(const std::vector<PluginPtr>& plugins, const OutcomesById& outcomes,
@@ -78,29 +96,21 @@ std::optional<bool> judgement(const RawScoreRow& row, const Scorecard& card, con
 {
     if (!row.raw)
         return std::nullopt;
-    const ReferenceLine* line = lineFor(row, card);
+    const std::optional<LineAndDirection> line = lineAndDirection(row, card, registry);
     if (!line)
         return std::nullopt;
-    const PluginPtr plugin = registry.plugin(row.subjectId);
-    if (!plugin)
-        return std::nullopt;
     // Both comparisons are false for not-a-number, which is judged below the line.
-    return plugin->direction() == ScoreDirection::lowerIsBetter ? *row.raw <= line->value
-                                                                : *row.raw >= line->value;
+    return line->direction == ScoreDirection::lowerIsBetter ? *row.raw <= line->value : *row.raw >= line->value;
 }
 
 std::optional<double> ratio(const RawScoreRow& row, const Scorecard& card, const TaskRegistry& registry)
 {
     if (!row.raw || *row.raw == 0)
         return std::nullopt;
-    const ReferenceLine* line = lineFor(row, card);
+    const std::optional<LineAndDirection> line = lineAndDirection(row, card, registry);
     if (!line)
         return std::nullopt;
-    const PluginPtr plugin = registry.plugin(row.subjectId);
-    if (!plugin)
-        return std::nullopt;
-    return plugin->direction() == ScoreDirection::higherIsBetter ? *row.raw / line->value
-                                                                 : line->value / *row.raw;
+    return line->direction == ScoreDirection::higherIsBetter ? *row.raw / line->value : line->value / *row.raw;
 }
 
 std::vector<DomainProfileEntry> domainProfile(const Scorecard& card, const TaskRegistry& registry)

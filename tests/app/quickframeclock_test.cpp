@@ -1,6 +1,5 @@
 #include "quickframeclock.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -80,13 +79,4 @@ TEST(QuickFrameClock, OutlivedByItsWindowAndOutlivingIt)
         QTest::qWait(100);
     }
     EXPECT_EQ(reports, 0);
-}
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

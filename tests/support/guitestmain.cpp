@@ -1,5 +1,5 @@
-// Runs the trial tests inside a GUI application object: the screens' tick timers need its event
-// loop and the view tests a window, offscreen unless a platform is asked for.
+// GoogleTest entry inside a GUI application object: timers need its event loop, fonts, colours and
+// views a platform, offscreen unless one is asked for.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
