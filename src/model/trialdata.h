@@ -1,4 +1,4 @@
-// What a trial screen works from and records: trial kinds, the spec with its scoring rule,
+// What a trial screen works from and records: trial kinds, `TrialSpec` with its scoring rule,
 // the per-subject recording with its three recording operations, and the rules' statistics.
 #pragma once
 
