@@ -4,6 +4,7 @@
 #include "assessmentsession.h"
 #include "assetlocator.h"
 #include "bundleimages.h"
+#include "feedback.h"
 #include "qtscheduler.h"
 #include "qtsoundoutput.h"
 #include "quickframeclock.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
         return *start.exitStatus;
 
     QuickFrameClock frames;
-    RunningPage running(*start.session, TrialPorts{SystemClock::shared(), scheduler, random, frames});
+    RunningPage running(*start.session, TrialPorts{SystemClock::shared(), scheduler, random, frames, TrialFeedback::sharedPort()});
 
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)

@@ -28,30 +28,3 @@ void DomainEventBus::publish(const DomainEvent& event)
         if (handler)
             handler(event);
 }
-
-TrialFeedbackPort::Handler& TrialFeedbackPort::slot()
-{
-    static Handler handler;
-    return handler;
-}
-
-void TrialFeedbackPort::setHandler(Handler handler)
-{
-    slot() = std::move(handler);
-}
-
-bool TrialFeedbackPort::hasHandler()
-{
-    return static_cast<bool>(slot());
-}
-
-void TrialFeedbackPort::notify(std::optional<bool> correct)
-{
-    if (Handler& handler = slot())
-        handler(correct);
-}
-
-void TrialFeedbackPort::resetForTests()
-{
-    slot() = nullptr;
-}

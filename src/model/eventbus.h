@@ -1,4 +1,4 @@
-// The two process-wide meeting points: the domain event bus and the per-trial feedback port.
+// The two meeting points of the subsystems: the domain event bus and the per-trial feedback port.
 #pragma once
 
 #include "records.h"
@@ -42,18 +42,22 @@ private:
     std::unordered_map<std::string, Handler> m_handlers;
 };
 
-// One replaceable callback through which every recorded response reaches the sound feedback.
+// One replaceable callback through which every recorded response reaches the sound feedback. The
+// app entry makes one; the sound-feedback side effect sets its handler and the trial screens hand
+// it to their recordings.
 class TrialFeedbackPort {
 public:
     using Handler = std::function<void(std::optional<bool> correct)>;
 
-    static void setHandler(Handler handler);
-    static bool hasHandler();
-    // Called by TrialData::stamp with the stamp's correctness.
-    static void notify(std::optional<bool> correct);
-    // Removes the handler. Tests only.
-    static void resetForTests();
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    bool hasHandler() const { return static_cast<bool>(m_handler); }
+    // Called by TrialData::stamp with the stamp's correctness; nothing without a handler.
+    void notify(std::optional<bool> correct) const
+    {
+        if (m_handler)
+            m_handler(correct);
+    }
 
 private:
-    static Handler& slot();
+    Handler m_handler;
 };

@@ -43,7 +43,8 @@ void TrialData::stamp(double onset, double response, std::optional<bool> isCorre
     stamps.push_back(std::move(s));
     pendingRenderLatencyMs.reset();
     frameDropObserved = false;
-    TrialFeedbackPort::notify(isCorrect);
+    if (feedback)
+        feedback->notify(isCorrect);
 }
 
 namespace TaskStat {

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+class TrialFeedbackPort;
+
 // The fifteen kinds of trial screen; each carries the parameters that configure its screen.
 namespace kind {
 struct Grid { int count = 0; bool ordered = true; int rounds = 1; friend bool operator==(const Grid&, const Grid&) = default; };
@@ -91,6 +93,8 @@ struct TrialData {
     double lastTickUptime = 0;  // 0: no tick yet
     bool frameDropObserved = false;
     std::optional<double> pendingRenderLatencyMs{};
+    // Told the correctness of every stamp; none: stamps are recorded all the same.
+    const TrialFeedbackPort* feedback = nullptr;
 
     // Frame-drop watch: a gap of more than 2.5 intervals since the previous tick sets the flag.
     void tick(double now, double interval);

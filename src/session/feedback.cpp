@@ -47,12 +47,18 @@ void clear()
 
 namespace TrialFeedback {
 
+TrialFeedbackPort& sharedPort()
+{
+    static TrialFeedbackPort port;
+    return port;
+}
+
 void install()
 {
     if (trialFeedbackInstalled())
         return;
     trialFeedbackInstalled() = true;
-    TrialFeedbackPort::setHandler([](std::optional<bool> correct) {
+    sharedPort().setHandler([](std::optional<bool> correct) {
         // Posted to the application object: it lives on the main thread, and its queue outlasts every screen.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [correct] { play(correct); }, Qt::QueuedConnection);
@@ -69,7 +75,7 @@ void play(std::optional<bool> correct)
 void resetForTests()
 {
     trialFeedbackInstalled() = false;
-    TrialFeedbackPort::resetForTests();
+    sharedPort().setHandler(nullptr);
 }
 
 } // namespace TrialFeedback

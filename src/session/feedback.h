@@ -20,6 +20,8 @@ void clear();
 
 // The per-trial cue behind the trial-feedback port.
 namespace TrialFeedback {
+// The process's port, handed to the trial screens.
+TrialFeedbackPort& sharedPort();
 // Installs the port's handler once per process: it queues the cue on the main thread, so the cue
 // always sounds after the stamp has returned, from whichever thread the stamp came. The queue is
 // the application object's: in a process without one (a bare self-check) stamps stay silent.

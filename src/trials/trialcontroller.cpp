@@ -8,6 +8,7 @@
 TrialController::TrialController(TrialPorts ports, GenericTrialView view, double tickInterval, int plannedRounds)
     : m_ports(ports), m_view(std::move(view)), m_tickInterval(tickInterval), m_plannedRounds(plannedRounds)
 {
+    m_data.feedback = &m_ports.feedback;
 }
 
 void TrialController::tick()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clock.h"
+#include "eventbus.h"
 #include "frameonsetclock.h"
 #include "scheduler.h"
 
@@ -10,4 +11,5 @@ struct TrialPorts {
     Scheduler& scheduler;      // delayed steps of a screen
     Random& random;            // layouts, cells, sides, foreperiods
     FrameOnsetClock& frames;   // frame-aligned stimulus onsets
+    const TrialFeedbackPort& feedback;  // told the correctness of every stamp
 };

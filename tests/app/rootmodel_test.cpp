@@ -101,7 +101,7 @@ TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
     EXPECT_EQ(once, 5u);
     EXPECT_TRUE(RetestPairing::shared().subscribed());
     EXPECT_TRUE(ErasureSideEffect::shared().token());
-    EXPECT_TRUE(TrialFeedbackPort::hasHandler());
+    EXPECT_TRUE(TrialFeedback::sharedPort().hasHandler());
     root.installSideEffects();
     RootModel().installSideEffects();
     EXPECT_EQ(DomainEventBus::shared().handlerCount(), once);

@@ -28,6 +28,7 @@ namespace {
 struct Shown {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
+    TrialFeedbackPort feedback;
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<RunningPage> page;
     QQmlEngine engine;
@@ -39,7 +40,7 @@ struct Shown {
         session = phase == AssessmentSession::Phase::running
             ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
             : harness.makeSession(phase);
-        page = std::make_unique<RunningPage>(*session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames});
+        page = std::make_unique<RunningPage>(*session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames, feedback});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/NativeRootView.qml")));
         root.reset(component.createWithInitialProperties({

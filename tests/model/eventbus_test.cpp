@@ -7,8 +7,8 @@ namespace {
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override { bus().resetForTests(); TrialFeedbackPort::resetForTests(); }
-    void TearDown() override { bus().resetForTests(); TrialFeedbackPort::resetForTests(); }
+    void SetUp() override { bus().resetForTests(); }
+    void TearDown() override { bus().resetForTests(); }
     static DomainEventBus& bus() { return DomainEventBus::shared(); }
 };
 
@@ -86,7 +86,9 @@ TEST_F(EventBusTest, StampsWithoutAFeedbackHandlerAreStoredAllTheSame)
     EXPECT_EQ(data.stamps.size(), 1u);
 
     std::vector<std::optional<bool>> heard;
-    TrialFeedbackPort::setHandler([&](std::optional<bool> c) { heard.push_back(c); });
+    TrialFeedbackPort port;
+    port.setHandler([&](std::optional<bool> c) { heard.push_back(c); });
+    data.feedback = &port;
     data.stamp(2.0, 2.4, false, 1);
     data.stamp(3.0, 3.4, std::nullopt, 2);
     ASSERT_EQ(heard.size(), 2u);
@@ -100,10 +102,12 @@ TEST_F(EventBusTest, FeedbackHandlerSeesTheStampAlreadyAppended)
     TrialData data;
     size_t countSeen = 0;
     bool flagSeen = true;
-    TrialFeedbackPort::setHandler([&](std::optional<bool>) {
+    TrialFeedbackPort port;
+    port.setHandler([&](std::optional<bool>) {
         countSeen = data.stamps.size();
         flagSeen = data.frameDropObserved;
     });
+    data.feedback = &port;
     data.tick(1.0, 0.05);
     data.tick(1.2, 0.05);
     data.stamp(1.0, 1.2, true, 1);

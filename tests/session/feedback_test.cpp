@@ -68,10 +68,11 @@ TEST_F(FeedbackTest, InstallingTwiceSubscribesOnceAndKeepsTheToken)
     effect.install();
     EXPECT_EQ(effect.token(), token);
     EXPECT_EQ(bus().handlerCount(), 1u);
-    EXPECT_TRUE(TrialFeedbackPort::hasHandler());
+    EXPECT_TRUE(TrialFeedback::sharedPort().hasHandler());
 
     // One handler: one stamp gives one cue.
     TrialData data;
+    data.feedback = &TrialFeedback::sharedPort();
     const std::string console = consoleOf([&] {
         data.stamp(1.0, 1.4, true, 1);
         drainMainQueue();
@@ -84,6 +85,7 @@ TEST_F(FeedbackTest, EachStampQueuesItsCueAndWritesALine)
 {
     FeedbackSideEffect::shared().install();
     TrialData data;
+    data.feedback = &TrialFeedback::sharedPort();
     std::string console = consoleOf([&] {
         data.stamp(1.0, 1.3, true, 1);
         data.stamp(2.0, 2.3, false, 1);
@@ -115,6 +117,7 @@ TEST_F(FeedbackTest, AStampFromAnotherThreadPlaysOnTheMainThread)
     TrialFeedback::install();
     QThread* worker = QThread::create([] {
         TrialData data;
+        data.feedback = &TrialFeedback::sharedPort();
         data.stamp(1.0, 1.2, false, 1);
     });
     worker->start();

@@ -79,25 +79,14 @@ struct RecordsAlignedOnly : TrialData {
 
 TEST(FrameTimingContract, PassesOnTheRealRecordAndReader)
 {
-    TrialFeedbackPort::resetForTests();
     const FrameTimingContract::Result r = FrameTimingContract::selfCheck();
     EXPECT_TRUE(r.passed);
     EXPECT_EQ(r.message, "4/4 通过：新/旧口径如实标注、试次隔离、旧 JSON 兼容");
 }
 
-TEST(FrameTimingContract, EachStampReachesTheFeedbackHookAsCorrect)
-{
-    std::vector<std::optional<bool>> seen;
-    TrialFeedbackPort::setHandler([&](std::optional<bool> c) { seen.push_back(c); });
-    FrameTimingContract::selfCheck();
-    TrialFeedbackPort::resetForTests();
-    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{true, true, true}));
-}
-
 TEST(FrameTimingContract, NamesEachFaultInTheOrderOfTheChecks)
 {
     using namespace FrameTimingContract;
-    TrialFeedbackPort::resetForTests();
     const StampDecoder failsToRead = [](const std::string&) { return std::optional<TrialStamp>(); };
     const StampDecoder readsNewFields = [](const std::string&) {
         return std::optional<TrialStamp>(oldStamp("submit"));
@@ -137,7 +126,6 @@ TEST(FrameTimingContract, ToleratesALatencyWithinTheTolerance)
     struct NearlyExact : TrialData {
         void setRenderLatency(double ms) { TrialData::setRenderLatency(ms + 0.005); }
     };
-    TrialFeedbackPort::resetForTests();
     EXPECT_TRUE(FrameTimingContract::check<NearlyExact>(kReadsOldStamp).passed);
 }
 

@@ -34,6 +34,7 @@ struct GridRun {
     ManualScheduler scheduler{clock};
     ScriptedRandom random;
     FakeFrames frames{clock};
+    TrialFeedbackPort feedback;
     AssessmentContext context{kCandidate, DeviceProfile{}, nullptr, clock};
     int finishes = 0;
     std::optional<SubjectOutcome> outcome;
@@ -49,7 +50,7 @@ struct GridRun {
             outcome = o;
             rows = r;
         });
-        grid = std::make_unique<GridController>(TrialPorts{clock, scheduler, random, frames}, std::move(view), params);
+        grid = std::make_unique<GridController>(TrialPorts{clock, scheduler, random, frames, feedback}, std::move(view), params);
     }
 
     // Ticks every 0.05 s for the given time, as the timer would.
@@ -280,14 +281,13 @@ TEST(GridController, InterruptInRoundTwoGivesAnIncompleteOutcomeWithoutResults)
 {
     GridRun r;
     int feedback = 0;
-    TrialFeedbackPort::setHandler([&](std::optional<bool>) { ++feedback; });
+    r.feedback.setHandler([&](std::optional<bool>) { ++feedback; });
     r.grid->start();
     r.finishRound(0.2);
     r.grid->startRound();
     r.pressNumber(1, 0.3);
     feedback = 0;
     r.grid->interrupt();
-    TrialFeedbackPort::resetForTests();
 
     EXPECT_TRUE(r.grid->finished());
     EXPECT_EQ(r.finishes, 1);

@@ -29,6 +29,7 @@ struct GridView {
     ManualScheduler scheduler{clock};
     ScriptedRandom random;
     FakeFrames frames{clock};
+    TrialFeedbackPort feedback;
     AssessmentContext context{CandidateRef{"C-261215-3333", Date{}}, DeviceProfile{}, nullptr, clock};
     int finishes = 0;
     std::unique_ptr<GridModel> model;
@@ -43,7 +44,7 @@ struct GridView {
             if (p->id() == "A1")
                 model.reset(static_cast<GridModel*>(makeTrialScreen(
                     p->makeView(context, [this](const SubjectOutcome&, const std::vector<TaskResult>&) { ++finishes; }),
-                    TrialPorts{clock, scheduler, random, frames})));
+                    TrialPorts{clock, scheduler, random, frames, feedback})));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(

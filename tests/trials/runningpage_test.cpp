@@ -14,6 +14,7 @@ namespace {
 struct Running {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
+    TrialFeedbackPort feedback;
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<RunningPage> page;
 
@@ -21,7 +22,7 @@ struct Running {
     {
         session = LayoutStaging::makeSession(AssessmentSession::Phase::running, subject, harness.ports());
         page = std::make_unique<RunningPage>(
-            *session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames});
+            *session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames, feedback});
     }
     GridModel* grid() const { return qobject_cast<GridModel*>(page->screen()); }
     // Presses the cell showing the number after the given pause.

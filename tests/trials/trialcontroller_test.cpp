@@ -46,9 +46,10 @@ struct Probe {
     ManualScheduler scheduler{clock};
     ScriptedRandom random;
     FakeFrames frames{clock};
+    TrialFeedbackPort feedback;
     AssessmentContext context{CandidateRef{"C-261215-1111", Date{}}, DeviceProfile{}, nullptr, clock};
     int finishes = 0;
-    ProbeScreen screen{TrialPorts{clock, scheduler, random, frames},
+    ProbeScreen screen{TrialPorts{clock, scheduler, random, frames, feedback},
                        GenericTrialView{metaOf("B1", Domain::RT),
                                         TrialSpec{kind::Reaction{}, "", [](const TrialData&) { return ComputedScore{}; }},
                                         &context,

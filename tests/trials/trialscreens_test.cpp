@@ -20,8 +20,9 @@ struct Screens {
     ManualScheduler scheduler{clock};
     ScriptedRandom random;
     FakeFrames frames{clock};
+    TrialFeedbackPort feedback;
     AssessmentContext context{CandidateRef{"C-261215-2222", Date{}}, DeviceProfile{}, nullptr, clock};
-    TrialPorts ports{clock, scheduler, random, frames};
+    TrialPorts ports{clock, scheduler, random, frames, feedback};
     std::vector<SubjectOutcome> outcomes;
 
     std::unique_ptr<TrialScreenModel> make(const std::string& subjectId)
