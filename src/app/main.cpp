@@ -71,7 +71,15 @@ int main(int argc, char** argv)
         return *start.exitStatus;
 
     QuickFrameClock frames;
-    RunningPage running(*start.session, TrialPorts{SystemClock::shared(), scheduler, random, frames, TrialFeedback::sharedPort()});
+    RunningPage running(*start.session, TrialPorts{
+                                            .clock = SystemClock::shared(),
+                                            .scheduler = scheduler,
+                                            .random = random,
+                                            .frames = frames,
+                                            .sound = SoundCuePlayer::shared(),
+                                            .feedback = TrialFeedback::sharedPort(),
+                                            .wallClock = &Date::now,
+                                        });
 
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)

@@ -1,6 +1,7 @@
 // Delayed work on the main thread and randomness, behind ports so tests drive them by hand.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -50,6 +51,8 @@ public:
     virtual int uniformInt(int low, int high) = 0;
     // Uniform real in [low, high).
     virtual double uniformReal(double low, double high) = 0;
+    // Uniform real in [low, high], both ends possible.
+    virtual double uniformRealClosed(double low, double high) = 0;
 };
 
 // std::mt19937 behind the port; seeded from the system unless a seed is given.
@@ -61,6 +64,12 @@ public:
     double uniformReal(double low, double high) override
     {
         return std::uniform_real_distribution<double>(low, high)(m_engine);
+    }
+    double uniformRealClosed(double low, double high) override
+    {
+        if (!(low < high))
+            return low;
+        return std::uniform_real_distribution<double>(low, std::nextafter(high, HUGE_VAL))(m_engine);
     }
 
 private:

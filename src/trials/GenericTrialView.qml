@@ -1,4 +1,4 @@
-// The screen of one subject, chosen once by its model's screen; it starts the screen as it appears.
+// The screen of one subject: the view its model names, loaded once and started as it appears.
 import QtQuick
 import Pinewick.Trials
 
@@ -6,15 +6,6 @@ Loader {
     id: host
     required property TrialScreenModel screenModel
 
-    sourceComponent: screenModel.screen === "grid" ? gridScreen : placeholderScreen
+    Component.onCompleted: setSource(Qt.resolvedUrl(screenModel.view + ".qml"), {screenModel: host.screenModel})
     onLoaded: screenModel.start()
-
-    Component {
-        id: gridScreen
-        GridTrialView { grid: host.screenModel as GridModel }
-    }
-    Component {
-        id: placeholderScreen
-        PlaceholderTrialView { model: host.screenModel }
-    }
 }

@@ -7,21 +7,19 @@ import Pinewick.Trials
 
 TaskStage {
     id: screen
-    required property GridModel grid
-    model: grid
+    required property GridModel screenModel
+    model: screenModel
 
     RoundGapBanner {
         objectName: "banner"
         Layout.fillWidth: true
-        visible: screen.grid.resting
-        title: screen.grid.restTitle
-        nextRound: screen.grid.nextRound
-        onGo: screen.grid.continueNow()
+        visible: screen.screenModel.resting
+        model: screen.screenModel
     }
 
     Item {
         Layout.fillWidth: true
-        visible: !screen.grid.resting
+        visible: !screen.screenModel.resting
         implicitHeight: cells.implicitHeight
 
         Grid {
@@ -30,42 +28,45 @@ TaskStage {
             readonly property real cellWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(460, parent.width)
-            columns: screen.grid.columns
-            columnSpacing: 4
-            rowSpacing: 4
+            columns: screen.screenModel.columns
+            columnSpacing: DS.s1
+            rowSpacing: DS.s1
 
             Repeater {
-                model: screen.grid.count
+                model: screen.screenModel.count
 
                 Rectangle {
                     id: cell
                     required property int index
-                    readonly property bool found: screen.grid.found[index] === true
+                    readonly property bool found: screen.screenModel.found[index] === true
                     objectName: "cell" + index
                     width: cells.cellWidth
-                    height: Math.max(44, label.implicitHeight)
-                    radius: 4
+                    height: Math.max(DS.minTapTarget, label.implicitHeight)
+                    radius: DS.radiusSmall
                     color: found ? DS.palette.okSoft : DS.palette.field
                     border.color: DS.palette.line
                     border.width: 1
                     clip: true
                     Accessible.role: Accessible.Button
                     Accessible.name: label.text
+                    Accessible.description: found ? "已找到" : ""
+                    Accessible.onPressAction: screen.screenModel.press(cell.index, -1)
 
                     Text {
                         id: label
                         anchors.fill: parent
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        text: screen.grid.labels[cell.index] ?? ""
+                        text: screen.screenModel.labels[cell.index] ?? ""
                         font: DS.font("title3", "semibold", true, DS.largeText)
                         color: cell.found ? DS.palette.ok : DS.palette.ink
                         textFormat: Text.PlainText
+                        Accessible.ignored: true
                     }
-                    // Pressed, not clicked: the response is the touch-down.
-                    MouseArea {
+                    // Pressed, not clicked: the response is the touch-down, timed by the event.
+                    PressArea {
                         anchors.fill: parent
-                        onPressed: screen.grid.press(cell.index)
+                        onPressed: (x, y, eventMs) => screen.screenModel.press(cell.index, eventMs)
                     }
                 }
             }

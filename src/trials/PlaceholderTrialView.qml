@@ -7,12 +7,14 @@ import Pinewick.Trials
 
 TaskStage {
     id: screen
+    required property TrialScreenModel screenModel
+    model: screenModel
 
     TokenText {
         objectName: "placeholder"
         Layout.fillWidth: true
-        Layout.topMargin: 24
-        Layout.bottomMargin: 24
+        Layout.topMargin: DS.s6
+        Layout.bottomMargin: DS.s6
         horizontalAlignment: Text.AlignHCenter
         text: "本项测量画面（" + screen.model.kindName + "）尚未提供"
         typeScale: "callout"

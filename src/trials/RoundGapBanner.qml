@@ -1,46 +1,45 @@
-// The rest card between two rounds: it says the next round starts by itself in 3 s, and its
+// The rest card between two rounds: it says when the next round starts by itself, and its
 // button starts it at once.
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
+import Pinewick.Trials
 
 Item {
     id: banner
-    property string title
-    // The number of the round that follows.
-    property int nextRound: 2
-    signal go()
+    required property TrialScreenModel model
 
-    implicitWidth: column.implicitWidth + 64
-    implicitHeight: column.implicitHeight + 64
+    implicitWidth: column.implicitWidth + 2 * DS.s8
+    implicitHeight: column.implicitHeight + 2 * DS.s8
 
     ColumnLayout {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, banner.width - 64)
-        spacing: 12
+        width: Math.min(implicitWidth, banner.width - 2 * DS.s8)
+        spacing: DS.s3
 
         TokenText {
             objectName: "title"
             Layout.alignment: Qt.AlignHCenter
-            text: banner.title
+            text: banner.model.restTitle
             typeScale: "title3"
             weight: "semibold"
             color: DS.palette.ink
         }
         TokenText {
+            objectName: "notice"
             Layout.alignment: Qt.AlignHCenter
-            text: "3 秒后自动进入下一轮"
+            text: banner.model.restNotice
             typeScale: "callout"
             color: DS.palette.ink2
         }
         DSButton {
             objectName: "go"
             Layout.alignment: Qt.AlignHCenter
-            title: "进入第 " + banner.nextRound + " 轮 →"
+            title: banner.model.goTitle
             controlState: "normal"
             primary: true
-            onAction: banner.go()
+            onAction: banner.model.continueNow()
         }
     }
 }

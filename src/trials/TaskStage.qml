@@ -11,25 +11,25 @@ Item {
     // The screen's own content, laid out in a column at full width.
     default property alias content: slot.data
 
-    implicitWidth: column.implicitWidth + 32
-    implicitHeight: column.implicitHeight + 32
+    implicitWidth: column.implicitWidth + 2 * DS.s4
+    implicitHeight: column.implicitHeight + 2 * DS.s4
 
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: DS.s4
+        spacing: DS.s3
 
         Item {
             Layout.fillWidth: true
-            implicitHeight: header.implicitHeight + 8 + 1
+            implicitHeight: header.implicitHeight + DS.s2 + 1
 
             RowLayout {
                 id: header
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                spacing: 16
+                spacing: DS.s4
 
                 Kicker {
                     objectName: "kicker"
@@ -50,6 +50,8 @@ Item {
                     text: "用时 "
                     typeScale: "footnote"
                     color: DS.palette.ink3
+                    // The clock's own name says it.
+                    Accessible.ignored: true
                 }
                 TokenText {
                     objectName: "clock"
@@ -58,6 +60,7 @@ Item {
                     weight: "semibold"
                     mono: true
                     color: DS.palette.brand
+                    Accessible.role: Accessible.StaticText
                     Accessible.name: "用时 " + text
                 }
             }

@@ -7,20 +7,27 @@
 #include <numeric>
 #include <utility>
 
-GridController::GridController(TrialPorts ports, GenericTrialView view, GridParams params)
-    : TrialController(ports, std::move(view), kTickInterval, params.rounds), m_params(params)
+GridController::GridController(TrialPorts ports, GenericTrialView view, double tickInterval, GridParams params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params)
 {
 }
 
 void GridController::start()
 {
+    if (finished() || !m_data.sequenceSnapshots.empty())
+        return;
+    startRound();
+}
+
+void GridController::continueFromRest()
+{
+    if (finished() || !m_gap)
+        return;
     startRound();
 }
 
 void GridController::startRound()
 {
-    if (finished())
-        return;
     m_values.resize(static_cast<size_t>(std::max(0, m_params.count)));
     std::iota(m_values.begin(), m_values.end(), 1);
     // Fisher–Yates: every permutation equally likely.
@@ -29,8 +36,10 @@ void GridController::startRound()
     m_next = 1;
     m_done.clear();
     m_gap = false;
-    m_start = now();
     m_elapsed = 0;
+    // The round's clock runs from the frame that shows the new layout: taps are timed from what
+    // the candidate could see.
+    showStimulus(OnsetBasis::submit);
     m_data.sequenceSnapshots.push_back(m_values);
 }
 
@@ -45,14 +54,16 @@ void GridController::press(int cell, double t)
     } else {
         ++m_data.wrong;
     }
-    m_data.trialRTs.push_back((t - m_start) * 1000.0);
-    m_data.stamp(m_start, t, correct, m_round);
+    const double start = roundStart();
+    m_data.trialRTs.push_back((t - start) * 1000.0);
+    stampResponse(t, correct, m_round);
     if (correct && m_next > m_params.count)
-        endRound(t - m_start, t);
+        endRound(t - start, t);
 }
 
 void GridController::endRound(double roundTime, double t)
 {
+    endStimulus();
     m_data.roundTimes.push_back(roundTime);
     m_data.steps.push_back({roundTime});
     m_data.totalTrials += m_params.count;
@@ -72,7 +83,7 @@ void GridController::onTick(double t)
             startRound();
         return;
     }
-    m_elapsed = t - m_start;
+    m_elapsed = std::max(0.0, t - roundStart());
 }
 
 std::string GridController::roundText() const

@@ -15,17 +15,16 @@ struct GridParams {
 // Records per tap: the ms since the round began in trialRTs and a stamp (onset the round's start,
 // correct or not, the round); per wrong tap wrong + 1; per round end its time in roundTimes and
 // as a one-element steps list, and count more totalTrials; per round start its layout in
-// sequenceSnapshots.
+// sequenceSnapshots. A round begins at the presented frame that first shows its layout.
 class GridController final : public TrialController {
 public:
-    static constexpr double kTickInterval = 0.05;
-
-    GridController(TrialPorts ports, GenericTrialView view, GridParams params);
+    GridController(TrialPorts ports, GenericTrialView view, double tickInterval, GridParams params);
 
     // Round 1.
     void start() override;
-    // A fresh layout; also the rest banner's button.
-    void startRound();
+    // The rest banner's button: the next round at once. Only during a rest, so a late or
+    // repeated press never reshuffles a round under way.
+    void continueFromRest();
     // A press on cell 0 … count − 1 at uptime t, while the grid is shown.
     void press(int cell, double t);
 
@@ -39,7 +38,8 @@ public:
     int round() const { return m_round; }
     bool gap() const { return m_gap; }
     double gapSince() const { return m_gapSince; }
-    double roundStart() const { return m_start; }
+    // The presented frame that first showed this round's layout (until then, when it was laid out).
+    double roundStart() const { return onset(); }
     double elapsed() const { return m_elapsed; }
 
     // "第 2/3 轮 · 目标 1".
@@ -50,6 +50,8 @@ public:
     int label(int cell) const;
 
 private:
+    // A fresh layout.
+    void startRound();
     void onTick(double now) override;
     // The round that took roundTime seconds ended at uptime t.
     void endRound(double roundTime, double t);
@@ -61,6 +63,5 @@ private:
     int m_round = 1;
     bool m_gap = false;
     double m_gapSince = 0;
-    double m_start = 0;
     double m_elapsed = 0;
 };

@@ -2,38 +2,36 @@
 
 #include "taskstage.h"
 
-GridModel::GridModel(TrialPorts ports, GenericTrialView view, GridParams params, QObject* parent)
-    : TrialScreenModel(std::make_unique<GridController>(ports, std::move(view), params), QStringLiteral("grid"), parent)
+#include <algorithm>
+
+GridModel::GridModel(TrialPorts ports, GenericTrialView view, double tickInterval, GridParams params,
+                     QObject* parent)
+    : TrialScreenModelOf(std::make_unique<GridController>(std::move(ports), std::move(view), tickInterval, params),
+                         QStringLiteral("GridTrialView"), parent)
 {
     refresh();
 }
 
-const GridController& GridModel::grid() const
+TrialScreenModel* GridModel::make(const ScreenRow& row, GenericTrialView view, TrialPorts ports, QObject* parent)
 {
-    return static_cast<const GridController&>(const_cast<GridModel*>(this)->controller());
+    const auto& grid = std::get<kind::Grid>(view.spec.kind);
+    const GridParams params{.count = std::max(1, grid.count), .rounds = grid.rounds};
+    return new GridModel(std::move(ports), std::move(view), row.tickSeconds.value_or(0.0), params, parent);
 }
 
-GridController& GridModel::gridMut()
+void GridModel::press(int cell, double eventMs)
 {
-    return static_cast<GridController&>(controller());
-}
-
-void GridModel::press(int cell)
-{
-    const double t = gridMut().now();
-    gridMut().press(cell, t);
-    refresh();
+    respond(eventMs, [cell](GridController& grid, double t) { grid.press(cell, t); });
 }
 
 void GridModel::continueNow()
 {
-    gridMut().startRound();
-    refresh();
+    act([](GridController& grid) { grid.continueFromRest(); });
 }
 
 void GridModel::refresh()
 {
-    const GridController& g = grid();
+    const GridController& g = controller();
     setRoundText(QString::fromStdString(g.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(g.elapsed())));
     setResting(g.gap());
@@ -43,7 +41,7 @@ void GridModel::refresh()
     QStringList labels;
     QVariantList found;
     for (int i = 0; i < g.params().count; ++i) {
-        labels.append(QString::number(g.label(i)));
+        labels.append(QString::fromStdString(std::to_string(g.label(i))));
         found.append(g.done().count(i) > 0);
     }
     if (labels != m_labels) {

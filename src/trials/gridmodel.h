@@ -1,13 +1,14 @@
-// The number grid's view model: the labels and found cells, and presses timed as they arrive.
+// The number grid's view model: the labels and found cells, and presses timed as they went down.
 #pragma once
 
 #include "gridcontroller.h"
 #include "trialscreenmodel.h"
+#include "trialscreens.h"
 
 #include <QStringList>
 #include <QVariantList>
 
-class GridModel final : public TrialScreenModel {
+class GridModel final : public TrialScreenModelOf<GridController> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the running page for the current subject.")
@@ -21,18 +22,20 @@ class GridModel final : public TrialScreenModel {
 public:
     static constexpr int kColumns = 5;
 
-    GridModel(TrialPorts ports, GenericTrialView view, GridParams params, QObject* parent = nullptr);
+    GridModel(TrialPorts ports, GenericTrialView view, double tickInterval, GridParams params,
+              QObject* parent = nullptr);
+    // The table's factory: the kind's count and rounds.
+    static TrialScreenModel* make(const ScreenRow& row, GenericTrialView view, TrialPorts ports, QObject* parent);
 
-    int count() const { return grid().params().count; }
+    int count() const { return controller().params().count; }
     int columns() const { return kColumns; }
     QStringList labels() const { return m_labels; }
     QVariantList found() const { return m_found; }
 
-    // A finger or mouse went down on the cell: timed now, before anything else runs.
-    Q_INVOKABLE void press(int cell);
+    // A finger or the mouse went down on the cell; eventMs is the input event's timestamp
+    // (negative when it has none, as for an accessibility action).
+    Q_INVOKABLE void press(int cell, double eventMs);
     void continueNow() override;
-
-    const GridController& grid() const;
 
 signals:
     void labelsChanged();
@@ -42,8 +45,6 @@ protected:
     void refresh() override;
 
 private:
-    GridController& gridMut();
-
     QStringList m_labels;
     QVariantList m_found;
 };

@@ -38,8 +38,19 @@ std::string TaskStage::kickerText(const SubjectMeta& meta)
     return "科目 " + meta.id + " · " + std::string(domainCode(meta.domain));
 }
 
+std::string RoundRest::notice()
+{
+    return formatReal("%.0f", seconds) + " 秒后自动进入下一轮";
+}
+
+std::string RoundRest::goTitle(int nextRound)
+{
+    return "进入第 " + std::to_string(nextRound) + " 轮 →";
+}
+
 void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
-                       AssessmentContext& context, const FinishCallback& onFinish)
+                       AssessmentContext& context, const FinishCallback& onFinish,
+                       const std::function<Date()>& wallClock)
 {
     const ComputedScore computed = spec.compute(data);
     const SubjectOutcome outcome = outcomeFrom(meta, computed);
@@ -77,7 +88,7 @@ void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const Tri
         r.metricUnit = meta.unit;
         r.invalidReason = invalidReason;
         r.frameDrop = stamp ? stamp->frameDrop : false;
-        r.recordedAt = Date::now();
+        r.recordedAt = wallClock();
         if (stamp) {
             r.onsetBasis = stamp->onsetBasis;
             r.renderLatencyMs = stamp->renderLatencyMs;

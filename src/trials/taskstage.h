@@ -6,6 +6,7 @@
 #include "subject.h"
 #include "trialdata.h"
 
+#include <functional>
 #include <string>
 
 class AssessmentContext;
@@ -20,10 +21,12 @@ public:
 
 
     // In this order: the TrialSpec's rule runs once, the context's capture sink (when set) gets the
-    // components, the rows are built, onFinish gets the outcome and the rows. Raw capture relies
-    // on the components arriving before the session asks it to capture the rows.
+    // components, the rows are built (recordedAt from wallClock), onFinish gets the outcome and the
+    // rows. Raw capture relies on the components arriving before the session asks it to capture
+    // the rows.
     static void finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
-                       AssessmentContext& context, const FinishCallback& onFinish);
+                       AssessmentContext& context, const FinishCallback& onFinish,
+                       const std::function<Date()>& wallClock);
 };
 
 // The rest between two rounds: it ends by itself after three seconds.
@@ -31,4 +34,8 @@ struct RoundRest {
     static constexpr double seconds = 3.0;
     // A rest that has not begun (gapSince 0) never ends by itself.
     static bool isOver(double gapSince, double now) { return gapSince > 0 && now >= gapSince + seconds; }
+    // "3 秒后自动进入下一轮".
+    static std::string notice();
+    // The banner's button, "进入第 2 轮 →".
+    static std::string goTitle(int nextRound);
 };

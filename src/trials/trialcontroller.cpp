@@ -3,10 +3,8 @@
 #include "outcome.h"
 #include "taskstage.h"
 
-#include <memory>
-
 TrialController::TrialController(TrialPorts ports, GenericTrialView view, double tickInterval, int plannedRounds)
-    : m_ports(ports), m_view(std::move(view)), m_tickInterval(tickInterval), m_plannedRounds(plannedRounds)
+    : m_ports(std::move(ports)), m_view(std::move(view)), m_tickInterval(tickInterval), m_plannedRounds(plannedRounds)
 {
     m_data.feedback = &m_ports.feedback;
 }
@@ -25,7 +23,7 @@ void TrialController::interrupt()
     if (m_finished)
         return;
     m_finished = true;
-    m_onsetClaim.cancel();
+    m_stimulus.claim.cancel();
     // Take the callback out first: it may end this screen's life.
     const FinishCallback onFinish = m_view.onFinish;
     if (onFinish)
@@ -37,10 +35,12 @@ void TrialController::finish()
     if (m_finished)
         return;
     m_finished = true;
-    m_onsetClaim.cancel();
+    m_stimulus.claim.cancel();
+    // Copies: onFinish ends the screen's life, and with it these members.
     const GenericTrialView view = m_view;
     const TrialData data = m_data;
-    TaskStage::finish(view.meta, view.spec, data, *view.context, view.onFinish);
+    const std::function<Date()> wallClock = m_ports.wallClock;
+    TaskStage::finish(view.meta, view.spec, data, *view.context, view.onFinish, wallClock);
 }
 
 ScheduledWork TrialController::later(double delaySeconds, std::function<void()> work)
@@ -51,12 +51,37 @@ ScheduledWork TrialController::later(double delaySeconds, std::function<void()> 
     });
 }
 
-void TrialController::alignOnset(std::function<void(double latencySeconds)> shift)
+void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onShown)
 {
-    m_onsetClaim = m_ports.frames.schedule([this, shift = std::move(shift)](double latency) {
+    m_stimulus.basis = basis;
+    m_stimulus.onset = now();
+    m_stimulus.latencySeconds.reset();
+    m_stimulus.claim = m_ports.frames.schedule([this, onShown = std::move(onShown)](double latency) {
         if (m_finished)
             return;
-        shift(latency);
-        m_data.setRenderLatency(latency * 1000.0);
+        m_stimulus.onset += latency;
+        m_stimulus.latencySeconds = latency;
+        if (onShown)
+            onShown();
     });
+}
+
+void TrialController::endStimulus()
+{
+    m_stimulus.claim.cancel();
+}
+
+void TrialController::stampResponse(double response, std::optional<bool> correct, int round)
+{
+    if (m_stimulus.basis == OnsetBasis::frameAligned && m_stimulus.latencySeconds)
+        m_data.setRenderLatency(*m_stimulus.latencySeconds * 1000.0);
+    else
+        m_data.pendingRenderLatencyMs.reset();
+    m_data.stamp(m_stimulus.onset, response, correct, round);
+}
+
+void TrialController::stamp(double onset, double response, std::optional<bool> correct, int round)
+{
+    m_data.pendingRenderLatencyMs.reset();
+    m_data.stamp(onset, response, correct, round);
 }

@@ -1,5 +1,6 @@
-// The mechanics every trial screen shares: the tick with its frame-drop watch, delayed steps and
-// frame-aligned onsets that stop with the screen, the interrupt, and the one finish.
+// The mechanics every trial screen shares: the tick with its frame-drop watch, delayed steps that
+// stop with the screen, the stimulus whose onset is the frame that shows it, the stamp, the
+// interrupt, and the one finish.
 #pragma once
 
 #include "subject.h"
@@ -7,6 +8,7 @@
 #include "trialports.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TrialController {
@@ -24,7 +26,7 @@ public:
     // The stage's interrupt button: an interrupted outcome, no task results, the recording dropped.
     void interrupt();
 
-    // Set just before onFinish is called; from then on ticks, presses, delayed steps and latency
+    // Set just before onFinish is called; from then on ticks, presses, delayed steps and frame
     // reports do nothing, so a subject is delivered exactly once.
     bool finished() const { return m_finished; }
     double tickInterval() const { return m_tickInterval; }
@@ -32,9 +34,21 @@ public:
     const TrialData& data() const { return m_data; }
     const SubjectMeta& meta() const { return m_view.meta; }
     const TrialSpec& spec() const { return m_view.spec; }
+    const TrialPorts& ports() const { return m_ports; }
     double now() const { return m_ports.clock.now(); }
 
+    // The stimulus on screen: when it was made visible, moved to the presented frame that first
+    // showed it once that frame is reported.
+    double onset() const { return m_stimulus.onset; }
+    // The frame that first showed the current stimulus has been presented.
+    bool onsetPresented() const { return m_stimulus.latencySeconds.has_value(); }
+
 protected:
+    // What a stimulus's stamps say of its onset. Either way the onset moves to the presented
+    // frame; only frame-aligned stimuli put the frame's latency on their stamps ("frameAligned"),
+    // the others stamp "submit" and no latency.
+    enum class OnsetBasis { submit, frameAligned };
+
     // The screen's part of a tick, with the tick's time; not called once finished.
     virtual void onTick(double now) = 0;
 
@@ -42,18 +56,33 @@ protected:
     void finish();
     // Work that runs later unless the screen has finished by then; the screen keeps the handle.
     [[nodiscard]] ScheduledWork later(double delaySeconds, std::function<void()> work);
-    // Times the stimulus just made visible from the frame that shows it: when the frame is
-    // presented, shift gets the latency in seconds (to move the onset by) and the latency waits
-    // in the recording for the next stamp. A newer stimulus replaces the claim of an older one.
-    void alignOnset(std::function<void(double latencySeconds)> shift);
+
+    // A new stimulus was just made visible: its onset is now until the frame showing it is
+    // presented. It replaces the previous stimulus, whose frame, if still owed, reports nothing,
+    // so a late frame can never move or label a later trial. onShown runs when the frame is in.
+    void showStimulus(OnsetBasis basis, std::function<void()> onShown = {});
+    // The stimulus is over (answered, timed out): a frame reported later changes nothing.
+    void endStimulus();
+    // A response to the current stimulus at uptime response: onset, and for a frame-aligned
+    // stimulus whose frame was presented, the frame's latency; then the feedback.
+    void stampResponse(double response, std::optional<bool> correct, int round);
+    // A stamp whose onset is not a shown stimulus (a beat, a sample): "submit", no latency.
+    void stamp(double onset, double response, std::optional<bool> correct, int round);
 
     TrialPorts m_ports;
     GenericTrialView m_view;
     TrialData m_data;
 
 private:
+    struct Stimulus {
+        OnsetBasis basis = OnsetBasis::submit;
+        double onset = 0;
+        std::optional<double> latencySeconds;
+        ScheduledWork claim;
+    };
+
     double m_tickInterval;
     int m_plannedRounds;
     bool m_finished = false;
-    ScheduledWork m_onsetClaim;
+    Stimulus m_stimulus;
 };

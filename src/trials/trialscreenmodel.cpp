@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-TrialScreenModel::TrialScreenModel(std::unique_ptr<TrialController> controller, QString screen, QObject* parent)
-    : QObject(parent), m_controller(std::move(controller)), m_screen(std::move(screen))
+TrialScreenModel::TrialScreenModel(std::unique_ptr<TrialController> controller, QString view, QObject* parent)
+    : QObject(parent), m_controller(std::move(controller)), m_view(std::move(view))
 {
     // Precise: a coarse timer may fire up to 5 % late, which the frame-drop watch would count.
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -28,6 +28,16 @@ QString TrialScreenModel::kicker() const
 QString TrialScreenModel::hint() const
 {
     return QString::fromStdString(m_controller->spec().hint);
+}
+
+QString TrialScreenModel::restNotice()
+{
+    return QString::fromStdString(RoundRest::notice());
+}
+
+QString TrialScreenModel::goTitle() const
+{
+    return QString::fromStdString(RoundRest::goTitle(m_nextRound));
 }
 
 int TrialScreenModel::tickIntervalMs() const

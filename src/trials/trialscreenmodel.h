@@ -2,6 +2,7 @@
 // the screen's controller; each screen's model adds what its content draws.
 #pragma once
 
+#include "presstime.h"
 #include "trialcontroller.h"
 
 #include <QObject>
@@ -10,13 +11,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <utility>
 
 class TrialScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the running page for the current subject.")
-    // Which view draws the content: "grid", or "placeholder" for a kind without its screen yet.
-    Q_PROPERTY(QString screen READ screen CONSTANT)
+    // The QML file that draws the content, without ".qml" ("GridTrialView" …).
+    Q_PROPERTY(QString view READ view CONSTANT)
     // The trial kind's case name ("grid", "reaction" …).
     Q_PROPERTY(QString kindName READ kindName CONSTANT)
     Q_PROPERTY(QString kicker READ kicker CONSTANT)
@@ -27,16 +29,20 @@ class TrialScreenModel : public QObject {
     // True while the rest between rounds is shown in place of the content.
     Q_PROPERTY(bool resting READ resting NOTIFY restingChanged)
     Q_PROPERTY(QString restTitle READ restTitle NOTIFY restTitleChanged)
+    // "3 秒后自动进入下一轮".
+    Q_PROPERTY(QString restNotice READ restNotice CONSTANT)
     Q_PROPERTY(int nextRound READ nextRound NOTIFY nextRoundChanged)
+    // The rest banner's button: "进入第 2 轮 →".
+    Q_PROPERTY(QString goTitle READ goTitle NOTIFY nextRoundChanged)
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
     // The tick timer is running.
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
 
 public:
-    TrialScreenModel(std::unique_ptr<TrialController> controller, QString screen, QObject* parent = nullptr);
+    TrialScreenModel(std::unique_ptr<TrialController> controller, QString view, QObject* parent = nullptr);
     ~TrialScreenModel() override;
 
-    QString screen() const { return m_screen; }
+    QString view() const { return m_view; }
     QString kindName() const;
     QString kicker() const;
     QString hint() const;
@@ -44,13 +50,16 @@ public:
     QString elapsedText() const { return m_elapsedText; }
     bool resting() const { return m_resting; }
     QString restTitle() const { return m_restTitle; }
+    static QString restNotice();
     int nextRound() const { return m_nextRound; }
+    QString goTitle() const;
     bool finished() const { return m_finished; }
     bool ticking() const { return m_timer.isActive(); }
     // The timer's interval in milliseconds; 0 for a screen without a tick.
     int tickIntervalMs() const;
 
     TrialController& controller() { return *m_controller; }
+    const TrialController& controller() const { return *m_controller; }
 
     // On appearance, once: the screen's start operation, then the tick timer.
     Q_INVOKABLE void start();
@@ -80,7 +89,7 @@ protected:
 
 private:
     std::unique_ptr<TrialController> m_controller;
-    QString m_screen;
+    QString m_view;
     QTimer m_timer;
     bool m_started = false;
     QString m_roundText;
@@ -89,4 +98,40 @@ private:
     QString m_restTitle;
     int m_nextRound = 1;
     bool m_finished = false;
+};
+
+// A screen model over its own controller type: typed access, and presses that reach the
+// controller with their time and then refresh what the view draws.
+template <class Controller>
+class TrialScreenModelOf : public TrialScreenModel {
+public:
+    TrialScreenModelOf(std::unique_ptr<Controller> controller, QString view, QObject* parent)
+        : TrialScreenModel(std::move(controller), std::move(view), parent),
+          // The base holds exactly this controller; the one downcast of every screen model is here.
+          m_typed(&static_cast<Controller&>(TrialScreenModel::controller()))
+    {
+    }
+
+    Controller& controller() { return *m_typed; }
+    const Controller& controller() const { return *m_typed; }
+
+protected:
+    // A press that went down at the input event's timestamp eventMs (negative: none): forward
+    // gets the controller and the press's uptime, then the view state is read again.
+    template <class Forward>
+    void respond(double eventMs, Forward&& forward)
+    {
+        std::forward<Forward>(forward)(*m_typed, PressTime::of(eventMs, m_typed->ports().clock));
+        refresh();
+    }
+    // An input without a time of its own (the rest banner's button, a start button).
+    template <class Forward>
+    void act(Forward&& forward)
+    {
+        std::forward<Forward>(forward)(*m_typed);
+        refresh();
+    }
+
+private:
+    Controller* m_typed;
 };

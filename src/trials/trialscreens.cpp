@@ -5,6 +5,7 @@
 #include "trialscreenmodel.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 namespace {
@@ -19,84 +20,56 @@ private:
     void onTick(double) override {}
 };
 
+constexpr double kTick = 0.05;
+constexpr double kFastTick = 0.02;
+
+constexpr std::array<ScreenRow, 16> kScreens = {{
+    {TrialScreen::grid, "grid", kTick, "GridTrialView", &GridModel::make},
+    {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", nullptr},
+    {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
+    {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
+    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
+    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
+    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
+    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
+    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
+    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
+    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
+    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
+    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
+    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
+    {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
+    {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", nullptr},
+}};
+
+static_assert(kScreens.size() == std::variant_size_v<TrialKind> + 1, "one screen per kind, two for the grid");
+static_assert(
+    [] {
+        for (size_t i = 0; i < kScreens.size(); ++i)
+            if (static_cast<size_t>(kScreens[i].screen) != i)
+                return false;
+        return true;
+    }(),
+    "rows in TrialScreen order");
+
 } // namespace
+
+std::span<const ScreenRow> screenTable()
+{
+    return kScreens;
+}
+
+const ScreenRow& screenRow(TrialScreen screen)
+{
+    return kScreens[static_cast<size_t>(screen)];
+}
 
 TrialScreen screenFor(const TrialKind& kind)
 {
-    return std::visit(
-        [](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, kind::Grid>)
-                return k.ordered ? TrialScreen::grid : TrialScreen::visualSearch;
-            else if constexpr (std::is_same_v<K, kind::Reaction>)
-                return TrialScreen::reaction;
-            else if constexpr (std::is_same_v<K, kind::Tracking>)
-                return TrialScreen::tracking;
-            else if constexpr (std::is_same_v<K, kind::DotSelect>)
-                return TrialScreen::dotSelect;
-            else if constexpr (std::is_same_v<K, kind::AudioPan>)
-                return TrialScreen::audioPan;
-            else if constexpr (std::is_same_v<K, kind::Sequence>)
-                return TrialScreen::sequence;
-            else if constexpr (std::is_same_v<K, kind::Board>)
-                return TrialScreen::board;
-            else if constexpr (std::is_same_v<K, kind::Pattern>)
-                return TrialScreen::pattern;
-            else if constexpr (std::is_same_v<K, kind::Rotation>)
-                return TrialScreen::rotation;
-            else if constexpr (std::is_same_v<K, kind::Rhythm>)
-                return TrialScreen::rhythm;
-            else if constexpr (std::is_same_v<K, kind::Bimanual>)
-                return TrialScreen::bimanual;
-            else if constexpr (std::is_same_v<K, kind::DualTask>)
-                return TrialScreen::dualTask;
-            else if constexpr (std::is_same_v<K, kind::Interference>)
-                return TrialScreen::interference;
-            else if constexpr (std::is_same_v<K, kind::Sat>)
-                return TrialScreen::sat;
-            else
-                return TrialScreen::derived;
-        },
-        kind);
-}
-
-std::string_view screenName(TrialScreen screen)
-{
-    switch (screen) {
-    case TrialScreen::grid: return "grid";
-    case TrialScreen::visualSearch: return "visualSearch";
-    case TrialScreen::reaction: return "reaction";
-    case TrialScreen::tracking: return "tracking";
-    case TrialScreen::dotSelect: return "dotSelect";
-    case TrialScreen::audioPan: return "audioPan";
-    case TrialScreen::sequence: return "sequence";
-    case TrialScreen::board: return "board";
-    case TrialScreen::pattern: return "pattern";
-    case TrialScreen::rotation: return "rotation";
-    case TrialScreen::rhythm: return "rhythm";
-    case TrialScreen::bimanual: return "bimanual";
-    case TrialScreen::dualTask: return "dualTask";
-    case TrialScreen::interference: return "interference";
-    case TrialScreen::sat: return "sat";
-    case TrialScreen::derived: return "derived";
-    }
-    return "derived";
-}
-
-std::optional<double> tickInterval(TrialScreen screen)
-{
-    switch (screen) {
-    case TrialScreen::rhythm:
-    case TrialScreen::bimanual:
-    case TrialScreen::dualTask:
-    case TrialScreen::interference:
-    case TrialScreen::sat:
-        return 0.02;
-    case TrialScreen::derived:
-        return std::nullopt;
-    default:
-        return 0.05;
-    }
+    if (const auto* grid = std::get_if<kind::Grid>(&kind))
+        return grid->ordered ? TrialScreen::grid : TrialScreen::visualSearch;
+    // The other kinds map one to one, in declaration order after the grid's two screens.
+    return static_cast<TrialScreen>(kind.index() + 1);
 }
 
 int plannedRoundsOf(const TrialKind& kind)
@@ -113,14 +86,11 @@ int plannedRoundsOf(const TrialKind& kind)
 
 TrialScreenModel* makeTrialScreen(GenericTrialView view, TrialPorts ports, QObject* parent)
 {
-    const TrialScreen screen = screenFor(view.spec.kind);
-    if (screen == TrialScreen::grid) {
-        const auto& grid = std::get<kind::Grid>(view.spec.kind);
-        return new GridModel(ports, std::move(view), GridParams{.count = std::max(1, grid.count), .rounds = grid.rounds},
-                             parent);
-    }
+    const ScreenRow& row = screenRow(screenFor(view.spec.kind));
+    if (row.make)
+        return row.make(row, std::move(view), std::move(ports), parent);
     const int rounds = plannedRoundsOf(view.spec.kind);
     // No tick: nothing on a placeholder is timed.
-    return new TrialScreenModel(std::make_unique<PlaceholderController>(ports, std::move(view), 0.0, rounds),
-                                QStringLiteral("placeholder"), parent);
+    return new TrialScreenModel(std::make_unique<PlaceholderController>(std::move(ports), std::move(view), 0.0, rounds),
+                                QStringLiteral("PlaceholderTrialView"), parent);
 }

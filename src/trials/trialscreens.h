@@ -1,5 +1,5 @@
-// The generic trial view: which screen each trial kind gets, at which tick, and the screen's
-// view model made from a plugin's view.
+// The generic trial view: one table row per screen (case name, tick, QML view, factory), and the
+// screen's view model made from a plugin's view.
 #pragma once
 
 #include "subject.h"
@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 class TrialScreenModel;
@@ -17,16 +18,29 @@ enum class TrialScreen {
     rotation, rhythm, bimanual, dualTask, interference, sat, derived,
 };
 
+struct ScreenRow;
+
+// Makes a screen's model, not yet started, from the plugin's view; the row gives its tick.
+using ScreenFactory = TrialScreenModel* (*)(const ScreenRow& row, GenericTrialView view, TrialPorts ports,
+                                            QObject* parent);
+
+struct ScreenRow {
+    TrialScreen screen;
+    std::string_view name;             // the case name: "grid", "visualSearch" …
+    std::optional<double> tickSeconds; // the tick timer's interval; none: the screen has no timer
+    std::string_view view;             // the QML file that draws it, without ".qml"
+    ScreenFactory make;                // null: no screen of its own yet (a placeholder stands in)
+};
+
+// Every screen, in TrialScreen order.
+std::span<const ScreenRow> screenTable();
+const ScreenRow& screenRow(TrialScreen screen);
+
 // An ordered grid gets the number grid; an unordered one the visual search.
 TrialScreen screenFor(const TrialKind& kind);
-// The case name ("grid", "visualSearch" …).
-std::string_view screenName(TrialScreen screen);
-// Seconds between ticks: 0.02 for rhythm, bimanual, dual task, interference and speed–accuracy,
-// none for derived, 0.05 for the rest.
-std::optional<double> tickInterval(TrialScreen screen);
 // The rounds an interrupted outcome counts for a screen not built yet: the kind's rounds, else 1.
 int plannedRoundsOf(const TrialKind& kind);
 
 // The screen's view model, not yet started; a placeholder, whose only input is the interrupt,
-// for a kind whose screen is not built in.
+// for a screen without its own yet.
 TrialScreenModel* makeTrialScreen(GenericTrialView view, TrialPorts ports, QObject* parent = nullptr);

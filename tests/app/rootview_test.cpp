@@ -40,7 +40,15 @@ struct Shown {
         session = phase == AssessmentSession::Phase::running
             ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
             : harness.makeSession(phase);
-        page = std::make_unique<RunningPage>(*session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames, feedback});
+        page = std::make_unique<RunningPage>(*session, TrialPorts{
+                                                                    .clock = harness.clock,
+                                                                    .scheduler = harness.scheduler,
+                                                                    .random = harness.random,
+                                                                    .frames = frames,
+                                                                    .sound = harness.player,
+                                                                    .feedback = feedback,
+                                                                    .wallClock = [] { return Date{}; },
+                                                                });
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/NativeRootView.qml")));
         root.reset(component.createWithInitialProperties({

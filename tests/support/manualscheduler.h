@@ -95,4 +95,6 @@ public:
         reals.erase(reals.begin());
         return std::clamp(v, low, high);
     }
+    // The same queue as uniformReal.
+    double uniformRealClosed(double low, double high) override { return uniformReal(low, high); }
 };

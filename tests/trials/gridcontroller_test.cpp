@@ -1,10 +1,7 @@
 #include "gridcontroller.h"
 
-#include "assessmentcontext.h"
-#include "eventbus.h"
-#include "fakeclock.h"
-#include "fakeframes.h"
-#include "manualscheduler.h"
+#include "gridmodel.h"
+#include "trialharness.h"
 
 #include <gtest/gtest.h>
 
@@ -15,51 +12,23 @@
 
 namespace {
 
-const CandidateRef kCandidate{"C-261215-4321", Date{788000000.0}};
-
-const MetaBackedPlugin& a1()
-{
-    static const PluginPtr plugin = [] {
-        for (const PluginPtr& p : SubjectCatalog::plugins())
-            if (p->id() == "A1")
-                return p;
-        return PluginPtr{};
-    }();
-    return dynamic_cast<const MetaBackedPlugin&>(*plugin);
-}
-
-// One A1 screen on a fake clock, with what it handed back.
+// One A1 screen from the screen table on fake ports, driven at the controller: presses at exact times.
 struct GridRun {
-    FakeClock clock{100.0};
-    ManualScheduler scheduler{clock};
-    ScriptedRandom random;
-    FakeFrames frames{clock};
-    TrialFeedbackPort feedback;
-    AssessmentContext context{kCandidate, DeviceProfile{}, nullptr, clock};
-    int finishes = 0;
-    std::optional<SubjectOutcome> outcome;
-    std::vector<TaskResult> rows;
-    int captures = 0;
-    std::unique_ptr<GridController> grid;
+    TrialHarness h;
+    GridController* grid;
 
     explicit GridRun(GridParams params = {25, 3})
+        : h("A1", kind::Grid{params.count, true, params.rounds}), grid(&h.model<GridModel>().controller())
     {
-        context.setCaptureSink([this](const std::string&, const CaptureComponents&) { ++captures; });
-        GenericTrialView view = a1().makeView(context, [this](const SubjectOutcome& o, const std::vector<TaskResult>& r) {
-            ++finishes;
-            outcome = o;
-            rows = r;
-        });
-        grid = std::make_unique<GridController>(TrialPorts{clock, scheduler, random, frames, feedback}, std::move(view), params);
     }
 
     // Ticks every 0.05 s for the given time, as the timer would.
     void run(double seconds)
     {
-        const double from = clock.now();
+        const double from = h.clock.now();
         const long ticks = std::lround(seconds / 0.05);
         for (long k = 1; k <= ticks; ++k) {
-            clock.set(from + static_cast<double>(k) * 0.05);
+            h.clock.set(from + static_cast<double>(k) * 0.05);
             grid->tick();
         }
     }
@@ -71,8 +40,8 @@ struct GridRun {
     // Presses the cell of the given number after the given pause.
     void pressNumber(int number, double after)
     {
-        clock.advance(after);
-        grid->press(cellOf(number), clock.now());
+        h.clock.advance(after);
+        grid->press(cellOf(number), h.clock.now());
     }
     // Finds every remaining number, one each interval.
     void finishRound(double interval)
@@ -97,12 +66,12 @@ bool isPermutation(std::vector<int> values, int count)
 TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
 {
     GridRun r;
-    r.random.ints = {3, 7, 1, 0, 12, 5};
+    r.h.random.ints = {3, 7, 1, 0, 12, 5};
     r.grid->start();
     EXPECT_EQ(r.grid->roundText(), "第 1/3 轮 · 目标 1");
     r.pressNumber(2, 0.4);                     // wrong: 1 comes first
     r.pressNumber(1, 0.4);
-    r.grid->press(r.cellOf(1), r.clock.now()); // a found cell again: wrong
+    r.grid->press(r.cellOf(1), r.h.clock.now()); // a found cell again: wrong
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 25");
@@ -110,13 +79,13 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     ASSERT_FALSE(r.grid->gap());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 1");
     r.finishRound(0.3);
-    r.clock.advance(1.0);
-    r.grid->startRound();                      // the banner's button
+    r.h.clock.advance(1.0);
+    r.grid->continueFromRest();                      // the banner's button
     r.finishRound(0.25);
 
     ASSERT_TRUE(r.grid->finished());
-    EXPECT_EQ(r.finishes, 1);
-    EXPECT_EQ(r.captures, 1);
+    EXPECT_EQ(r.h.finishes, 1);
+    EXPECT_EQ(static_cast<int>(r.h.captured.size()), 1);
     const TrialData& d = r.grid->data();
     ASSERT_EQ(d.roundTimes.size(), 3u);
     EXPECT_NEAR(d.roundTimes[0], 0.8 + 24 * 0.5, 1e-9);
@@ -136,21 +105,21 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     EXPECT_EQ(d.stamps.back().round, 3);
     EXPECT_EQ(d.stamps.back().onsetBasis, "submit");
 
-    ASSERT_TRUE(r.outcome);
-    EXPECT_EQ(r.outcome->subjectId, "A1");
-    EXPECT_NEAR(*r.outcome->raw, 7.5, 1e-9);  // the median round
-    EXPECT_EQ(r.outcome->display, "7.5 s");
-    EXPECT_TRUE(r.outcome->validity.usable);
-    EXPECT_EQ(r.rows.size(), 77u);
-    EXPECT_EQ(r.rows[3].candidateId, kCandidate.id);
+    ASSERT_TRUE(r.h.outcome);
+    EXPECT_EQ(r.h.outcome->subjectId, "A1");
+    EXPECT_NEAR(*r.h.outcome->raw, 7.5, 1e-9);  // the median round
+    EXPECT_EQ(r.h.outcome->display, "7.5 s");
+    EXPECT_TRUE(r.h.outcome->validity.usable);
+    EXPECT_EQ(r.h.rows.size(), 77u);
+    EXPECT_EQ(r.h.rows[3].candidateId, r.h.context.candidate().id);
 
     // Nothing after the finish: no tick, press, button or interrupt reaches the recording.
     const TrialData before = r.grid->data();
     r.run(5.0);
-    r.grid->startRound();
-    r.grid->press(0, r.clock.now());
+    r.grid->continueFromRest();
+    r.grid->press(0, r.h.clock.now());
     r.grid->interrupt();
-    EXPECT_EQ(r.finishes, 1);
+    EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.grid->data().stamps.size(), before.stamps.size());
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 3u);
 }
@@ -159,7 +128,7 @@ TEST(GridController, ResponseTimesCountFromTheRoundStartAndTheLastTapGivesTheRou
 {
     GridRun r({3, 2});
     r.grid->start();
-    const double start = r.clock.now();
+    const double start = r.h.clock.now();
     r.pressNumber(1, 1.2);
     r.pressNumber(2, 0.8);
     r.pressNumber(3, 0.5);
@@ -183,7 +152,7 @@ TEST(GridController, AWrongTapIsCountedAndChangesNothingElse)
     const int nextBefore = r.grid->next();
     const auto doneBefore = r.grid->done();
     r.pressNumber(3, 0.3);
-    r.grid->press(r.cellOf(1), r.clock.now());
+    r.grid->press(r.cellOf(1), r.h.clock.now());
     EXPECT_EQ(r.grid->data().wrong, 2);
     EXPECT_EQ(r.grid->next(), nextBefore);
     EXPECT_EQ(r.grid->done(), doneBefore);
@@ -198,12 +167,12 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
     const double restStart = r.grid->gapSince();
-    EXPECT_EQ(restStart, r.clock.now());
+    EXPECT_EQ(restStart, r.h.clock.now());
     EXPECT_EQ(r.grid->restTitle(), "第 1 轮完成 · 1.0 s");
-    r.clock.set(restStart + 2.99);
+    r.h.clock.set(restStart + 2.99);
     r.grid->tick();
     EXPECT_TRUE(r.grid->gap());
-    r.clock.set(restStart + 3.0);
+    r.h.clock.set(restStart + 3.0);
     r.grid->tick();
     EXPECT_FALSE(r.grid->gap());
     EXPECT_EQ(r.grid->roundStart(), restStart + 3.0);
@@ -211,7 +180,7 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
 
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
-    r.grid->startRound();
+    r.grid->continueFromRest();
     r.run(4.0);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 3u);
     EXPECT_EQ(r.grid->round(), 3);
@@ -223,7 +192,7 @@ TEST(GridController, PressesDuringARestAreNotTaken)
     r.grid->start();
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
-    r.grid->press(0, r.clock.now());
+    r.grid->press(0, r.h.clock.now());
     EXPECT_EQ(r.grid->data().stamps.size(), 2u);
     EXPECT_EQ(r.grid->data().wrong, 0);
 }
@@ -244,12 +213,12 @@ TEST(GridController, EachRoundShowsAFreshShuffleAndRecordsItAsShown)
 {
     GridRun r({5, 2});
     // Fisher–Yates draws for i = 4 … 1: the first layout reverses nothing, the second rotates.
-    r.random.ints = {4, 3, 2, 1, 0, 0, 0, 0};
+    r.h.random.ints = {4, 3, 2, 1, 0, 0, 0, 0};
     r.grid->start();
     const std::vector<int> first = r.grid->values();
     EXPECT_EQ(r.grid->data().sequenceSnapshots.back(), first);
     r.finishRound(0.2);
-    r.grid->startRound();
+    r.grid->continueFromRest();
     const std::vector<int> second = r.grid->values();
     EXPECT_EQ(r.grid->data().sequenceSnapshots.back(), second);
     EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -261,12 +230,12 @@ TEST(GridController, ALateTickMarksTheNextStampOnly)
 {
     GridRun r({4, 1});
     r.grid->start();
-    r.clock.set(103.0);
+    r.h.clock.set(103.0);
     r.grid->tick();  // the first tick never marks, however late
-    r.clock.set(103.125);
+    r.h.clock.set(103.125);
     r.grid->tick();  // exactly 2.5 intervals: not late
     r.pressNumber(1, 0.01);
-    r.clock.set(103.2501);
+    r.h.clock.set(103.2501);
     r.grid->tick();
     r.pressNumber(2, 0.01);
     r.pressNumber(3, 0.01);
@@ -281,27 +250,76 @@ TEST(GridController, InterruptInRoundTwoGivesAnIncompleteOutcomeWithoutResults)
 {
     GridRun r;
     int feedback = 0;
-    r.feedback.setHandler([&](std::optional<bool>) { ++feedback; });
+    r.h.feedback.setHandler([&](std::optional<bool>) { ++feedback; });
     r.grid->start();
     r.finishRound(0.2);
-    r.grid->startRound();
+    r.grid->continueFromRest();
     r.pressNumber(1, 0.3);
     feedback = 0;
     r.grid->interrupt();
 
     EXPECT_TRUE(r.grid->finished());
-    EXPECT_EQ(r.finishes, 1);
-    EXPECT_EQ(r.captures, 0);
+    EXPECT_EQ(r.h.finishes, 1);
+    EXPECT_EQ(static_cast<int>(r.h.captured.size()), 0);
     EXPECT_EQ(feedback, 0);
-    ASSERT_TRUE(r.outcome);
-    EXPECT_EQ(r.outcome->display, "未记全");
-    EXPECT_EQ(r.outcome->detail, "本项中断，未记全");
-    EXPECT_EQ(r.outcome->validity.reasons, std::vector<std::string>{"interrupted"});
-    EXPECT_EQ(r.outcome->validity.validRounds, 0);
-    EXPECT_EQ(r.outcome->validity.totalRounds, 3);
-    EXPECT_FALSE(r.outcome->validity.usable);
-    EXPECT_TRUE(r.rows.empty());
+    ASSERT_TRUE(r.h.outcome);
+    EXPECT_EQ(r.h.outcome->display, "未记全");
+    EXPECT_EQ(r.h.outcome->detail, "本项中断，未记全");
+    EXPECT_EQ(r.h.outcome->validity.reasons, std::vector<std::string>{"interrupted"});
+    EXPECT_EQ(r.h.outcome->validity.validRounds, 0);
+    EXPECT_EQ(r.h.outcome->validity.totalRounds, 3);
+    EXPECT_FALSE(r.h.outcome->validity.usable);
+    EXPECT_TRUE(r.h.rows.empty());
     r.grid->interrupt();
     r.run(1.0);
-    EXPECT_EQ(r.finishes, 1);
+    EXPECT_EQ(r.h.finishes, 1);
+}
+
+// The layout reaches the screen 0.2 s after the round is laid out: times count from what was seen.
+TEST(GridController, EachRoundRunsFromThePresentedFrameThatShowsItsLayout)
+{
+    GridRun r({2, 2});
+    r.grid->start();
+    const double laidOut = r.h.clock.now();
+    r.h.clock.advance(0.2);
+    r.h.frames.presentFrame();
+    EXPECT_EQ(r.grid->roundStart(), laidOut + 0.2);
+    r.pressNumber(1, 1.0);
+    r.pressNumber(2, 0.5);
+    const TrialData& d = r.grid->data();
+    EXPECT_NEAR(*d.trialRTs[0], 1000, 1e-6);
+    EXPECT_NEAR(d.roundTimes[0], 1.5, 1e-9);
+    EXPECT_EQ(d.stamps[0].onsetUptime, laidOut + 0.2);
+    // The grid's stamps keep their "submit" basis and carry no latency.
+    EXPECT_EQ(d.stamps[0].onsetBasis, "submit");
+    EXPECT_FALSE(d.stamps[0].renderLatencyMs);
+
+    // Round 2: the frame that shows the new layout comes 30 ms after the button.
+    r.grid->continueFromRest();
+    const double second = r.h.clock.now();
+    r.h.clock.advance(0.03);
+    r.h.frames.presentFrame();
+    r.pressNumber(1, 0.4);
+    EXPECT_NEAR(*d.trialRTs.back(), 400, 1e-6);
+    EXPECT_EQ(d.stamps.back().onsetUptime, second + 0.03);
+}
+
+// A late second press on the banner's button, once the round is under way, changes nothing.
+TEST(GridController, TheRestButtonActsOnlyDuringTheRest)
+{
+    GridRun r({3, 3});
+    r.grid->start();
+    r.grid->continueFromRest();  // no rest yet
+    EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 1u);
+    r.finishRound(0.2);
+    r.grid->continueFromRest();
+    const std::vector<int> layout = r.grid->values();
+    r.pressNumber(1, 0.3);
+    r.grid->continueFromRest();  // pressed again in round 2
+    EXPECT_EQ(r.grid->values(), layout);
+    EXPECT_EQ(r.grid->next(), 2);
+    EXPECT_EQ(r.grid->round(), 2);
+    EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
+    r.grid->start();  // a second appearance
+    EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 }

@@ -1,11 +1,9 @@
-#include "assessmentcontext.h"
-#include "fakeclock.h"
-#include "fakeframes.h"
 #include "gridmodel.h"
 #include "itemtree.h"
-#include "manualscheduler.h"
-#include "trialscreens.h"
+#include "trialharness.h"
 #include "warningtrap.h"
+
+#include <QMouseEvent>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -22,17 +20,11 @@ Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 namespace {
 
-// The A1 screen in an offscreen window, on a fake clock.
+// The A1 screen in an offscreen window, on fake ports.
 struct GridView {
     WarningTrap trap;
-    FakeClock clock{300.0};
-    ManualScheduler scheduler{clock};
-    ScriptedRandom random;
-    FakeFrames frames{clock};
-    TrialFeedbackPort feedback;
-    AssessmentContext context{CandidateRef{"C-261215-3333", Date{}}, DeviceProfile{}, nullptr, clock};
-    int finishes = 0;
-    std::unique_ptr<GridModel> model;
+    TrialHarness h{"A1", std::nullopt, 300.0};
+    GridModel* model = &h.model<GridModel>();
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
@@ -40,15 +32,10 @@ struct GridView {
 
     GridView()
     {
-        for (const PluginPtr& p : SubjectCatalog::plugins())
-            if (p->id() == "A1")
-                model.reset(static_cast<GridModel*>(makeTrialScreen(
-                    p->makeView(context, [this](const SubjectOutcome&, const std::vector<TaskResult>&) { ++finishes; }),
-                    TrialPorts{clock, scheduler, random, frames, feedback})));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model.get())}})));
+            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model)}})));
         if (!root)
             WarningTrap::addErrors(component);
         window.resize(800, 700);
@@ -71,7 +58,7 @@ struct GridView {
     }
     QQuickItem* cellShowing(int number) const
     {
-        return item(QStringLiteral("cell%1").arg(model->labels().indexOf(QString::number(number))));
+        return item(QStringLiteral("cell%1").arg(model->labels().indexOf(QString::fromStdString(std::to_string(number)))));
     }
 };
 
@@ -87,20 +74,30 @@ TEST(GridTrialView, APressOnACellIsTimedAtTheTouchDownAndTurnsItGreen)
     ASSERT_NE(one, nullptr);
     const QColor before = one->property("color").value<QColor>();
 
-    v.clock.advance(1.25);
+    v.h.clock.advance(1.25);
     const QPoint at = one->mapToScene(QPointF(one->width() / 2, one->height() / 2)).toPoint();
     QTest::mousePress(&v.window, Qt::LeftButton, {}, at);
     // Counted at the press, before any release or tick.
-    ASSERT_EQ(v.model->grid().data().stamps.size(), 1u);
-    EXPECT_EQ(v.model->grid().data().stamps[0].responseUptime, 301.25);
-    EXPECT_EQ(v.model->grid().data().stamps[0].correct, true);
-    v.clock.advance(0.5);
+    ASSERT_EQ(v.model->controller().data().stamps.size(), 1u);
+    EXPECT_EQ(v.model->controller().data().stamps[0].responseUptime, 301.25);
+    EXPECT_EQ(v.model->controller().data().stamps[0].correct, true);
+    v.h.clock.advance(0.5);
     QTest::mouseRelease(&v.window, Qt::LeftButton, {}, at);
-    EXPECT_EQ(v.model->grid().data().stamps.size(), 1u);
+    EXPECT_EQ(v.model->controller().data().stamps.size(), 1u);
     EXPECT_NE(one->property("color").value<QColor>(), before);
 
     v.press(v.cellShowing(3));
-    EXPECT_EQ(v.model->grid().data().wrong, 1);
+    EXPECT_EQ(v.model->controller().data().wrong, 1);
+
+    // A press whose event the platform stamped 10 ms before it reached the window.
+    QQuickItem* two = v.cellShowing(2);
+    v.h.clock.advance(0.5);
+    const QPointF center = two->mapToScene(QPointF(two->width() / 2, two->height() / 2));
+    QMouseEvent down(QEvent::MouseButtonPress, center, center, two->window()->mapToGlobal(center.toPoint()),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    down.setTimestamp(static_cast<quint64>(std::floor(v.h.clock.now() * 1000.0)) - 10);
+    QCoreApplication::sendEvent(&v.window, &down);
+    EXPECT_NEAR(v.model->controller().data().stamps.back().responseUptime, v.h.clock.now() - 0.0095, 1e-9);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 
@@ -108,7 +105,7 @@ TEST(GridTrialView, TheRestBannerReplacesTheGridAndItsButtonStartsTheNextRound)
 {
     GridView v;
     for (int n = 1; n <= 25; ++n)
-        v.model->press(static_cast<int>(v.model->labels().indexOf(QString::number(n))));
+        v.model->press(static_cast<int>(v.model->labels().indexOf(QString::fromStdString(std::to_string(n)))), -1);
     QQuickItem* banner = v.item(QStringLiteral("banner"));
     QQuickItem* cells = v.item(QStringLiteral("cells"));
     ASSERT_NE(banner, nullptr);
@@ -120,8 +117,8 @@ TEST(GridTrialView, TheRestBannerReplacesTheGridAndItsButtonStartsTheNextRound)
     v.press(go);
     EXPECT_FALSE(banner->isVisible());
     EXPECT_TRUE(cells->isVisible());
-    EXPECT_EQ(v.model->grid().round(), 2);
-    EXPECT_EQ(v.model->grid().data().sequenceSnapshots.size(), 2u);
+    EXPECT_EQ(v.model->controller().round(), 2);
+    EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 
@@ -134,7 +131,7 @@ TEST(GridTrialView, TheInterruptButtonEndsTheSubjectOnce)
     EXPECT_EQ(findItem(v.root.get(), QStringLiteral("kicker"))->property("text").toString(), "科目 A1 · VIS");
     v.press(interrupt);
     v.press(interrupt);
-    EXPECT_EQ(v.finishes, 1);
+    EXPECT_EQ(v.h.finishes, 1);
     EXPECT_TRUE(v.model->finished());
     EXPECT_FALSE(v.model->ticking());
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});

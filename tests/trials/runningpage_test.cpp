@@ -21,15 +21,22 @@ struct Running {
     explicit Running(std::optional<std::string> subject)
     {
         session = LayoutStaging::makeSession(AssessmentSession::Phase::running, subject, harness.ports());
-        page = std::make_unique<RunningPage>(
-            *session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames, feedback});
+        page = std::make_unique<RunningPage>(*session, TrialPorts{
+                                                           .clock = harness.clock,
+                                                           .scheduler = harness.scheduler,
+                                                           .random = harness.random,
+                                                           .frames = frames,
+                                                           .sound = harness.player,
+                                                           .feedback = feedback,
+                                                           .wallClock = [] { return Date{788000000.0}; },
+                                                       });
     }
     GridModel* grid() const { return qobject_cast<GridModel*>(page->screen()); }
     // Presses the cell showing the number after the given pause.
     void pressNumber(int number, double after)
     {
         harness.clock.advance(after);
-        grid()->press(static_cast<int>(grid()->labels().indexOf(QString::number(number))));
+        grid()->press(static_cast<int>(grid()->labels().indexOf(QString::fromStdString(std::to_string(number)))), -1);
     }
 };
 

@@ -46,6 +46,9 @@ TrialStamp stamp(double onset, std::optional<bool> correct, int round)
     return s;
 }
 
+// The wall clock of the rows' recordedAt.
+Date kRecordedAt() { return Date{789000000.5}; }
+
 struct Finished {
     int calls = 0;
     SubjectOutcome outcome;
@@ -61,7 +64,7 @@ Finished finish(const TrialData& data, const TrialSpec& s = spec(score(412.0, tr
         ++f.calls;
         f.outcome = o;
         f.rows = r;
-    });
+    }, kRecordedAt);
     return f;
 }
 
@@ -99,14 +102,19 @@ TEST(TaskStageFinish, ScoresOnceThenCapturesThenCallsBackWithTheRows)
     data.wrong = 1;
     data.sequenceSnapshots = {{1, 2}};
     size_t rowsSeen = 0;
+    std::vector<Date> recorded;
     TaskStage::finish(meta(), s, data, context, [&](const SubjectOutcome& o, const std::vector<TaskResult>& rows) {
         order.push_back("finish");
         rowsSeen = rows.size();
+        for (const TaskResult& r : rows)
+            recorded.push_back(r.recordedAt);
         EXPECT_EQ(o.raw, 2.0);
-    });
+    }, kRecordedAt);
     EXPECT_EQ(order, (std::vector<std::string>{"compute", "capture", "finish"}));
     EXPECT_EQ(computeCalls, 1);
     EXPECT_EQ(rowsSeen, 2u);
+    // Every row's recordedAt comes from the wall clock handed in.
+    EXPECT_EQ(recorded, (std::vector<Date>{kRecordedAt(), kRecordedAt()}));
     EXPECT_EQ(sunkId, "B1");
     EXPECT_EQ(sunk, CaptureComponents::from(data, std::nullopt));
     EXPECT_FALSE(sunk.sourceSubjectId);
@@ -119,7 +127,7 @@ TEST(TaskStageFinish, DerivedKindCapturesWithB1AsSource)
     AssessmentContext context(kCandidate, DeviceProfile{}, nullptr);
     std::optional<std::string> source = "unset";
     context.setCaptureSink([&](const std::string&, const CaptureComponents& c) { source = c.sourceSubjectId; });
-    TaskStage::finish(meta(), spec(score(400.0, true), kind::Derived{}), TrialData{}, context, {});
+    TaskStage::finish(meta(), spec(score(400.0, true), kind::Derived{}), TrialData{}, context, {}, kRecordedAt);
     EXPECT_EQ(source, "B1");
 }
 

@@ -1,10 +1,7 @@
 #include "trialcontroller.h"
 
-#include "assessmentcontext.h"
-#include "fakeclock.h"
-#include "fakeframes.h"
-#include "manualscheduler.h"
 #include "taskstage.h"
+#include "trialharness.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +16,22 @@ SubjectMeta metaOf(const char* id, Domain domain)
     return m;
 }
 
-// A screen that shows one stimulus per call, aligned to its frame, and stamps on respond.
+// A screen that shows one stimulus per call and stamps on respond.
 class ProbeScreen final : public TrialController {
 public:
     using TrialController::TrialController;
+    using TrialController::OnsetBasis;
     void start() override {}
-    void show()
+    void show(OnsetBasis basis = OnsetBasis::frameAligned)
     {
-        onset = now();
-        alignOnset([this](double latency) { onset += latency; });
+        showStimulus(basis, [this] { ++shownReports; });
     }
-    void respond() { m_data.stamp(onset, now(), true, 1); }
+    void over() { endStimulus(); }
+    void respond() { stampResponse(now(), true, 1); }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }
     void end() { finish(); }
 
-    double onset = 0;
+    int shownReports = 0;
     int delayedRuns = 0;
     ScheduledWork pending;
 
@@ -42,19 +40,14 @@ private:
 };
 
 struct Probe {
-    FakeClock clock{200.0};
-    ManualScheduler scheduler{clock};
-    ScriptedRandom random;
-    FakeFrames frames{clock};
-    TrialFeedbackPort feedback;
-    AssessmentContext context{CandidateRef{"C-261215-1111", Date{}}, DeviceProfile{}, nullptr, clock};
-    int finishes = 0;
-    ProbeScreen screen{TrialPorts{clock, scheduler, random, frames, feedback},
+    TrialHarness h{"B1", std::nullopt, 200.0};
+    ProbeScreen screen{h.ports(),
                        GenericTrialView{metaOf("B1", Domain::RT),
                                         TrialSpec{kind::Reaction{}, "", [](const TrialData&) { return ComputedScore{}; }},
-                                        &context,
+                                        &h.context,
                                         [this](const SubjectOutcome&, const std::vector<TaskResult>&) { ++finishes; }},
                        0.05, 1};
+    int finishes = 0;
 };
 
 } // namespace
@@ -71,60 +64,101 @@ TEST(TaskStage, ClockTextIsMinutesAndSecondsWithOneDecimal)
     EXPECT_EQ(TaskStage::kickerText(metaOf("A1", Domain::VIS)), "科目 A1 · VIS");
 }
 
-TEST(TrialController, AFrameAlignedOnsetMovesTheOnsetAndMarksTheNextStampOnly)
+TEST(TrialController, EveryStampOfAFrameAlignedStimulusCarriesItsFrame)
 {
     Probe p;
     p.screen.show();
-    p.clock.advance(0.016);
-    p.frames.presentFrame();
-    EXPECT_NEAR(p.screen.onset, 200.016, 1e-9);
-    p.clock.advance(0.3);
+    p.h.clock.advance(0.016);
+    p.h.frames.presentFrame();
+    EXPECT_NEAR(p.screen.onset(), 200.016, 1e-9);
+    EXPECT_TRUE(p.screen.onsetPresented());
+    EXPECT_EQ(p.screen.shownReports, 1);
+    p.h.clock.advance(0.3);
     p.screen.respond();
     p.screen.respond();
     const auto& s = p.screen.data().stamps;
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_EQ(s[0].onsetBasis, "frameAligned");
-    EXPECT_NEAR(*s[0].renderLatencyMs, 16.0, 1e-6);
-    EXPECT_NEAR(s[0].onsetUptime, 200.016, 1e-9);
-    EXPECT_EQ(s[1].onsetBasis, "submit");
-    EXPECT_FALSE(s[1].renderLatencyMs);
+    for (const TrialStamp& stamp : s) {
+        EXPECT_EQ(stamp.onsetBasis, "frameAligned");
+        EXPECT_NEAR(*stamp.renderLatencyMs, 16.0, 1e-6);
+        EXPECT_NEAR(stamp.onsetUptime, 200.016, 1e-9);
+    }
+    // Each stamp reached the feedback.
+    EXPECT_EQ(p.h.cues.size(), 2u);
 }
 
-TEST(TrialController, ALatencyThatArrivesAfterTheResponseGoesIntoTheNextStamp)
+TEST(TrialController, ASubmitStimulusMovesToItsFrameButStampsNoLatency)
+{
+    Probe p;
+    p.screen.show(ProbeScreen::OnsetBasis::submit);
+    p.h.clock.advance(0.02);
+    p.h.frames.presentFrame();
+    p.screen.respond();
+    const TrialStamp& s = p.screen.data().stamps.at(0);
+    EXPECT_NEAR(s.onsetUptime, 200.02, 1e-9);
+    EXPECT_EQ(s.onsetBasis, "submit");
+    EXPECT_FALSE(s.renderLatencyMs);
+}
+
+// The frame comes after the answer: it may not move or label the next trial.
+TEST(TrialController, AFrameThatArrivesAfterItsStimulusIsOverLandsNowhere)
 {
     Probe p;
     p.screen.show();
+    p.h.clock.advance(0.1);
     p.screen.respond();
-    p.clock.advance(0.02);
-    p.frames.presentFrame();
+    p.screen.over();
+    p.h.clock.advance(0.02);
+    p.h.frames.presentFrame();
+    EXPECT_EQ(p.screen.shownReports, 0);
+    p.screen.show();
+    p.h.clock.advance(0.1);
     p.screen.respond();
     const auto& s = p.screen.data().stamps;
+    ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].onsetBasis, "submit");
-    EXPECT_EQ(s[1].onsetBasis, "frameAligned");
+    EXPECT_EQ(s[1].onsetBasis, "submit");
+    EXPECT_FALSE(s[1].renderLatencyMs);
+    EXPECT_NEAR(s[1].onsetUptime, 200.12, 1e-9);
+    EXPECT_FALSE(p.screen.data().pendingRenderLatencyMs);
 }
 
-TEST(TrialController, AfterTheFinishNoDelayedStepLatencyOrSecondFinishRuns)
+TEST(TrialController, ANewStimulusTakesTheClaimOfTheOneItReplaces)
+{
+    Probe p;
+    p.screen.show();
+    p.h.clock.advance(0.01);
+    p.screen.show();  // replaced before its frame
+    p.h.clock.advance(0.005);
+    p.h.frames.presentFrame();
+    EXPECT_EQ(p.screen.shownReports, 1);
+    EXPECT_NEAR(p.screen.onset(), 200.015, 1e-9);
+    p.screen.respond();
+    EXPECT_NEAR(*p.screen.data().stamps.at(0).renderLatencyMs, 5.0, 1e-6);
+}
+
+TEST(TrialController, AfterTheFinishNoDelayedStepFrameOrSecondFinishRuns)
 {
     Probe p;
     p.screen.delay(0.5);
     p.screen.show();
     p.screen.end();
-    p.scheduler.advance(1.0);
-    p.frames.presentFrame();
+    p.h.scheduler.advance(1.0);
+    p.h.frames.presentFrame();
     p.screen.end();
     p.screen.interrupt();
     EXPECT_EQ(p.finishes, 1);
     EXPECT_EQ(p.screen.delayedRuns, 0);
-    EXPECT_FALSE(p.screen.data().pendingRenderLatencyMs);
-    EXPECT_EQ(p.screen.onset, 200.0);
+    EXPECT_EQ(p.screen.shownReports, 0);
+    EXPECT_EQ(p.screen.onset(), 200.0);
 }
 
 TEST(TrialController, DelayedStepsRunWhileTheScreenLives)
 {
     Probe p;
     p.screen.delay(0.5);
-    p.scheduler.advance(0.49);
+    p.h.scheduler.advance(0.49);
     EXPECT_EQ(p.screen.delayedRuns, 0);
-    p.scheduler.advance(0.01);
+    p.h.scheduler.advance(0.01);
     EXPECT_EQ(p.screen.delayedRuns, 1);
 }

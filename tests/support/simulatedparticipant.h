@@ -1,0 +1,105 @@
+// A candidate who takes subjects on the real session: the running page builds each screen from
+// the screen table, the participant answers it through the screen's model, and raw capture
+// writes what happened to the run's files in a temporary app folder.
+#pragma once
+
+#include "jsonio.h"
+#include "runningpage.h"
+#include "screendriver.h"
+#include "sessionharness.h"
+#include "trialscreenmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SimulatedParticipant {
+public:
+    explicit SimulatedParticipant(SessionHarness& harness)
+        : h(harness), session(harness.makeSession()), page(*session, ports())
+    {
+    }
+
+    TrialPorts ports()
+    {
+        return TrialPorts{
+            .clock = h.clock,
+            .scheduler = h.scheduler,
+            .random = h.random,
+            .frames = frames,
+            .sound = h.player,
+            .feedback = feedback,
+            .wallClock = [this] { return Date{SessionHarness::kStartDate.sinceReference + h.clock.now()}; },
+        };
+    }
+
+    // Check-in, consent and calibration: the first brief is shown and raw capture opens a run.
+    void checkIn()
+    {
+        session->beginConsent();
+        session->setConsent(true);
+        session->startBrief();
+    }
+
+    // From a brief to the subject's screen, shown and started.
+    TrialScreenModel& begin(const std::string& subjectId)
+    {
+        session->jumpTo(subjectId);
+        session->startSubject();
+        TrialScreenModel* screen = page.screen();
+        EXPECT_NE(screen, nullptr) << "no screen for " << subjectId;
+        driver.start(*screen);
+        return *screen;
+    }
+
+    template <class Model>
+    Model& screen()
+    {
+        auto* typed = qobject_cast<Model*>(page.screen());
+        EXPECT_NE(typed, nullptr);
+        return *typed;
+    }
+
+    // Time passes on the current screen, tick by tick, until it is gone.
+    void run(double seconds)
+    {
+        if (TrialScreenModel* screen = page.screen())
+            driver.run(*screen, seconds);
+        // The finished screen leaves with a deferred delete.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    double eventMs() const { return driver.eventMs(); }
+
+    // The assessment ends: the scorecard is saved and the run closed with its digest.
+    void finishAssessment() { session->finish(); }
+
+    // Every row of the run's trials file, in order.
+    std::vector<Json> trialRows() const
+    {
+        std::vector<Json> rows;
+        const QStringList files = QDir(h.capturesPath()).entryList({QStringLiteral("trials-*.jsonl")}, QDir::Files);
+        EXPECT_EQ(files.size(), 1) << "one run";
+        if (files.size() != 1)
+            return rows;
+        QFile file(QDir(h.capturesPath()).filePath(files.first()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                rows.push_back(Json::parse(line.toStdString()));
+        return rows;
+    }
+
+    SessionHarness& h;
+    FakeFrames frames{h.clock};
+    TrialFeedbackPort feedback;
+    std::unique_ptr<AssessmentSession> session;
+    RunningPage page;
+    ScreenDriver driver{h.clock, h.scheduler, frames};
+};
