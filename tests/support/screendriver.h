@@ -23,6 +23,7 @@ public:
     void start(TrialScreenModel& screen)
     {
         screen.start();
+        m_scheduler.advance(frameLag);
         present();
     }
 
