@@ -1,6 +1,7 @@
 #include "trialscreens.h"
 
 #include "gridmodel.h"
+#include "patternmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -32,7 +33,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
-    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
+    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
