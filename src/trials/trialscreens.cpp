@@ -2,6 +2,7 @@
 
 #include "gridmodel.h"
 #include "patternmodel.h"
+#include "rotationmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -34,7 +35,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
-    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
+    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
