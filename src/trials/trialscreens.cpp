@@ -2,6 +2,7 @@
 
 #include "gridmodel.h"
 #include "patternmodel.h"
+#include "rhythmmodel.h"
 #include "rotationmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
@@ -36,7 +37,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
-    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
+    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
