@@ -1,5 +1,6 @@
 #include "trialscreens.h"
 
+#include "bimanualmodel.h"
 #include "gridmodel.h"
 #include "patternmodel.h"
 #include "rhythmmodel.h"
@@ -38,7 +39,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
-    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
+    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
