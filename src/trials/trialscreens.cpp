@@ -1,5 +1,6 @@
 #include "trialscreens.h"
 
+#include "audiopanmodel.h"
 #include "bimanualmodel.h"
 #include "gridmodel.h"
 #include "patternmodel.h"
@@ -33,7 +34,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
-    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
+    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
