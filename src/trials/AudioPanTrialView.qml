@@ -49,8 +49,11 @@ TaskStage {
         Layout.margins: DS.s4
         spacing: DS.s4
 
+        // As wide as the stage, so the column is too and centres what follows.
         TokenText {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: "佩戴耳机 · 听觉方位辨别"
             typeScale: "title3"
             weight: "semibold"
@@ -58,8 +61,7 @@ TaskStage {
 
         TokenText {
             objectName: "status"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: parent.width
+            Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: screen.screenModel.statusText

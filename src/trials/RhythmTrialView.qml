@@ -25,8 +25,7 @@ TaskStage {
         spacing: DS.s4
 
         TokenText {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: parent.width
+            Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "按节拍脉冲点击应答键，使落点尽量对齐每次脉冲"

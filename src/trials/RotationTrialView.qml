@@ -71,8 +71,11 @@ TaskStage {
         visible: !screen.screenModel.resting
         spacing: DS.s4
 
+        // As wide as the stage, so the column is too and centres what follows.
         TokenText {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: "判断右图是左图的旋转还是镜像"
             typeScale: "callout"
             weight: "medium"
