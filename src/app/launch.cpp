@@ -64,5 +64,12 @@ StagePlan StagePlan::from(const LaunchArguments& arguments)
 
 std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result)
 {
-    return "[" + std::string(tag) + "] " + (result.passed ? "PASS" : "FAIL") + " · " + result.message;
+    // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "[" + a temporary text.
+    std::string line = "[";
+    line += tag;
+    line += "] ";
+    line += result.passed ? "PASS" : "FAIL";
+    line += " · ";
+    line += result.message;
+    return line;
 }
