@@ -2,11 +2,14 @@
 
 #include "eventbus.h"
 #include "recordjson.h"
+#include "regularfile.h"
 #include "storedfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,7 +123,7 @@ std::optional<QByteArray> PrivacyStore::storedScorecard()
         QFile::remove(pathOf(kScorecardFile));
         return std::nullopt;
     }
-    return storedfile::read(pathOf(kScorecardFile));
+    return regularfile::read(pathOf(kScorecardFile), regularfile::kMaxScorecardBytes);
 }
 
 void PrivacyStore::eraseAll()
@@ -139,8 +142,11 @@ int PrivacyStore::fileCount() const
     QDir dir(m_folder);
     if (!dir.exists())
         return 0;
-    return static_cast<int>(
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+    // Files and folders, each as the entry itself or a link to one; a pipe, a socket, a device or
+    // a dangling link is none of them.
+    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [](const QFileInfo& entry) { return entry.isFile() || entry.isDir(); }));
 }
 
 ErasureSideEffect& ErasureSideEffect::shared()

@@ -1,5 +1,7 @@
 #include "storedfile.h"
 
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,10 @@ namespace storedfile {
 
 bool replace(const QString& path, const QByteArray& bytes)
 {
+    // QSaveFile follows a link and writes beside its end: beside a device that would be in /dev.
+    // Any other entry of the name, a pipe included, is replaced by the rename and never opened.
+    if (QFileInfo(path).isSymLink() && !regularfile::isRegular(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -17,18 +23,6 @@ bool replace(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.commit();
-}
-
-std::optional<QByteArray> read(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    // readAll cannot tell a read error from an empty file; the device's error string can.
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 bool ensureFolder(const QString& path)
