@@ -6,6 +6,7 @@
 #include "candidatenumber.h"
 #include "frametimingcontract.h"
 #include "layoutstaging.h"
+#include "privacystore.h"
 #include "retestcontract.h"
 #include "scoringcontract.h"
 
@@ -56,6 +57,8 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
                 const StartUpChecks& checks)
 {
     StartUp s;
+    // Before the fresh candidate number reads the folder.
+    ports.privacy.removeInterruptedWrites();
     s.launch = LaunchArguments::parse(arguments);
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);

@@ -23,6 +23,12 @@ std::unique_ptr<PrivacyStore>& sharedSlot()
     return store;
 }
 
+// A name the system gives a file of its own: a fixed beginning, something, a fixed end.
+bool namedLike(const QString& name, QStringView prefix, QStringView suffix)
+{
+    return name.size() > prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix);
+}
+
 // One stray value must not cost the whole file: an optional real that is not finite reads as absent.
 Scorecard withoutNonFiniteOptionals(Scorecard card)
 {
@@ -147,6 +153,19 @@ int PrivacyStore::fileCount() const
     const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return static_cast<int>(std::count_if(entries.begin(), entries.end(),
                                           [](const QFileInfo& entry) { return entry.isFile() || entry.isDir(); }));
+}
+
+void PrivacyStore::removeInterruptedWrites() const
+{
+    if (m_folder.isEmpty())
+        return;
+    storedfile::removeLeftAside(m_folder,
+                                [](const QString& target) { return target == kConsentFile || target == kScorecardFile; });
+    storedfile::removeLeftAside(pathOf(QStringLiteral("captures")), [](const QString& target) {
+        return namedLike(target, u"run-", u".json") || namedLike(target, u"trials-", u".jsonl");
+    });
+    storedfile::removeLeftAside(pathOf(QStringLiteral("reports")),
+                                [](const QString& target) { return namedLike(target, u"测评报告-", u".html"); });
 }
 
 ErasureSideEffect& ErasureSideEffect::shared()

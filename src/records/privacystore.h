@@ -55,6 +55,11 @@ public:
     // folder cannot be listed. Pipes, sockets, devices and dangling links are not counted.
     int fileCount() const;
 
+    // Removes what writes cut off by the end of the process left aside of their targets: beside
+    // "consent.json" and "scorecard.json", the run and trials files in "captures" and the reports
+    // in "reports". Nothing else in the folder is touched.
+    void removeInterruptedWrites() const;
+
 private:
     QString m_folder;
     // Set when the latest saveScorecard left no file of its own.

@@ -9,6 +9,29 @@
 
 namespace storedfile {
 
+namespace {
+
+// QSaveFile's own suffix: QTemporaryFile's ".XXXXXX", each X an ASCII letter.
+constexpr qsizetype kAsideLetters = 6;
+
+bool asciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsideName(const QString& name, const std::function<bool(const QString& target)>& isTarget)
+{
+    const qsizetype dot = name.size() - kAsideLetters - 1;
+    if (dot < 1 || name[dot] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = dot + 1; i < name.size(); ++i)
+        if (!asciiLetter(name[i]))
+            return false;
+    return isTarget(name.left(dot));
+}
+
+} // namespace
+
 bool replace(const QString& path, const QByteArray& bytes)
 {
     // QSaveFile follows a link and writes beside its end: beside a device that would be in /dev.
@@ -36,6 +59,18 @@ bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
            name != QLatin1String("..");
+}
+
+void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    // Without System: no pipe, socket or device is listed; NoSymLinks keeps links out.
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        if (entry.isFile() && !entry.isSymLink() && isAsideName(entry.fileName(), isTarget))
+            QFile::remove(entry.filePath());
 }
 
 } // namespace storedfile

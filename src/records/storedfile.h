@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace storedfile {
 
 // Writes the bytes aside, then puts them in place of the file: a reader finds the old or the new
@@ -18,5 +20,11 @@ bool ensureFolder(const QString& path);
 
 // A name that stays inside its folder: not empty, no "/", not "." or "..".
 bool isPlainName(const QString& name);
+
+// Removes the regular files directly inside the folder that a replace() interrupted by the end of
+// the process left beside a target isTarget accepts: the target's name, a dot and six ASCII
+// letters, the name QSaveFile writes aside under where the file system gives it no unnamed file.
+// Links and folders stay.
+void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget);
 
 } // namespace storedfile

@@ -142,3 +142,48 @@ TEST(HostileFolder, WritesNeverOpenAPipeNorFollowALinkToOne)
     writer.appendLines({"{\"kind\":\"runEnd\"}"}, "R-big");
     EXPECT_EQ(QFileInfo(writer.trialsPath("R-big")).size(), regularfile::kMaxTrialsFileBytes + 1 + 18);
 }
+
+// A start after a kill in the middle of an atomic replace finds the written-aside files gone.
+TEST(HostileFolder, InterruptedWritesAreRemovedAndNothingElse)
+{
+    QTemporaryDir dir;
+    PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+    const auto at = [&](const char* name) { return store.pathOf(QString::fromUtf8(name)); };
+    hostile::folder(at("captures"));
+    hostile::folder(at("reports"));
+    const char* const leftAside[] = {
+        "consent.json.AbCdEf",
+        "scorecard.json.zzzzzz",
+        "captures/run-R-260101-090000-1234.json.QwErTy",
+        "captures/trials-R-260101-090000-1234.jsonl.ABCDEF",
+        "reports/测评报告-C-260101-1234-20260101-090000.html.XyZabc",
+    };
+    const char* const kept[] = {
+        "consent.json",
+        "notes.txt.AbCdEf",         // not a file the app writes
+        "consent.json.AbCdE1",      // a digit: not QSaveFile's
+        "consent.json.AbCdEfg",     // seven letters
+        "consent.jsonAbCdEf",       // no dot
+        "captures/run-.json.AbCdEf",  // no run id
+        "captures/run-R-1.jsonl.AbCdEf",
+        "captures/consent.json.AbCdEf",  // the target lives elsewhere
+        "reports/other.html.AbCdEf",
+    };
+    for (const char* name : leftAside)
+        hostile::file(at(name), "{");
+    for (const char* name : kept)
+        hostile::file(at(name), "{");
+    hostile::folder(at("scorecard.json.Folder"));
+    ASSERT_TRUE(QFile::link(at("consent.json"), at("consent.json.LinkEd")));
+    hostile::pipe(at("captures/trials-R-1.jsonl.PiPeEe"));
+
+    store.removeInterruptedWrites();
+
+    for (const char* name : leftAside)
+        EXPECT_FALSE(hostile::exists(at(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(hostile::exists(at(name))) << name;
+    EXPECT_TRUE(hostile::exists(at("scorecard.json.Folder")));
+    EXPECT_TRUE(hostile::exists(at("consent.json.LinkEd")));
+    EXPECT_TRUE(hostile::exists(at("captures/trials-R-1.jsonl.PiPeEe")));
+}
