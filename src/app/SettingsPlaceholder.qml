@@ -1,4 +1,5 @@
-// Stands in for the settings sheet while it is not in this build: its title and the done button.
+// The settings sheet's stand-in: its title, a line saying the page is not available, and the done
+// button.
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
