@@ -21,7 +21,7 @@ Item {
         id: chrome
         phase: root.session.phase
         // The regular horizontal size class: a tablet-wide window.
-        regular: root.width >= 700
+        regular: DS.isRegular(root.width)
         reduceMotion: A11yPrefs.reduceMotion
     }
 
