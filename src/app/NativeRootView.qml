@@ -5,15 +5,14 @@ import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
 import Pinewick.Design
 import Pinewick.Session
-import Pinewick.Trials
 import Pinewick.App
 
 Item {
     id: root
     // The assessment session: its phase picks the page.
     required property AssessmentSession session
-    // The running phase's page model over the same session.
-    required property RunningPage runningPage
+    // The page of that phase, by the page table.
+    required property PageRouter pages
 
     readonly property alias chrome: chrome
 
@@ -182,15 +181,15 @@ Item {
                         width: scroller.availableWidth
                         padding: chrome.pagePadding
 
-                        // One delegate per phase: every phase change builds its page afresh.
+                        // One delegate per page model: every phase change builds its page afresh.
                         Repeater {
-                            model: [chrome.phase]
+                            model: [root.pages.page]
 
                             Loader {
                                 objectName: "page"
-                                required property string modelData
+                                required property PageModel modelData
                                 width: scroller.availableWidth - 2 * chrome.pagePadding
-                                sourceComponent: modelData === "running" ? runningComponent : placeholderComponent
+                                Component.onCompleted: setSource(root.pages.view, {model: modelData})
                             }
                         }
                     }
@@ -234,15 +233,6 @@ Item {
                 }
             }
         }
-    }
-
-    Component {
-        id: runningComponent
-        RunningView { running: root.runningPage }
-    }
-    Component {
-        id: placeholderComponent
-        PhasePlaceholder { title: chrome.headerTitle }
     }
 
     SettingsPlaceholder {
