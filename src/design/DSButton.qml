@@ -79,6 +79,7 @@ Item {
             typeScale: "callout"
             weight: "medium"
             color: root.look.text
+            Accessible.ignored: true
 
             Behavior on color {
                 enabled: DS.animate

@@ -24,6 +24,7 @@ Item {
         typeScale: "callout"
         weight: "medium"
         color: DS.palette.brand
+        Accessible.ignored: true
     }
     MouseArea {
         anchors.fill: parent

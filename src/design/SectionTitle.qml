@@ -8,5 +8,4 @@ TokenText {
     topPadding: 24
     wrapMode: Text.Wrap
     Accessible.role: Accessible.Heading
-    Accessible.name: text
 }

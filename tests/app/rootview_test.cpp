@@ -69,6 +69,20 @@ TEST(NativeRootView, EveryPhaseLoadsWithoutQmlWarningsAtBothSizes)
     }
 }
 
+// A screen-reader user moves through every page: each visible text is read out, and every
+// control and picture has a name.
+TEST(NativeRootView, EveryPhaseReadsCompletelyToAScreenReaderAtBothSizes)
+{
+    for (QSize size : {kWide, kPhone}) {
+        for (Phase phase : AssessmentSession::kAllPhases) {
+            SCOPED_TRACE(trace(phase, size));
+            Shown shown(phase, size);
+            ASSERT_TRUE(shown.loaded);
+            EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(NativeRootView, TheSizeClassTurnsRegularAtSevenHundredPixels)
 {
     for (int width : {699, 700}) {
@@ -104,4 +118,22 @@ TEST(NativeRootView, APhaseChangeReplacesThePageAndItsTitle)
     EXPECT_EQ(shown.view.text("headerTitle"), "知情同意");
     EXPECT_EQ(shown.view.text("placeholderTitle"), "知情同意");
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
+}
+
+// With a screen reader the settings button is pressed through its accessible action: the sheet
+// opens as it does for a tap.
+TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)
+{
+    for (bool accessible : {false, true}) {
+        SCOPED_TRACE(accessible ? "accessible press" : "tap");
+        Shown shown(Phase::brief, kWide);
+        ASSERT_TRUE(shown.loaded);
+        QQuickItem* settings = shown.view.item("settingsButton");
+        ASSERT_NE(settings, nullptr);
+        if (accessible)
+            ASSERT_TRUE(accessibility::press(settings));
+        else
+            shown.view.tap(settings);
+        EXPECT_TRUE(shown.chrome()->showSettings());
+    }
 }

@@ -100,9 +100,9 @@ inline bool takesTaps(const QQuickItem* item)
 }
 
 // One line per thing a screen reader misses in the window: a visible text that is neither in the
-// tree with its text as its name nor part of the name of the element it belongs to (a button's
-// label, a group read as one); a control or a picture in the tree without a name; and something
-// that takes taps with no named control on or above it.
+// tree under a name holding its text nor part of the name of the element it belongs to (a
+// button's label, a group read as one); a control or a picture in the tree without a name; and
+// something that takes taps with no named control on or above it.
 inline std::vector<std::string> problems(QQuickWindow& window)
 {
     const std::vector<Node> tree = nodes(window);
@@ -142,8 +142,9 @@ inline std::vector<std::string> problems(QQuickWindow& window)
             const QString text = item->property("text").toString().trimmed();
             if (text.isEmpty())
                 continue;
+            // Its own element may say more than the text ("用时 " before a clock).
             const Node* own = byObject.value(item);
-            if (own && own->name.trimmed() == text)
+            if (own && own->name.contains(text))
                 continue;
             const Node* holder = element(own ? item->parentItem() : item);
             if (!holder || !holder->name.contains(text))

@@ -38,18 +38,20 @@ public:
     // component's errors among the warnings.
     bool load(const QString& file, const QVariantMap& properties, QSize size)
     {
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/") + file));
-        m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
-        if (!m_root) {
-            WarningTrap::addErrors(component);
-            return false;
-        }
-        m_window.resize(size);
-        m_root->setParentItem(m_window.contentItem());
-        m_root->setSize(QSizeF(size));
-        m_window.show();
-        settle();
-        return true;
+        return load(QUrl(QStringLiteral("qrc:/qt/qml/") + file), properties, size);
+    }
+    // A QML file anywhere.
+    bool load(const QUrl& url, const QVariantMap& properties, QSize size)
+    {
+        QQmlComponent component(&m_engine, url);
+        return show(component, properties, size);
+    }
+    // A scene written in the test, for one component on its own.
+    bool loadSource(const QByteArray& source, QSize size)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(source, QUrl(QStringLiteral("file:scene.qml")));
+        return show(component, {}, size);
     }
 
     QQuickItem* root() const { return m_root.get(); }
@@ -86,6 +88,26 @@ public:
     std::vector<std::string> accessibilityProblems() { return accessibility::problems(m_window); }
 
 private:
+    bool show(QQmlComponent& component, const QVariantMap& properties, QSize size)
+    {
+        // Qt 6.4 does not survive making an object from a component that failed to load.
+        if (!component.isReady()) {
+            WarningTrap::addErrors(component);
+            return false;
+        }
+        m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+        if (!m_root) {
+            WarningTrap::addErrors(component);
+            return false;
+        }
+        m_window.resize(size);
+        m_root->setParentItem(m_window.contentItem());
+        m_root->setSize(QSizeF(size));
+        m_window.show();
+        settle();
+        return true;
+    }
+
     // Declared first, so that it catches the warnings of everything below to the very end.
     WarningTrap m_trap;
     QQmlEngine m_engine;
