@@ -78,7 +78,7 @@ Item {
         // Header bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: header.implicitHeight + 16
+            implicitHeight: header.implicitHeight + 2 * DS.s2
             color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
 
             ColumnLayout {
@@ -86,18 +86,18 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: chrome.barPadding
                 anchors.rightMargin: chrome.barPadding
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                spacing: 8
+                anchors.topMargin: DS.s2
+                anchors.bottomMargin: DS.s2
+                spacing: DS.s2
 
                 RowLayout {
                     objectName: "titleBlock"
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: DS.s2
 
                     RowLayout {
                         objectName: "brand"
-                        spacing: 8
+                        spacing: DS.s2
                         Accessible.role: Accessible.StaticText
                         Accessible.name: "青橙棱镜，电子竞技潜质测试"
 
@@ -132,7 +132,7 @@ Item {
                     }
                     Item {
                         Layout.fillWidth: true
-                        Layout.minimumWidth: 8
+                        Layout.minimumWidth: DS.s2
                     }
                     SettingsButton {
                         objectName: "settingsButton"
@@ -157,7 +157,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: DS.s3
 
             Rectangle {
                 objectName: "card"
@@ -166,14 +166,14 @@ Item {
                 Layout.margins: chrome.cardPadding
                 color: Qt.alpha(DS.palette.panel, chrome.cardOpacity)
                 border.color: DS.palette.line
-                border.width: 1
-                radius: 4
+                border.width: DS.hairline
+                radius: DS.radiusSmall
                 clip: true
 
                 Controls.ScrollView {
                     id: scroller
                     anchors.fill: parent
-                    anchors.margins: 1
+                    anchors.margins: DS.hairline
                     contentWidth: availableWidth
                     Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
 
@@ -200,7 +200,7 @@ Item {
         // Footer bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: footer.implicitHeight + 16
+            implicitHeight: footer.implicitHeight + 2 * DS.s2
             color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
 
             ColumnLayout {
@@ -209,8 +209,8 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: chrome.barPadding
                 anchors.rightMargin: chrome.barPadding
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
+                anchors.topMargin: DS.s2
+                anchors.bottomMargin: DS.s2
                 spacing: 2
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "澄岚科技有限公司"
