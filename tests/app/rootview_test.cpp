@@ -135,5 +135,7 @@ TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)
         else
             shown.view.tap(settings);
         EXPECT_TRUE(shown.chrome()->showSettings());
+        shown.view.settle();
+        EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
     }
 }
