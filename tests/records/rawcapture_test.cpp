@@ -1,5 +1,6 @@
 #include "rawcapture.h"
 
+#include "aggregatefields.h"
 #include "eventbus.h"
 #include "manualscheduler.h"
 #include "testfiles.h"
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <set>
+#include <type_traits>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +116,45 @@ Scorecard scorecard()
     return card;
 }
 
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+// A value of the field's type that is not its default and differs from the other fields' values.
+template <class T>
+void setDistinct(T& value, int n)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        value = "value-" + std::to_string(n);
+    else if constexpr (std::is_same_v<T, bool>)
+        value = true;
+    else if constexpr (std::is_same_v<T, int>)
+        value = 100 + n;
+    else if constexpr (std::is_same_v<T, double>)
+        value = n + 0.25;
+    else if constexpr (std::is_same_v<T, Date>)
+        value = Date{788000000.0 + n};
+    else if constexpr (kIsOptional<T>) {
+        typename T::value_type inner{};
+        setDistinct(inner, n);
+        value = inner;
+    } else
+        static_assert(!sizeof(T), "a field of a new type: give it a distinct value here");
+}
+
+// The value as a trials file writes it.
+template <class T>
+Json fileValue(const T& value)
+{
+    if constexpr (std::is_same_v<T, Date>)
+        return value.sinceReference;
+    else if constexpr (kIsOptional<T>)
+        return value ? fileValue(*value) : Json();
+    else
+        return value;
+}
+
 class RawCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -198,6 +241,40 @@ TEST_F(RawCaptureTest, ARunIsClosedWithTheDigestOfTheStoredScorecard)
     EXPECT_TRUE(m_capture->components().empty());
     EXPECT_TRUE(keysSortedEverywhere(Json::parse(contentOf(runFile()).toStdString())));
     EXPECT_FALSE(contentOf(runFile()).contains('\n'));
+}
+
+// A new field of the trial result shows up in the trials file without another line of code; a
+// field left off the result's field list, or lost on the way, fails here.
+TEST_F(RawCaptureTest, EveryFieldOfATrialResultReachesItsRowInTheTrialsFile)
+{
+    TaskResult trial;
+    int fields = 0;
+    TaskResult::forEachField(trial, [&](TaskResult::Field, auto& value) { setDistinct(value, ++fields); });
+    ASSERT_EQ(static_cast<size_t>(fields), aggregateFieldCount<TaskResult>())
+        << "a member of TaskResult is missing from TaskResult::forEachField";
+
+    m_capture->runStart("C-261215-1234");
+    m_capture->captureSubject({trial}, outcome(trial.subjectId));
+    const auto rows = rowsOf(trialsFile());
+    ASSERT_EQ(kindsOf(rows), (std::vector<std::string>{"runStart", "trial", "subjectSummary"}));
+    const Json& row = rows[1];
+
+    std::set<std::string> expected{"kind", "runId", "sequenceSeed", "appVersion", "cutVersion", "captureState"};
+    TaskResult::forEachField(std::as_const(trial), [&](TaskResult::Field field, const auto& value) {
+        SCOPED_TRACE(field.key);
+        if (!field.inTrialRow) {
+            EXPECT_FALSE(row.contains(field.key));
+            return;
+        }
+        expected.insert(field.key);
+        ASSERT_TRUE(row.contains(field.key));
+        EXPECT_EQ(row.at(field.key), fileValue(value));
+    });
+    std::set<std::string> keys;
+    for (const auto& [key, value] : row.items())
+        keys.insert(key);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(fromJson<TrialRow>(row), TrialRow::from(trial, runMeta()));
 }
 
 TEST_F(RawCaptureTest, TheDigestIsTheStandardSha256Text)
