@@ -11,6 +11,7 @@ Window {
     id: window
     required property AssessmentSession session
     required property RunningPage runningPage
+    required property SideEffects sideEffects
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
     property RenderProbeModel probeModel: null
 
@@ -33,6 +34,7 @@ Window {
         NativeRootView {
             session: window.session
             runningPage: window.runningPage
+            sideEffects: window.sideEffects
         }
     }
     Component {

@@ -14,6 +14,8 @@ Item {
     required property AssessmentSession session
     // The running phase's page model over the same session.
     required property RunningPage runningPage
+    // The bus subscribers of the other subsystems, installed whenever the view is shown.
+    required property SideEffects sideEffects
 
     readonly property alias chrome: chrome
 
@@ -25,7 +27,7 @@ Item {
         reduceMotion: A11yPrefs.reduceMotion
     }
 
-    Component.onCompleted: chrome.installSideEffects()
+    Component.onCompleted: root.sideEffects.installAll()
 
     clip: true
 

@@ -40,10 +40,12 @@ std::unique_ptr<AssessmentSession> sessionFor(const StagePlan& plan, const Sessi
 
 } // namespace
 
-StartUpChecks StartUpChecks::bundled(AssetLocator& bundle)
+StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& registry)
 {
     return {
-        [&bundle] { return ScoringContract::selfCheck(bundlePath(bundle, ScoringContract::kFileName)); },
+        [&bundle, &registry] {
+            return ScoringContract::selfCheck(bundlePath(bundle, ScoringContract::kFileName), registry);
+        },
         [&bundle] { return RetestContract::selfCheck(bundlePath(bundle, RetestContract::kFileName)); },
         [] {
             const FrameTimingContract::Result r = FrameTimingContract::selfCheck();

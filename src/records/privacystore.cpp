@@ -14,12 +14,6 @@ namespace {
 const QString kConsentFile = QStringLiteral("consent.json");
 const QString kScorecardFile = QStringLiteral("scorecard.json");
 
-std::unique_ptr<PrivacyStore>& sharedSlot()
-{
-    static std::unique_ptr<PrivacyStore> store;
-    return store;
-}
-
 // One stray value must not cost the whole file: an optional real that is not finite reads as absent.
 Scorecard withoutNonFiniteOptionals(Scorecard card)
 {
@@ -59,19 +53,6 @@ QString PrivacyStore::defaultFolder()
 PrivacyStore::PrivacyStore(QString folder) : m_folder(std::move(folder))
 {
     ensureFolder();
-}
-
-PrivacyStore& PrivacyStore::shared()
-{
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<PrivacyStore>(defaultFolder());
-    return *slot;
-}
-
-void PrivacyStore::resetForTests(const QString& folder)
-{
-    sharedSlot() = std::make_unique<PrivacyStore>(folder);
 }
 
 QString PrivacyStore::pathOf(const QString& name) const
@@ -143,20 +124,11 @@ int PrivacyStore::fileCount() const
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
-ErasureSideEffect& ErasureSideEffect::shared()
-{
-    static ErasureSideEffect effect;
-    return effect;
-}
-
-void ErasureSideEffect::resetForTests()
-{
-    shared().m_token.reset();
-}
+ErasureSideEffect::ErasureSideEffect(DomainEventBus& bus) : m_bus(bus) {}
 
 void ErasureSideEffect::install()
 {
     if (m_token)
         return;
-    m_token = DomainEventBus::shared().subscribe([](const DomainEvent&) {});
+    m_token = m_bus.subscribe([](const DomainEvent&) {});
 }

@@ -4,6 +4,7 @@
 #include "runningpage.h"
 #include "itemtree.h"
 #include "sessionharness.h"
+#include "sideeffects.h"
 #include "warningtrap.h"
 
 #include <QQmlComponent>
@@ -28,7 +29,7 @@ namespace {
 struct Shown {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
-    TrialFeedbackPort feedback;
+    SideEffects sideEffects{{harness.erasure, harness.reports, harness.capture, harness.pairing, harness.feedback}};
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<RunningPage> page;
     QQmlEngine engine;
@@ -40,12 +41,14 @@ struct Shown {
         session = phase == AssessmentSession::Phase::running
             ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
             : harness.makeSession(phase);
-        page = std::make_unique<RunningPage>(*session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames, feedback});
+        page = std::make_unique<RunningPage>(*session, TrialPorts{harness.clock, harness.scheduler, harness.random, frames,
+                                                                 harness.trialFeedback});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/NativeRootView.qml")));
         root.reset(component.createWithInitialProperties({
             {QStringLiteral("session"), QVariant::fromValue(session.get())},
             {QStringLiteral("runningPage"), QVariant::fromValue(page.get())},
+            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)},
         }));
         if (!root)
             WarningTrap::addErrors(component);

@@ -160,12 +160,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        DomainEventBus::shared().resetForTests();
         m_store = std::make_unique<PrivacyStore>(m_dir.path() + "/Pinewick");
         m_random.ints = {1234, 777, 5678, 888, 4321, 999};
-        m_capture = std::make_unique<RawCapture>(*m_store, m_random, [this] { return m_now; });
+        m_capture = std::make_unique<RawCapture>(*m_store, m_random, m_bus, [this] { return m_now; });
     }
-    void TearDown() override { DomainEventBus::shared().resetForTests(); }
 
     QString captures() const { return m_dir.path() + "/Pinewick/captures"; }
     QString runFile() const { return m_capture->writer().runPath(*m_capture->currentRunId()); }
@@ -178,6 +176,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    DomainEventBus m_bus;
     std::unique_ptr<PrivacyStore> m_store;
     ScriptedRandom m_random;
     Date m_now{788000000.5};
@@ -208,13 +207,13 @@ TEST_F(RawCaptureTest, RunStartWritesTheRunFileAndTheStartRow)
 TEST_F(RawCaptureTest, ARunIsClosedWithTheDigestOfTheStoredScorecard)
 {
     m_capture->subscribe();
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     m_capture->setComponents(components(2), "B1");
     m_capture->captureSubject(results("B1", 3), outcome("B1"));
     m_capture->captureSubject(results("C1", 2), outcome("C1", std::nullopt));
     m_store->saveScorecard(scorecard());
     m_now = Date{788000900.25};
-    DomainEventBus::shared().publish(event::AssessmentCompleted{scorecard()});
+    m_bus.publish(event::AssessmentCompleted{scorecard()});
 
     const auto rows = rowsOf(trialsFile());
     EXPECT_EQ(kindsOf(rows), (std::vector<std::string>{"runStart", "trial", "trial", "trial", "subjectSummary",
@@ -357,14 +356,14 @@ TEST_F(RawCaptureTest, ARetestOpensASecondRunAndLeavesTheFirstAlone)
 {
     m_capture->subscribe();
     m_capture->subscribe();
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), 1u);
+    EXPECT_EQ(m_bus.handlerCount(), 1u);
 
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     m_capture->captureSubject(results("B1", 2), outcome("B1"));
     const QString firstRun = runFile(), firstTrials = trialsFile();
     const QByteArray runBefore = contentOf(firstRun), trialsBefore = contentOf(firstTrials);
 
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     EXPECT_NE(runFile(), firstRun);
     m_capture->captureSubject(results("B1", 2), outcome("B1"));
     EXPECT_EQ(contentOf(firstRun), runBefore);
@@ -428,7 +427,7 @@ TEST_F(RawCaptureTest, ErasureForgetsTheRunAndTheNextCaptureOpensANewOne)
     const QString before = trialsFile();
     const QByteArray content = contentOf(before);
 
-    DomainEventBus::shared().publish(event::DataErasureRequested{"C-261215-1234"});
+    m_bus.publish(event::DataErasureRequested{"C-261215-1234"});
     EXPECT_FALSE(m_capture->meta());
     EXPECT_FALSE(m_capture->currentRunId());
     EXPECT_TRUE(m_capture->components().empty());
@@ -444,7 +443,7 @@ TEST_F(RawCaptureTest, TheHandlerOfACaptureThatIsGoneDoesNothing)
 {
     m_capture->subscribe();
     m_capture.reset();
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     EXPECT_FALSE(QDir(captures()).exists() && !QDir(captures()).isEmpty());
 }
 
@@ -473,7 +472,7 @@ TEST_F(RawCaptureTest, TheRunIdsDateFollowsTheDevicesTimeZone)
 TEST_F(RawCaptureTest, RunIdsAndSeedsStayInsideTheirRanges)
 {
     SystemRandom random(7);
-    RawCapture capture(*m_store, random);
+    RawCapture capture(*m_store, random, m_bus);
     for (int i = 0; i < 50; ++i) {
         capture.runStart("C-261215-1234");
         const std::string& id = capture.meta()->runId;
@@ -499,15 +498,14 @@ TEST_F(RawCaptureTest, ACapturesPathTakenByAPlainFileLeavesTheCaptureGoingOn)
     EXPECT_EQ(contentOf(captures()), "not a folder");
 }
 
-TEST_F(RawCaptureTest, TheSharedCaptureWritesIntoTheSharedStoresFolder)
+TEST_F(RawCaptureTest, ACaptureWritesIntoItsStoresFolderAndWaitsToBeSubscribed)
 {
-    PrivacyStore::resetForTests(m_dir.path() + "/Shared");
-    RawCapture::resetForTests();
-    RawCapture& shared = RawCapture::shared();
-    EXPECT_EQ(shared.writer().root(), m_dir.path() + "/Shared/captures");
-    EXPECT_FALSE(shared.meta());
-    EXPECT_FALSE(shared.token());
-    RawCapture::resetForTests();
+    PrivacyStore store(m_dir.path() + "/Other");
+    RawCapture capture(store, m_random, m_bus);
+    EXPECT_EQ(capture.writer().root(), m_dir.path() + "/Other/captures");
+    EXPECT_FALSE(capture.meta());
+    EXPECT_FALSE(capture.token());
+    EXPECT_EQ(m_bus.handlerCount(), 0u);
 }
 
 TEST(CaptureWriter, AppendingKeepsEveryByteAlreadyInTheFile)
@@ -583,7 +581,8 @@ TEST(RawCaptureCrash, AKillDuringCaptureLeavesEveryFileOldOrNewAndWhole)
         if (child == 0) {
             PrivacyStore store(folder);
             SystemRandom random(static_cast<unsigned>(attempt));
-            RawCapture capture(store, random);
+            DomainEventBus bus;
+            RawCapture capture(store, random, bus);
             capture.runStart("C-261215-1234");
             for (int subject = 0; subject < 100000; ++subject)
                 capture.captureSubject(results("C1", 200), outcome("C1"));

@@ -1,7 +1,10 @@
 // Shows the render-latency probe screen alone in a window, as the app does for "--stage=renderprobe",
 // so the diagnosis can be run on any display (Xvfb included) before the app entry exists.
 //   renderprobe [--quit-when-done] [--screenshot=FILE.png]
+#include "a11yprefs.h"
+#include "bundleimages.h"
 #include "clock.h"
+#include "designsystem.h"
 #include "qtscheduler.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
@@ -28,9 +31,13 @@ int main(int argc, char** argv)
     }
 
     // The view goes first at the end: its last act is to tell the model it is gone.
-    QuickFrameClock frames;
+    SystemClock clock;
+    A11yPrefs prefs;
+    BundleImages images;
+    DesignSystem::registerSingletons(prefs, images);
+    QuickFrameClock frames(clock);
     QtScheduler scheduler;
-    RenderProbeModel model({SystemClock::shared(), scheduler, frames, frames});
+    RenderProbeModel model({clock, scheduler, frames, frames});
     QQuickView view;
     frames.setWindow(&view);
 
