@@ -1,6 +1,8 @@
 #include "trialscreens.h"
 
+#include "dualtaskmodel.h"
 #include "gridmodel.h"
+#include "interferencemodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -36,8 +38,8 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
-    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
-    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
+    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", &DualTaskModel::make},
+    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", &InterferenceModel::make},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
     {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", nullptr},
 }};
