@@ -1,5 +1,6 @@
 #include "trialscreens.h"
 
+#include "dotselectmodel.h"
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
 #include "interferencemodel.h"
@@ -30,7 +31,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", nullptr},
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
-    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
+    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
