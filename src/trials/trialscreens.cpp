@@ -4,6 +4,7 @@
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
 #include "interferencemodel.h"
+#include "sequencemodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -33,7 +34,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
-    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
+    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
