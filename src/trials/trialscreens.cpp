@@ -1,5 +1,6 @@
 #include "trialscreens.h"
 
+#include "boardrecallmodel.h"
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
@@ -35,7 +36,7 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
-    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
+    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", &BoardRecallModel::make},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
