@@ -24,11 +24,13 @@ TaskStage {
 
         TokenText {
             objectName: "instruction"
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: screen.screenModel.instruction
             typeScale: "callout"
             weight: "medium"
             color: DS.palette.ink2
+            wrapMode: Text.Wrap
         }
 
         Item {

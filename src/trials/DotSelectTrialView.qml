@@ -32,13 +32,24 @@ TaskStage {
             border.width: 1
             radius: DS.radiusNone
 
+            // The first bout's dots are placed within the first size reported, so the area
+            // reports only once the window has laid it out for a frame, not while the layouts
+            // are still passing through their first widths.
+            property bool laidOut: false
             function reportSize() {
-                if (width > 0 && height > 0)
+                if (laidOut && width > 0 && height > 0)
                     screen.screenModel.setFieldSize(width, height)
             }
             onWidthChanged: reportSize()
             onHeightChanged: reportSize()
-            Component.onCompleted: reportSize()
+            Connections {
+                target: area.Window.window
+                enabled: !area.laidOut
+                function onAfterAnimating() {
+                    area.laidOut = true
+                    area.reportSize()
+                }
+            }
 
             Repeater {
                 model: screen.screenModel.dotCount

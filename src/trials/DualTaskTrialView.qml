@@ -17,56 +17,63 @@ TaskStage {
         model: screen.screenModel
     }
 
-    ColumnLayout {
+    // The count report: centred, with 24 pt around it.
+    Item {
         objectName: "report"
         Layout.fillWidth: true
-        Layout.margins: DS.s6
+        implicitHeight: pad.implicitHeight + 2 * DS.s6
         visible: !screen.screenModel.resting && screen.screenModel.reporting
-        spacing: DS.s3
 
-        TokenText {
-            objectName: "question"
-            Layout.alignment: Qt.AlignHCenter
-            text: screen.screenModel.question
-            typeScale: "title3"
-            weight: "semibold"
-        }
-        Row {
-            Layout.alignment: Qt.AlignHCenter
-            spacing: DS.s2
+        ColumnLayout {
+            id: pad
+            anchors.fill: parent
+            anchors.margins: DS.s6
+            spacing: DS.s3
 
-            Repeater {
-                model: screen.screenModel.countLabels
+            TokenText {
+                objectName: "question"
+                Layout.alignment: Qt.AlignHCenter
+                text: screen.screenModel.question
+                typeScale: "title3"
+                weight: "semibold"
+            }
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: DS.s2
 
-                Rectangle {
-                    id: count
-                    required property int index
-                    required property string modelData
-                    objectName: "count" + index
-                    width: 80
-                    height: 60
-                    radius: DS.radiusSmall
-                    color: DS.palette.field
-                    border.color: DS.palette.line
-                    border.width: 1
-                    clip: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: count.modelData
-                    Accessible.onPressAction: screen.screenModel.answer(count.index, -1)
+                Repeater {
+                    model: screen.screenModel.countLabels
 
-                    TokenText {
-                        objectName: "countLabel" + count.index
-                        anchors.fill: parent
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        text: count.modelData
-                        typeScale: "title2"
-                        weight: "semibold"
-                        Accessible.ignored: true
-                    }
-                    PressArea {
-                        anchors.fill: parent
-                        onPressed: (x, y, eventMs) => screen.screenModel.answer(count.index, eventMs)
+                    Rectangle {
+                        id: count
+                        required property int index
+                        required property string modelData
+                        objectName: "count" + index
+                        width: 80
+                        height: 60
+                        radius: DS.radiusSmall
+                        color: DS.palette.field
+                        border.color: DS.palette.line
+                        border.width: 1
+                        clip: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: count.modelData
+                        Accessible.onPressAction: screen.screenModel.answer(count.index, -1)
+
+                        TokenText {
+                            objectName: "countLabel" + count.index
+                            anchors.fill: parent
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: count.modelData
+                            typeScale: "title2"
+                            weight: "semibold"
+                            Accessible.ignored: true
+                        }
+                        PressArea {
+                            anchors.fill: parent
+                            onPressed: (x, y, eventMs) => screen.screenModel.answer(count.index, eventMs)
+                        }
                     }
                 }
             }
@@ -81,8 +88,8 @@ TaskStage {
 
         TokenText {
             objectName: "instruction"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: parent.width
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: screen.screenModel.instruction
             typeScale: "callout"
             weight: "medium"

@@ -39,8 +39,8 @@ TaskStage {
 
             TokenText {
                 objectName: "instruction"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: parent.width
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: screen.screenModel.instruction
                 typeScale: "callout"
                 weight: "medium"

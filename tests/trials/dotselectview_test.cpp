@@ -18,9 +18,11 @@ TEST(DotSelectTrialView, DotsAppearWithTheAreaAndTheConfirmIsTimedAtItsTouchDown
     ASSERT_TRUE(v.exposed);
     QQuickItem* area = v.item("playArea");
     ASSERT_NE(area, nullptr);
+    // The dots come with the first frame that shows the area laid out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.model->dotCount() == 8; }));
     EXPECT_EQ(area->height(), 300);
     EXPECT_EQ(v.model->controller().fieldWidth(), area->width());
-    ASSERT_EQ(v.model->dotCount(), 8);
+    EXPECT_EQ(v.model->controller().fieldWidth(), 800 - 2 * 16);
     v.settle();
     QQuickItem* target = v.item("dot0");
     QQuickItem* other = v.item("dot5");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using DualView = TrialScreenView<DualTaskModel>;
@@ -73,6 +75,10 @@ TEST(DualTaskTrialView, TheCountReportReplacesTheGridAndItsMiddleButtonIsTheCoun
     EXPECT_EQ(v.text("countLabel0"), "2");
     EXPECT_EQ(v.text("countLabel1"), "3");
     EXPECT_EQ(v.text("countLabel2"), "4");
+    // Centred in the stage.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::abs(middle->mapToItem(v.root.get(), QPointF(middle->width() / 2, 0)).x() - v.root->width() / 2) < 1;
+    }));
     const int correctBefore = v.h.data().correct;
     v.press(middle);
     v.model->answer(1, -1);  // a late second answer: the report is gone
