@@ -1,10 +1,15 @@
 #include "trialscreens.h"
 
+#include "audiopanmodel.h"
+#include "bimanualmodel.h"
 #include "boardrecallmodel.h"
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
 #include "interferencemodel.h"
+#include "patternmodel.h"
+#include "rhythmmodel.h"
+#include "rotationmodel.h"
 #include "sequencemodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
@@ -34,13 +39,13 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
-    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
+    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", &BoardRecallModel::make},
-    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
-    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
-    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
-    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
+    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
+    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
+    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
+    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", &DualTaskModel::make},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", &InterferenceModel::make},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},

@@ -1,14 +1,14 @@
 #include "boardrecallmodel.h"
-#include "trialscreenview.h"
+#include "screenview.h"
 
 #include <gtest/gtest.h>
 
-using BoardView = TrialScreenView<BoardRecallModel>;
+using BoardView = ScreenView<BoardRecallModel>;
 
 // The marks light together, the board clears, presses pick cells and the confirm ends the round.
 TEST(BoardRecallTrialView, TheMarksShowThenPressesPickCellsAndTheConfirmEndsTheRound)
 {
-    BoardView v("F2", [](TrialHarness& h) { h.random.ints = {5, 9, 2, 12}; });
+    BoardView v("F2", std::nullopt, [](TrialHarness& h) { h.random.ints = {5, 9, 2, 12}; });
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     EXPECT_EQ(v.text("instruction"), "记住亮起的位置");

@@ -1,16 +1,16 @@
 #include "dotselectmodel.h"
-#include "trialscreenview.h"
+#include "screenview.h"
 
 #include <gtest/gtest.h>
 
-using DotView = TrialScreenView<DotSelectModel>;
+using DotView = ScreenView<DotSelectModel>;
 
 // The dots appear with the play area; once they stop, a press marks one and the confirm button,
 // timed at its touch-down, ends the bout.
 TEST(DotSelectTrialView, DotsAppearWithTheAreaAndTheConfirmIsTimedAtItsTouchDown)
 {
     // Eight dots in a row, standing still.
-    DotView v("D1", [](TrialHarness& h) {
+    DotView v("D1", std::nullopt, [](TrialHarness& h) {
         for (int i = 0; i < 8; ++i)
             h.random.reals.insert(h.random.reals.end(), {40.0 + 60.0 * i, 150.0, 0.0, 0.0});
     });

@@ -1,5 +1,5 @@
 #include "dualtaskmodel.h"
-#include "trialscreenview.h"
+#include "screenview.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using DualView = TrialScreenView<DualTaskModel>;
+using DualView = ScreenView<DualTaskModel>;
 
 void untilLit(DualView& v)
 {

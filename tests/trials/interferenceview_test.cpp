@@ -1,11 +1,11 @@
 #include "interferencemodel.h"
-#include "trialscreenview.h"
+#include "screenview.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using InterferenceView = TrialScreenView<InterferenceModel>;
+using InterferenceView = ScreenView<InterferenceModel>;
 
 void untilLit(InterferenceView& v)
 {

@@ -1,13 +1,13 @@
 #include "sequencemodel.h"
-#include "trialscreenview.h"
+#include "screenview.h"
 
 #include <gtest/gtest.h>
 
-using SequenceView = TrialScreenView<SequenceModel>;
+using SequenceView = ScreenView<SequenceModel>;
 
 TEST(SequenceTrialView, TheSequenceLightsCellByCellAndPressesAnswerIt)
 {
-    SequenceView v("F1", [](TrialHarness& h) { h.random.ints = {4, 0, 8, 2, 6}; });
+    SequenceView v("F1", std::nullopt, [](TrialHarness& h) { h.random.ints = {4, 0, 8, 2, 6}; });
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     EXPECT_EQ(v.text("instruction"), "记住高亮顺序");

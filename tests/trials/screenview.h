@@ -1,14 +1,15 @@
-// One trial screen of a catalogue subject loaded through the generic trial view in an offscreen
-// window, on the fake ports of a TrialHarness; Qt and QML warnings are collected meanwhile.
+// One catalogue subject's screen loaded through the generic trial view into an offscreen window,
+// on fake ports, with presses delivered as the window would get them. The test program imports
+// the QML plugins once, in gridview_test.cpp.
 #pragma once
 
 #include "itemtree.h"
 #include "trialharness.h"
 #include "warningtrap.h"
 
+#include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -18,17 +19,21 @@
 #include <optional>
 #include <string>
 
-Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
-
 template <class Model>
-class TrialScreenView {
-public:
-    // prepare runs on the harness before the view is loaded (scripted random draws, say), since
-    // loading already starts the screen.
-    explicit TrialScreenView(const std::string& subjectId, std::function<void(TrialHarness&)> prepare = {},
-                             std::optional<TrialKind> kind = std::nullopt, double startUptime = 300.0)
-        : h(subjectId, kind, startUptime), model(&h.model<Model>())
+struct ScreenView {
+    WarningTrap trap;
+    TrialHarness h;
+    Model* model;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    bool exposed = false;
+
+    // prepare runs on the harness before the view is loaded (scripted draws, say): loading
+    // already starts the screen.
+    explicit ScreenView(const std::string& subjectId, std::optional<TrialKind> kind = std::nullopt,
+                        std::function<void(TrialHarness&)> prepare = {})
+        : h(subjectId, kind, 300.0), model(&h.model<Model>())
     {
         if (prepare)
             prepare(h);
@@ -46,7 +51,7 @@ public:
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
     }
-    ~TrialScreenView() { root.reset(); }
+    ~ScreenView() { root.reset(); }
 
     QQuickItem* item(const QString& name) const { return findItem(root.get(), name); }
     QString text(const QString& name) const
@@ -54,21 +59,19 @@ public:
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString();
     }
+    static QPoint centreOf(QQuickItem* target)
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
     // A mouse press, and its release, on the middle of the item.
     void press(QQuickItem* target)
     {
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        const QPoint at = centreOf(target);
         QTest::mousePress(&window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
     }
-    // Lets the scene graph catch up with what the model changed.
+    // The screen's own timer does not run here: the test ticks it, as the clock moves.
+    void run(double seconds) { h.run(seconds); }
+    // Lets the window lay out and draw what the model changed.
     void settle() { QTest::qWait(50); }
-
-    WarningTrap trap;
-    TrialHarness h;
-    Model* model;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    bool exposed = false;
 };
