@@ -77,7 +77,7 @@ TEST(DualTaskTrialView, TheCountReportReplacesTheGridAndItsMiddleButtonIsTheCoun
     EXPECT_EQ(v.text("countLabel2"), "4");
     // Centred in the stage.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::abs(middle->mapToItem(v.root.get(), QPointF(middle->width() / 2, 0)).x() - v.root->width() / 2) < 1;
+        return std::abs(middle->mapToItem(v.root, QPointF(middle->width() / 2, 0)).x() - v.root->width() / 2) < 1;
     }));
     const int correctBefore = v.h.data().correct;
     v.press(middle);
