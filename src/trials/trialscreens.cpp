@@ -1,8 +1,13 @@
 #include "trialscreens.h"
 
+#include "derivedmodel.h"
 #include "gridmodel.h"
+#include "reactionmodel.h"
+#include "satmodel.h"
+#include "trackingmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
+#include "visualsearchmodel.h"
 
 #include <algorithm>
 #include <array>
@@ -25,9 +30,9 @@ constexpr double kFastTick = 0.02;
 
 constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::grid, "grid", kTick, "GridTrialView", &GridModel::make},
-    {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", nullptr},
-    {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
-    {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
+    {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", &VisualSearchModel::make},
+    {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", &ReactionModel::make},
+    {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", &TrackingModel::make},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
@@ -38,8 +43,8 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
-    {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
-    {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", nullptr},
+    {TrialScreen::sat, "sat", kFastTick, "SATTrialView", &SatModel::make},
+    {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", &DerivedModel::make},
 }};
 
 static_assert(kScreens.size() == std::variant_size_v<TrialKind> + 1, "one screen per kind, two for the grid");
