@@ -53,6 +53,7 @@ TEST(DerivedController, SplitsB1sResponseTimesInThreeAndCountsThemAsTheTrials)
         DerivedRun r;
         r.h.context.setTrials(b1Results(c.n));
         r.h.start();
+        r.h.wait(0.6);
         const TrialData& d = r.derived->data();
         EXPECT_EQ(sizesOf(d.roundRTs), c.parts);
         EXPECT_EQ(d.totalTrials, c.n);
@@ -174,17 +175,29 @@ TEST(EndToEnd, DerivedScoresFromB1sTrialsInTheRunsFile)
     ASSERT_TRUE(derived->finished());
     p.finishAssessment();
 
+    // A derived subject writes no trial rows of its own: its summary carries the regrouped times
+    // and names B1 as their source.
     std::vector<double> b1Times, derivedTimes;
+    int summaries = 0;
     for (const Json& row : p.trialRows()) {
-        if (row["kind"] != "trial")
-            continue;
-        if (row["subjectId"] == "B1")
+        if (row["kind"] == "trial") {
+            EXPECT_EQ(row["subjectId"], "B1");
             b1Times.push_back(row["rtMs"]);
-        if (row["subjectId"] == "B1D") {
-            derivedTimes.push_back(row["rtMs"]);
-            EXPECT_EQ(row["stimulusOnsetUptime"], 0.0);
+        }
+        if (row["kind"] == "subjectSummary" && row["subjectId"] == "B1D") {
+            ++summaries;
+            const Json& c = row["components"];
+            EXPECT_EQ(c["sourceSubjectId"], "B1");
+            EXPECT_EQ(c["totalTrials"], 30);
+            EXPECT_EQ(row["trialCount"], 30);
+            for (const Json& part : c["roundRTs"]) {
+                EXPECT_EQ(part.size(), 10u);
+                for (const Json& v : part)
+                    derivedTimes.push_back(v);
+            }
         }
     }
+    EXPECT_EQ(summaries, 1);
     EXPECT_EQ(b1Times.size(), 30u);
     EXPECT_EQ(derivedTimes, b1Times);
     ASSERT_TRUE(p.session->outcomes().count("B1D"));

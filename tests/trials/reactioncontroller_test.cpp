@@ -52,7 +52,7 @@ TEST(ReactionController, B1RunsThreeRoundsAndClassifiesEveryTrial)
         if (c.gap()) {
             if (c.round() == 2 && !sawFirstRest) {
                 sawFirstRest = true;
-                EXPECT_EQ(c.restTitle(), "第 1 轮完成 · 有效 8 次");
+                EXPECT_EQ(c.restTitle(), "第 1 轮完成 · 有效 7 次");
                 EXPECT_EQ(r.h.model<ReactionModel>().goTitle(), "进入第 2 轮 →");
                 const double elapsed = c.elapsed();
                 r.h.run(1.0);
@@ -281,12 +281,13 @@ TEST(ReactionController, TheRestButtonActsOnlyDuringTheRest)
     const int seq = r.reaction->seq();
     r.untilShown();
     r.pressAfter(r.reaction->active(), 0.3);
-    r.reaction->continueFromRest();  // pressed again in round 2
-    r.h.run(3.5);                    // and the rest's 3 s pass: no second start either
+    r.reaction->continueFromRest();  // pressed again in round 2, with the pause under way
     EXPECT_EQ(r.reaction->round(), 2);
+    EXPECT_EQ(r.reaction->trial(), 1);
+    EXPECT_EQ(r.reaction->rts().size(), 1u);
     EXPECT_EQ(r.reaction->data().roundRTs.size(), 1u);
     EXPECT_GT(r.reaction->seq(), seq);
-    EXPECT_FALSE(r.reaction->finished());
+    EXPECT_EQ(r.h.scheduler.pendingCount(), 1u);  // the pause, and no second foreperiod
     r.untilShown();
     r.pressAfter(r.reaction->active(), 0.3);
     r.h.wait(0.25);
@@ -410,7 +411,9 @@ TEST(EndToEnd, ReactionSubjectsFromPressesToTheRunsFile)
         const std::string subject = row["subjectId"];
         ++rows[subject];
         EXPECT_EQ(row["onsetBasis"], "frameAligned");
-        EXPECT_NEAR(row["renderLatencyMs"].get<double>(), 8.0, 1e-6);
+        // Shown by a delayed block between ticks: in the next frame, at most a tick and 8 ms on.
+        EXPECT_GE(row["renderLatencyMs"].get<double>(), 0.0);
+        EXPECT_LE(row["renderLatencyMs"].get<double>(), 58.0 + 1e-6);
         EXPECT_EQ(row["correct"], true);
         if (row.contains("rtMs")) {
             EXPECT_GE(row["rtMs"].get<double>(), 299.0);

@@ -253,7 +253,7 @@ TEST(SATTrialView, TheBarFillsWhileTheArrowIsLit)
     EXPECT_EQ(bar->height(), 10);
     EXPECT_EQ(fill->width(), 0);
     v.h.random.ints = {3};
-    v.h.run(0.4);
+    v.h.run(0.42);
     ASSERT_EQ(model.lit(), 3);
     v.h.run(0.36);  // 0.36 s of a 0.7 s window
     EXPECT_NEAR(fill->width() / bar->width(), 0.36 / 0.7, 0.02);

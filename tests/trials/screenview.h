@@ -22,8 +22,10 @@ public:
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
+        // Sized from the start, as the running page sizes it: the screen's first layout is its real one.
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(h.screen.get())}})));
+            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(h.screen.get())},
+             {QStringLiteral("width"), size.width()}})));
         if (!root)
             WarningTrap::addErrors(component);
         window.resize(size);
