@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,11 +137,19 @@ Stats statsOf(const std::vector<double>& v)
     return s;
 }
 
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(std::lround(q * static_cast<double>(v.size() - 1)))];
+}
+
 void print(const char* name, const std::vector<double>& v)
 {
     const Stats s = statsOf(v);
-    std::printf("%-34s n %zu  mean %+.3f  SD %.3f  min %+.3f  max %+.3f  (ms)\n", name, v.size(), s.mean, s.sd, s.min,
-                s.max);
+    std::printf("%-34s n %zu  mean %+.3f  SD %.3f  min %+.3f  max %+.3f  median %+.3f  p5 %+.3f  p95 %+.3f  (ms)\n",
+                name, v.size(), s.mean, s.sd, s.min, s.max, quantile(v, 0.5), quantile(v, 0.05), quantile(v, 0.95));
 }
 
 } // namespace
@@ -197,38 +206,51 @@ int main(int argc, char** argv)
     root->setParentItem(window.contentItem());
     root->setWidth(800);
     root->setHeight(600);
+    // Settle: laid out and drawn (a few frames presented) before the first stimulus can show.
+    std::atomic<int> swapped{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; }, Qt::DirectConnection);
     window.show();
-    // Settle the first frames before the first stimulus can show.
-    const double settle = monotonic() + 1.0;
-    while (monotonic() < settle)
+    const double giveUp = monotonic() + 30;
+    while (swapped < 3 && monotonic() < giveUp) {
+        window.requestUpdate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     QQuickItem* face = nullptr;
-    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
-        if (item->objectName() == QLatin1String("face"))
+    std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item, const char* name) -> QQuickItem* {
+        if (!item || item->objectName() == QLatin1String(name))
             return item;
         for (QQuickItem* child : item->childItems())
-            if (QQuickItem* f = find(child))
+            if (QQuickItem* f = find(child, name))
                 return f;
         return nullptr;
     };
-    face = find(root.get());
+    // The target's own face (the rest banner's button has one too).
+    face = find(find(root.get(), "target0"), "face");
     if (!face) {
         std::fprintf(stderr, "no target\n");
         return 1;
     }
-    // A pixel of the face's fill left of its label, and the face's middle for the press.
-    const QPoint probe = face->mapToGlobal(QPointF(10, face->height() / 2)).toPoint();
-    const QPoint aim = face->mapToGlobal(QPointF(face->width() / 2, face->height() / 2)).toPoint();
+    // Where the face is, taken when the first stimulus lights (the layout has placed it by then):
+    // a pixel of its fill left of its label to watch, and its middle to press. The first trial
+    // only shows where; it runs to its deadline and is left out.
+    std::atomic<bool> placed{false};
+    QPoint probe, aim;
     FramebufferPixel pixel;
-    if (!pixel.open(fbPath, probe.x(), probe.y())) {
-        std::fprintf(stderr, "cannot read the framebuffer %s\n", fbPath);
-        return 1;
-    }
-    const std::uint32_t unlit = pixel.read();
-    std::printf("probe pixel (%d, %d) unlit #%06x; press at (%d, %d); %d trials\n", probe.x(), probe.y(), unlit,
-                aim.x(), aim.y(), trials);
-    std::fflush(stdout);
+    QObject::connect(&model, &ReactionModel::stimulusChanged, &model, [&] {
+        if (placed || model.lit() < 0)
+            return;
+        probe = face->mapToGlobal(QPointF(10, face->height() / 2)).toPoint();
+        aim = face->mapToGlobal(QPointF(face->width() / 2, face->height() / 2)).toPoint();
+        if (!pixel.open(fbPath, probe.x(), probe.y())) {
+            std::fprintf(stderr, "cannot read the framebuffer %s\n", fbPath);
+            std::exit(1);
+        }
+        std::printf("probe pixel (%d, %d); press at (%d, %d); %d trials\n", probe.x(), probe.y(), aim.x(), aim.y(),
+                    trials - 1);
+        std::fflush(stdout);
+        placed = true;
+    });
 
     std::vector<TrueTrial> truth;
     std::atomic<bool> stop{false};
@@ -236,11 +258,19 @@ int main(int argc, char** argv)
         Display* display = XOpenDisplay(nullptr);
         if (!display)
             return;
+        while (!placed && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         XTestFakeMotionEvent(display, DefaultScreen(display), aim.x(), aim.y(), CurrentTime);
         XSync(display, False);
+        // The first stimulus, lit, until its deadline: what unlit looks like comes after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::uint32_t lit = pixel.read();
+        while (!stop && pixel.read() == lit)
+            std::this_thread::yield();
+        const std::uint32_t unlit = pixel.read();
         std::mt19937 engine(12345);
         std::uniform_real_distribution<double> delay(0.18, 0.32);
-        for (int i = 0; i < trials && !stop; ++i) {
+        for (int i = 1; i < trials && !stop; ++i) {
             // Unlit, then the first poll that sees the lit fill.
             while (!stop && pixel.read() != unlit)
                 std::this_thread::yield();
@@ -280,10 +310,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> rtError, onsetError, responseError, latency, ack;
-    const size_t n = std::min(rows.size(), truth.size());
+    // Row 0 is the first trial, which only showed where the face is.
+    const size_t n = std::min(rows.size() > 0 ? rows.size() - 1 : 0, truth.size());
     int skipped = 0;
     for (size_t i = 0; i < n; ++i) {
-        const TaskResult& r = rows[i];
+        const TaskResult& r = rows[i + 1];
         const TrueTrial& t = truth[i];
         if (!r.rtMs) {
             ++skipped;
