@@ -29,6 +29,8 @@ TaskStage {
             Layout.preferredWidth: DS.s8
             Layout.preferredHeight: DS.s8
             running: !screen.screenModel.finished
+            // The ring in the brand colour, visible on either scheme.
+            palette.dark: DS.palette.brand
             Accessible.ignored: true
         }
     }
