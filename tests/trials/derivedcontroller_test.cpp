@@ -110,7 +110,7 @@ TEST(DerivedController, TheInterruptChangesNothingAndASecondAppearanceSchedulesN
 
 TEST(DerivedTrialView, ShowsTheNoticeWhileItWorks)
 {
-    ScreenView v("B1", kind::Derived{});
+    ScreenView<DerivedModel> v("B1", kind::Derived{});
     ASSERT_TRUE(v.root);
     EXPECT_EQ(v.text(QStringLiteral("notice")), "本项依据 B1 选择反应时的原始试次自动计算，不另行出题。");
     EXPECT_EQ(v.text(QStringLiteral("roundText")), "自动结算 · 无新增题目");

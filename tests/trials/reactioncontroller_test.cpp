@@ -337,7 +337,7 @@ TEST(ReactionController, ResponseTimesCountFromThePresentedFrameAndALateFrameGoe
 
 TEST(ReactionTrialView, B1ShowsFourArrowsAndTheLitOneTakesThePress)
 {
-    ScreenView v("B1");
+    ScreenView<ReactionModel> v("B1");
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     auto& model = v.h.model<ReactionModel>();
@@ -362,7 +362,7 @@ TEST(ReactionTrialView, B1ShowsFourArrowsAndTheLitOneTakesThePress)
 
 TEST(ReactionTrialView, ANoGoTrialPutsTheStopMarkOnTheButton)
 {
-    ScreenView v("E1");
+    ScreenView<ReactionModel> v("E1");
     ASSERT_TRUE(v.root);
     auto& model = v.h.model<ReactionModel>();
     EXPECT_EQ(model.options(), 1);

@@ -242,7 +242,7 @@ TEST(SatController, InterruptCountsItsPlannedRounds)
 
 TEST(SATTrialView, TheBarFillsWhileTheArrowIsLit)
 {
-    ScreenView v("E2");
+    ScreenView<SatModel> v("E2");
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     auto& model = v.h.model<SatModel>();

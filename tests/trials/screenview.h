@@ -1,12 +1,16 @@
-// One subject's screen loaded as the running page loads it, in an offscreen window on fake ports.
+// One catalogue subject's screen loaded through the generic trial view into an offscreen window,
+// on fake ports, with presses delivered as the window would get them. The test program imports
+// the QML plugins once, in gridview_test.cpp.
 #pragma once
 
 #include "itemtree.h"
 #include "trialharness.h"
 #include "warningtrap.h"
 
+#include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -14,24 +18,31 @@
 #include <optional>
 #include <string>
 
-class ScreenView {
-public:
-    explicit ScreenView(const std::string& subjectId, std::optional<TrialKind> kind = std::nullopt,
-                        QSize size = {800, 700})
-        : h(subjectId, std::move(kind), 300.0)
+template <class Model>
+struct ScreenView {
+    WarningTrap trap;
+    TrialHarness h;
+    Model* model;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+    bool exposed = false;
+
+    explicit ScreenView(const std::string& subjectId, std::optional<TrialKind> kind = std::nullopt)
+        : h(subjectId, kind, 300.0), model(&h.model<Model>())
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
         // Sized from the start, as the running page sizes it: the screen's first layout is its real one.
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(h.screen.get())},
-             {QStringLiteral("width"), size.width()}})));
+            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model)},
+             {QStringLiteral("width"), 800}})));
         if (!root)
             WarningTrap::addErrors(component);
-        window.resize(size);
+        window.resize(800, 700);
         if (root) {
             root->setParentItem(window.contentItem());
-            root->setWidth(size.width());
+            root->setWidth(800);
         }
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
@@ -44,7 +55,7 @@ public:
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString();
     }
-    QPoint centreOf(QQuickItem* target) const
+    static QPoint centreOf(QQuickItem* target)
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
@@ -55,11 +66,6 @@ public:
         QTest::mousePress(&window, Qt::LeftButton, {}, at);
         QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
     }
-
-    WarningTrap trap;
-    TrialHarness h;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    bool exposed = false;
+    // The screen's own timer does not run here: the test ticks it, as the clock moves.
+    void run(double seconds) { h.run(seconds); }
 };

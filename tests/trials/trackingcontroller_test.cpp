@@ -194,7 +194,7 @@ TEST(TrackingController, InterruptCountsOneRoundAndNoResults)
 
 TEST(TrackingTrialView, ThePointerFollowsTheDragAndTheTargetItsPath)
 {
-    ScreenView v("C1");
+    ScreenView<TrackingModel> v("C1");
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     auto& model = v.h.model<TrackingModel>();

@@ -341,7 +341,7 @@ TEST(VisualSearchController, InterruptCountsEveryTrialAsARound)
 
 TEST(VisualSearchTrialView, CellsShowTheirFiguresAndTheArmedSquareTurnsGreen)
 {
-    ScreenView v("A2");
+    ScreenView<VisualSearchModel> v("A2");
     ASSERT_TRUE(v.root);
     ASSERT_TRUE(v.exposed);
     auto& model = v.h.model<VisualSearchModel>();
