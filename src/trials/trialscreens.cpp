@@ -2,13 +2,18 @@
 
 #include "audiopanmodel.h"
 #include "bimanualmodel.h"
+#include "boardrecallmodel.h"
 #include "derivedmodel.h"
+#include "dotselectmodel.h"
+#include "dualtaskmodel.h"
 #include "gridmodel.h"
+#include "interferencemodel.h"
 #include "patternmodel.h"
 #include "reactionmodel.h"
 #include "rhythmmodel.h"
 #include "rotationmodel.h"
 #include "satmodel.h"
+#include "sequencemodel.h"
 #include "trackingmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
@@ -38,16 +43,16 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", &VisualSearchModel::make},
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", &ReactionModel::make},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", &TrackingModel::make},
-    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
+    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
-    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
-    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
+    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
+    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", &BoardRecallModel::make},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
-    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
-    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
+    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", &DualTaskModel::make},
+    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", &InterferenceModel::make},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", &SatModel::make},
     {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", &DerivedModel::make},
 }};
