@@ -164,15 +164,16 @@ int main(int argc, char** argv)
     const int trials = argc > 2 ? std::max(1, std::atoi(argv[2])) : 110;
     QGuiApplication app(argc, argv);
 
+    SystemClock clock;
     QTemporaryDir bundle;
     AssetLocator assets(bundle.path());
     FakeSoundOutput output;
     SoundCuePlayer player(assets, output);
     AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
-                              SystemClock::shared());
+                              clock);
     QtScheduler scheduler;
     SystemRandom random;
-    QuickFrameClock frames;
+    QuickFrameClock frames(clock);
     TrialFeedbackPort feedback;
 
     PluginPtr b2;
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
         finished = true;
     });
     view.spec.kind = kind::Reaction{1, 1, trials, false};
-    TrialPorts ports{SystemClock::shared(), scheduler, random, frames, player, feedback, [] { return Date{0}; }};
+    TrialPorts ports{clock, scheduler, random, frames, player, feedback, [] { return Date{0}; }};
     ReactionModel model(ports, view, 0.05, ReactionParams{1, 1, trials, false});
 
     QQmlEngine engine;

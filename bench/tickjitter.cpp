@@ -69,15 +69,16 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
 
+    SystemClock clock;
     QTemporaryDir bundle;
     AssetLocator assets(bundle.path());
     FakeSoundOutput output;
     SoundCuePlayer player(assets, output);
     AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
-                              SystemClock::shared());
+                              clock);
     QtScheduler scheduler;
     SystemRandom random;
-    QuickFrameClock frames;
+    QuickFrameClock frames(clock);
     TrialFeedbackPort feedback;  // no cue: the timer alone is measured
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
             done = true;
         });
         view.spec.kind = kind::Tracking{seconds};
-        TrialPorts ports{SystemClock::shared(), scheduler, random, frames, player, feedback,
+        TrialPorts ports{clock, scheduler, random, frames, player, feedback,
                          [] { return Date{0}; }};
         auto model = std::make_unique<TrackingModel>(ports, view, interval, TrackingParams{seconds});
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
