@@ -152,7 +152,9 @@ inline std::vector<std::string> problems(QQuickWindow& window)
         } else if (takesTaps(item)) {
             const QQuickItem* target = item->inherits("QQuickMouseArea") ? item->parentItem() : item;
             const Node* holder = element(target);
-            if (!holder || !isControl(holder->role) || holder->name.trimmed().isEmpty())
+            // A control, or a named surface that is dragged on (a pursuit field) rather than pressed.
+            const bool named = holder && !holder->name.trimmed().isEmpty();
+            if (!named || !(isControl(holder->role) || holder->role == QAccessible::Canvas))
                 out.push_back("tap target without a named control: " + describe(item));
         }
     }
