@@ -1,0 +1,31 @@
+// The calibration page's model: the device rows and the button that starts the first brief.
+#pragma once
+
+#include "calibrationtexts.h"
+#include "rowlistmodel.h"
+
+#include <QAbstractItemModel>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class AssessmentSession;
+
+class CalibrationPage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the root view for its session.")
+    // label, value.
+    Q_PROPERTY(QAbstractItemModel* deviceRows READ deviceRows CONSTANT)
+
+public:
+    explicit CalibrationPage(AssessmentSession& session, QObject* parent = nullptr);
+
+    QAbstractItemModel* deviceRows() { return &m_rows; }
+
+    // The session starts the briefs: assessmentStarted, a run opened, phase brief.
+    Q_INVOKABLE void finishCalibration();
+
+private:
+    AssessmentSession& m_session;
+    RowListModel<CalibrationTexts::Row> m_rows;
+};
