@@ -4,13 +4,12 @@ import QtQuick
 import QtQuick.Window
 import Pinewick.Design
 import Pinewick.Session
-import Pinewick.Trials
 import Pinewick.App
 
 Window {
     id: window
     required property AssessmentSession session
-    required property RunningPage runningPage
+    required property PageRouter pages
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
     property RenderProbeModel probeModel: null
 
@@ -32,7 +31,7 @@ Window {
         id: rootView
         NativeRootView {
             session: window.session
-            runningPage: window.runningPage
+            pages: window.pages
         }
     }
     Component {

@@ -7,28 +7,28 @@ import Pinewick.App
 
 Item {
     id: view
-    required property BriefPage page
+    required property BriefPage model
 
-    implicitWidth: view.page.hasSubject ? content.implicitWidth : endPanel.implicitWidth
-    implicitHeight: view.page.hasSubject ? content.implicitHeight : endPanel.implicitHeight
+    implicitWidth: view.model.hasSubject ? content.implicitWidth : endPanel.implicitWidth
+    implicitHeight: view.model.hasSubject ? content.implicitHeight : endPanel.implicitHeight
 
     StateView {
         id: endPanel
         objectName: "endPanel"
-        visible: !view.page.hasSubject
+        visible: !view.model.hasSubject
         width: parent.width
         pageState: "end"
-        onAction: view.page.finish()
+        onAction: view.model.finish()
     }
 
     ColumnLayout {
         id: content
         objectName: "content"
-        visible: view.page.hasSubject
+        visible: view.model.hasSubject
         width: parent.width
         spacing: DS.s3
 
-        Kicker { text: view.page.kicker }
+        Kicker { text: view.model.kicker }
 
         RowLayout {
             objectName: "header"
@@ -39,7 +39,7 @@ Item {
                 objectName: "name"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                text: view.page.name
+                text: view.model.name
                 typeScale: "title1"
                 weight: "bold"
                 color: DS.palette.ink
@@ -57,7 +57,7 @@ Item {
 
                 BundleImage {
                     anchors.fill: parent
-                    name: view.page.emblemAsset
+                    name: view.model.emblemAsset
                 }
             }
         }
@@ -66,11 +66,11 @@ Item {
         Loader {
             objectName: "prepPane"
             Layout.fillWidth: true
-            active: view.page.hasSubject
-            sourceComponent: SubjectPrepPane { page: view.page }
+            active: view.model.hasSubject
+            sourceComponent: SubjectPrepPane { model: view.model }
         }
 
-        NoteBox { text: view.page.why }
+        NoteBox { text: view.model.why }
         TokenText {
             Layout.fillWidth: true
             text: "档位未给出。成绩只报本机原始值。"
@@ -87,24 +87,24 @@ Item {
             MetaCard {
                 Layout.preferredWidth: 1
                 label: "对照参考线（假设值）"
-                value: view.page.referenceLine
+                value: view.model.referenceLine
                 mono: true
             }
             MetaCard {
                 Layout.preferredWidth: 1
                 label: "达标线来源"
-                value: view.page.lineSource
+                value: view.model.lineSource
                 mono: true
             }
         }
         Item { Layout.preferredHeight: DS.s3 }
         NativePrimaryButton {
             title: "开始本项计时 →"
-            onAction: view.page.start()
+            onAction: view.model.start()
         }
         NativeSecondaryButton {
             title: "跳过本项（记为未测）"
-            onAction: view.page.skip()
+            onAction: view.model.skip()
         }
     }
 }

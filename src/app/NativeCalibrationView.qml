@@ -6,7 +6,7 @@ import Pinewick.App
 
 ColumnLayout {
     id: view
-    required property CalibrationPage page
+    required property CalibrationPage model
 
     spacing: DS.s3
 
@@ -25,7 +25,7 @@ ColumnLayout {
         spacing: DS.s2
 
         Repeater {
-            model: view.page.deviceRows
+            model: view.model.deviceRows
 
             LabelValueRow {
                 required label
@@ -37,6 +37,6 @@ ColumnLayout {
     Item { Layout.preferredHeight: DS.s4 }
     NativePrimaryButton {
         title: "校准完成 →"
-        onAction: view.page.finishCalibration()
+        onAction: view.model.finishCalibration()
     }
 }

@@ -7,7 +7,7 @@ import Pinewick.App
 
 ColumnLayout {
     id: view
-    required property CheckInPage page
+    required property CheckInPage model
 
     spacing: DS.s8
 
@@ -29,7 +29,7 @@ ColumnLayout {
             id: candidate
             objectName: "candidateId"
             Layout.fillWidth: true
-            text: view.page.candidateId
+            text: view.model.candidateId
             typeScale: "title1"
             weight: "bold"
             mono: true
@@ -43,7 +43,7 @@ ColumnLayout {
         TokenText {
             objectName: "subjectCount"
             Layout.fillWidth: true
-            text: view.page.subjectCountSentence
+            text: view.model.subjectCountSentence
             typeScale: "body"
             weight: "regular"
             color: DS.palette.ink2
@@ -69,7 +69,7 @@ ColumnLayout {
 
         Accessible.role: Accessible.Button
         Accessible.name: "开始测评 →"
-        Accessible.onPressAction: view.page.start()
+        Accessible.onPressAction: view.model.start()
 
         Text {
             id: startLabel
@@ -87,7 +87,7 @@ ColumnLayout {
         MouseArea {
             id: startTouch
             anchors.fill: parent
-            onClicked: view.page.start()
+            onClicked: view.model.start()
         }
     }
 
@@ -103,7 +103,7 @@ ColumnLayout {
 
             Accessible.role: Accessible.Button
             Accessible.name: "查阅 21 科达标线总表"
-            Accessible.onPressAction: view.page.showingGradeSheet = true
+            Accessible.onPressAction: view.model.showingGradeSheet = true
 
             Text {
                 id: gradeLabel
@@ -119,17 +119,17 @@ ColumnLayout {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: view.page.showingGradeSheet = true
+                onClicked: view.model.showingGradeSheet = true
             }
             GradeSheet {
                 id: sheet
                 objectName: "gradeSheet"
-                onClosed: view.page.showingGradeSheet = false
+                onClosed: view.model.showingGradeSheet = false
             }
             Connections {
-                target: view.page
+                target: view.model
                 function onShowingGradeSheetChanged() {
-                    if (view.page.showingGradeSheet)
+                    if (view.model.showingGradeSheet)
                         sheet.open()
                     else
                         sheet.close()

@@ -7,7 +7,7 @@ import Pinewick.App
 
 ColumnLayout {
     id: view
-    required property ConsentPage page
+    required property ConsentPage model
 
     spacing: DS.s3
 
@@ -38,7 +38,7 @@ ColumnLayout {
             spacing: DS.s2
 
             Repeater {
-                model: view.page.notice
+                model: view.model.notice
 
                 RowLayout {
                     required property string numeral
@@ -70,18 +70,18 @@ ColumnLayout {
 
     NoteBox {
         objectName: "declinedNote"
-        visible: view.page.declinedNote !== ""
-        text: view.page.declinedNote
+        visible: view.model.declinedNote !== ""
+        text: view.model.declinedNote
     }
     Repeater {
-        model: view.page.actions
+        model: view.model.actions
 
         NativeButton {
             required property int index
             required title
             required property bool primary
             kind: primary ? "primary" : "secondary"
-            onAction: view.page.act(index)
+            onAction: view.model.act(index)
         }
     }
 }

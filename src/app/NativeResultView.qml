@@ -7,31 +7,31 @@ import Pinewick.App
 
 Item {
     id: view
-    required property ResultPage page
+    required property ResultPage model
 
-    implicitWidth: view.page.fallback ? fallbackPanel.implicitWidth : content.implicitWidth
-    implicitHeight: view.page.fallback ? fallbackPanel.implicitHeight : content.implicitHeight
+    implicitWidth: view.model.fallback ? fallbackPanel.implicitWidth : content.implicitWidth
+    implicitHeight: view.model.fallback ? fallbackPanel.implicitHeight : content.implicitHeight
 
     StateView {
         id: fallbackPanel
         objectName: "fallback"
-        visible: view.page.fallback
+        visible: view.model.fallback
         width: parent.width
         pageState: "zero"
-        onAction: view.page.retry()
+        onAction: view.model.retry()
     }
 
     ColumnLayout {
         id: content
         objectName: "content"
-        visible: !view.page.fallback
+        visible: !view.model.fallback
         width: parent.width
         spacing: DS.s3
 
-        Kicker { text: view.page.kicker }
+        Kicker { text: view.model.kicker }
         TokenText {
             Layout.fillWidth: true
-            text: view.page.name
+            text: view.model.name
             typeScale: "title1"
             weight: "bold"
             color: DS.palette.ink
@@ -61,7 +61,7 @@ Item {
                 TokenText {
                     objectName: "rawValue"
                     Layout.fillWidth: true
-                    text: view.page.rawValue
+                    text: view.model.rawValue
                     typeScale: "title1"
                     weight: "bold"
                     mono: true
@@ -73,7 +73,7 @@ Item {
         TokenText {
             objectName: "referenceLine"
             Layout.fillWidth: true
-            text: view.page.referenceLine
+            text: view.model.referenceLine
             typeScale: "body"
             color: DS.palette.ink2
             wrapMode: Text.Wrap
@@ -87,17 +87,17 @@ Item {
         }
         TokenText {
             objectName: "verdict"
-            visible: view.page.verdictLabel !== ""
-            text: view.page.verdictLabel
+            visible: view.model.verdictLabel !== ""
+            text: view.model.verdictLabel
             typeScale: "callout"
             weight: "semibold"
-            color: view.page.verdictRole === "ok" ? DS.palette.ok : DS.palette.warn
+            color: view.model.verdictRole === "ok" ? DS.palette.ok : DS.palette.warn
         }
         TokenText {
             objectName: "detail"
             Layout.fillWidth: true
             visible: text !== ""
-            text: view.page.detail
+            text: view.model.detail
             typeScale: "body"
             color: DS.palette.ink2
             wrapMode: Text.Wrap
@@ -105,31 +105,31 @@ Item {
         HonestBanner {
             objectName: "validity"
             accent: false
-            text: view.page.validity
+            text: view.model.validity
         }
         TokenText {
             objectName: "caption"
             Layout.fillWidth: true
-            visible: view.page.captionShown
-            text: view.page.caption
+            visible: view.model.captionShown
+            text: view.model.caption
             typeScale: "callout"
             color: DS.palette.ink2
         }
         StateView {
             objectName: "zeroPanel"
-            visible: view.page.zeroPanelShown
+            visible: view.model.zeroPanelShown
             pageState: "zero"
-            onAction: view.page.retry()
+            onAction: view.model.retry()
         }
         Item { Layout.preferredHeight: DS.s3 }
         NativePrimaryButton {
             objectName: "advanceButton"
-            title: view.page.advanceTitle
-            onAction: view.page.advance()
+            title: view.model.advanceTitle
+            onAction: view.model.advance()
         }
         NativeSecondaryButton {
             title: "重测本项"
-            onAction: view.page.retry()
+            onAction: view.model.retry()
         }
     }
 }

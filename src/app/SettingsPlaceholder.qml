@@ -1,4 +1,5 @@
-// Stands in for the settings sheet while it is not in this build: its title and the done button.
+// The settings sheet's stand-in: its title, a line saying the page is not available, and the done
+// button.
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
@@ -10,21 +11,21 @@ Controls.Popup {
     signal done()
 
     anchors.centerIn: parent
-    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    width: Math.min(420, (parent ? parent.width : 420) - 2 * DS.s4)
     modal: true
     visible: open
-    padding: 24
+    padding: DS.s6
     onClosed: if (open) sheet.done()
 
     background: Rectangle {
         color: DS.palette.panel
         border.color: DS.palette.line
-        border.width: 1
-        radius: 4
+        border.width: DS.hairline
+        radius: DS.radiusSmall
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: DS.s3
         TokenText {
             text: "界面设置"
             typeScale: "title3"

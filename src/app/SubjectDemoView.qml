@@ -6,7 +6,7 @@ import Pinewick.App
 
 Rectangle {
     id: card
-    required property BriefPage page
+    required property BriefPage model
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 2 * DS.s3
@@ -33,7 +33,7 @@ Rectangle {
         Grid {
             id: grid
             objectName: "cellGrid"
-            visible: card.page.demoShape === "cellGrid"
+            visible: card.model.demoShape === "cellGrid"
             Layout.fillWidth: true
             columns: Math.max(1, Math.floor((width + DS.s2) / (44 + DS.s2)))
             columnSpacing: DS.s2
@@ -41,7 +41,7 @@ Rectangle {
             readonly property real columnWidth: (width - (columns - 1) * columnSpacing) / columns
 
             Repeater {
-                model: grid.visible ? card.page.demoCells : null
+                model: grid.visible ? card.model.demoCells : null
 
                 Item {
                     required property string label
@@ -60,11 +60,11 @@ Rectangle {
         // Cell pair and single lit cell.
         Row {
             objectName: "cellRow"
-            visible: card.page.demoShape === "cellPair" || card.page.demoShape === "singleCell"
-            spacing: card.page.pairSpacing
+            visible: card.model.demoShape === "cellPair" || card.model.demoShape === "singleCell"
+            spacing: card.model.pairSpacing
 
             Repeater {
-                model: parent.visible ? card.page.demoCells : null
+                model: parent.visible ? card.model.demoCells : null
 
                 DemoCell {
                     required label
@@ -76,11 +76,11 @@ Rectangle {
         // The two steps of the visual search.
         Column {
             objectName: "searchDemo"
-            visible: card.page.demoShape === "searchDemo"
+            visible: card.model.demoShape === "searchDemo"
             spacing: DS.s2
 
             Repeater {
-                model: parent.visible ? card.page.searchSteps : null
+                model: parent.visible ? card.model.searchSteps : null
 
                 Column {
                     id: step
@@ -124,9 +124,9 @@ Rectangle {
 
         TokenText {
             objectName: "demoBrief"
-            visible: card.page.demoShape === "briefText"
+            visible: card.model.demoShape === "briefText"
             Layout.fillWidth: true
-            text: card.page.brief
+            text: card.model.brief
             typeScale: "footnote"
             weight: "regular"
             color: DS.palette.ink2
@@ -136,7 +136,7 @@ Rectangle {
         TokenText {
             objectName: "instruction"
             Layout.fillWidth: true
-            text: card.page.instruction
+            text: card.model.instruction
             typeScale: "footnote"
             weight: "regular"
             color: DS.palette.ink2

@@ -7,14 +7,14 @@ import Pinewick.App
 
 ColumnLayout {
     id: pane
-    required property BriefPage page
+    required property BriefPage model
 
     spacing: DS.s3
 
-    Component.onCompleted: page.paneShown()
-    Component.onDestruction: page.paneHidden()
+    Component.onCompleted: pane.model.paneShown()
+    Component.onDestruction: pane.model.paneHidden()
 
-    SubjectDemoView { page: pane.page }
+    SubjectDemoView { model: pane.model }
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -29,7 +29,7 @@ ColumnLayout {
         TokenText {
             objectName: "brief"
             Layout.fillWidth: true
-            text: pane.page.brief
+            text: pane.model.brief
             typeScale: "body"
             weight: "regular"
             color: DS.palette.ink2
@@ -38,7 +38,7 @@ ColumnLayout {
         TokenText {
             objectName: "narrationStatus"
             Layout.fillWidth: true
-            text: pane.page.narrationStatus
+            text: pane.model.narrationStatus
             typeScale: "caption"
             weight: "regular"
             color: DS.palette.ink3

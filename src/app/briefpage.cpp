@@ -28,8 +28,7 @@ QVariant glyphNames(const SearchStep& step)
 } // namespace
 
 BriefPage::BriefPage(AssessmentSession& session, QObject* parent)
-    : QObject(parent)
-    , m_session(session)
+    : PageModel(session, parent)
     , m_narration(session.ports().scheduler, session.ports().sound)
     , m_cells({{"label", [](const Cell& c) { return QVariant(q(c.label)); }},
                {"lit", [](const Cell& c) { return QVariant(c.lit); }}},

@@ -2,6 +2,7 @@
 // narration, and start, skip or, after the last subject, finish.
 #pragma once
 
+#include "pagemodel.h"
 #include "prepnarration.h"
 #include "rowlistmodel.h"
 #include "subjectdemo.h"
@@ -11,12 +12,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class BriefPage : public QObject {
+class BriefPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the root view for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     // False when no subject is current: the page shows the end-of-battery panel.
     Q_PROPERTY(bool hasSubject READ hasSubject NOTIFY contentChanged)
     Q_PROPERTY(QString kicker READ kicker NOTIFY contentChanged)
@@ -77,7 +76,6 @@ private:
     void refresh();
     void phaseChanged();
 
-    AssessmentSession& m_session;
     PrepNarration m_narration;
     RowListModel<SubjectDemo::Cell> m_cells;
     RowListModel<SubjectDemo::SearchStep> m_steps;

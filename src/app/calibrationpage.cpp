@@ -5,8 +5,7 @@
 using CalibrationTexts::Row;
 
 CalibrationPage::CalibrationPage(AssessmentSession& session, QObject* parent)
-    : QObject(parent)
-    , m_session(session)
+    : PageModel(session, parent)
     , m_rows({{"label", [](const Row& r) { return QVariant(QString::fromStdString(r.label)); }},
               {"value", [](const Row& r) { return QVariant(QString::fromStdString(r.value)); }}},
              this)

@@ -2,18 +2,17 @@
 #pragma once
 
 #include "calibrationtexts.h"
+#include "pagemodel.h"
 #include "rowlistmodel.h"
 
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class CalibrationPage : public QObject {
+class CalibrationPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the root view for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     // label, value.
     Q_PROPERTY(QAbstractItemModel* deviceRows READ deviceRows CONSTANT)
 
@@ -26,6 +25,5 @@ public:
     Q_INVOKABLE void finishCalibration();
 
 private:
-    AssessmentSession& m_session;
     RowListModel<CalibrationTexts::Row> m_rows;
 };

@@ -3,7 +3,7 @@
 #include "assessmentsession.h"
 #include "checkintexts.h"
 
-CheckInPage::CheckInPage(AssessmentSession& session, QObject* parent) : QObject(parent), m_session(session) {}
+CheckInPage::CheckInPage(AssessmentSession& session, QObject* parent) : PageModel(session, parent) {}
 
 QString CheckInPage::candidateId() const
 {

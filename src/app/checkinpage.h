@@ -2,16 +2,16 @@
 // the start that leads to consent.
 #pragma once
 
+#include "pagemodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class CheckInPage : public QObject {
+class CheckInPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the root view for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     Q_PROPERTY(QString candidateId READ candidateId CONSTANT)
     Q_PROPERTY(QString subjectCountSentence READ subjectCountSentence CONSTANT)
     // True while the grade-line sheet is presented.
@@ -32,6 +32,5 @@ signals:
     void showingGradeSheetChanged();
 
 private:
-    AssessmentSession& m_session;
     bool m_showingGradeSheet = false;
 };

@@ -6,8 +6,7 @@ using ConsentTexts::Action;
 using ConsentTexts::NoticeItem;
 
 ConsentPage::ConsentPage(AssessmentSession& session, QObject* parent)
-    : QObject(parent)
-    , m_session(session)
+    : PageModel(session, parent)
     , m_notice({{"numeral", [](const NoticeItem& i) { return QVariant(QString::fromStdString(i.numeral)); }},
                 {"text", [](const NoticeItem& i) { return QVariant(QString::fromStdString(i.text)); }}},
                this)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "consenttexts.h"
+#include "pagemodel.h"
 #include "rowlistmodel.h"
 
 #include <QAbstractItemModel>
@@ -9,12 +10,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class ConsentPage : public QObject {
+class ConsentPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the root view for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     // numeral, text.
     Q_PROPERTY(QAbstractItemModel* notice READ notice CONSTANT)
     // title, primary: the buttons below the notice, for act(row).
@@ -42,7 +41,6 @@ signals:
 private:
     void refresh();
 
-    AssessmentSession& m_session;
     RowListModel<ConsentTexts::NoticeItem> m_notice;
     RowListModel<ConsentTexts::Action> m_actions;
     QString m_declinedNote;

@@ -9,8 +9,8 @@
 #include "qtsoundoutput.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
+#include "pagerouter.h"
 #include "reportarchive.h"
-#include "runningpage.h"
 #include "soundcueplayer.h"
 #include "startup.h"
 
@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     SystemRandom random;
     const SessionPorts ports = SessionPorts::shared(scheduler, random);
     StartUp start = startUp(arguments, ports, A11yPrefs::shared(), StartUpChecks::bundled(AssetLocator::shared()));
+    for (const std::string& line : start.warnings)
+        std::cerr << line << '\n';
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';
         std::cout.flush();
@@ -71,15 +73,15 @@ int main(int argc, char** argv)
         return *start.exitStatus;
 
     QuickFrameClock frames;
-    RunningPage running(*start.session, TrialPorts{
-                                            .clock = SystemClock::shared(),
-                                            .scheduler = scheduler,
-                                            .random = random,
-                                            .frames = frames,
-                                            .sound = SoundCuePlayer::shared(),
-                                            .feedback = TrialFeedback::sharedPort(),
-                                            .wallClock = &Date::now,
-                                        });
+    PageRouter pages(PagePorts{*start.session, TrialPorts{
+                                                   .clock = SystemClock::shared(),
+                                                   .scheduler = scheduler,
+                                                   .random = random,
+                                                   .frames = frames,
+                                                   .sound = SoundCuePlayer::shared(),
+                                                   .feedback = TrialFeedback::sharedPort(),
+                                                   .wallClock = &Date::now,
+                                               }});
 
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({
         {QStringLiteral("session"), QVariant::fromValue(start.session.get())},
-        {QStringLiteral("runningPage"), QVariant::fromValue(&running)},
+        {QStringLiteral("pages"), QVariant::fromValue(&pages)},
         {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},
     });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/AppWindow.qml")));

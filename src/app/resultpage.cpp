@@ -2,7 +2,7 @@
 
 #include "assessmentsession.h"
 
-ResultPage::ResultPage(AssessmentSession& session, QObject* parent) : QObject(parent), m_session(session)
+ResultPage::ResultPage(AssessmentSession& session, QObject* parent) : PageModel(session, parent)
 {
     for (auto signal : {&AssessmentSession::lastOutcomeChanged, &AssessmentSession::indexChanged,
                         &AssessmentSession::willAdvanceChanged, &AssessmentSession::pageStateChanged})

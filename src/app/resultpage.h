@@ -2,18 +2,17 @@
 // advance as it stands, and advance or retry through the session.
 #pragma once
 
+#include "pagemodel.h"
 #include "resulttexts.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class ResultPage : public QObject {
+class ResultPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the root view for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     // True without a shown subject: only the zero-state panel.
     Q_PROPERTY(bool fallback READ fallback NOTIFY contentChanged)
     Q_PROPERTY(QString kicker READ kicker NOTIFY contentChanged)
@@ -62,6 +61,5 @@ private:
     static QString q(const std::string& text) { return QString::fromStdString(text); }
     void refresh();
 
-    AssessmentSession& m_session;
     ResultTexts::Content m_content;
 };
