@@ -141,3 +141,21 @@ TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)
         EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
     }
 }
+
+// A candidate scrolls down to "跳过本项（记为未测）" and skips: the result opens at its top.
+TEST(NativeRootView, ANewPageOpensAtItsTop)
+{
+    Shown shown(Phase::brief, kPhone);
+    ASSERT_TRUE(shown.loaded);
+    QQuickItem* scroller = shown.view.item("scroller");
+    ASSERT_NE(scroller, nullptr);
+    auto* flick = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", 300);
+    shown.view.settle();
+    ASSERT_EQ(flick->property("contentY").toDouble(), 300);
+    shown.session->skip();
+    shown.view.settle();
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
+}
