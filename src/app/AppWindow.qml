@@ -10,6 +10,7 @@ Window {
     id: window
     required property AssessmentSession session
     required property PageRouter pages
+    required property SideEffects sideEffects
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
     property RenderProbeModel probeModel: null
 
@@ -32,6 +33,7 @@ Window {
         NativeRootView {
             session: window.session
             pages: window.pages
+            sideEffects: window.sideEffects
         }
     }
     Component {

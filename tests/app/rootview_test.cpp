@@ -6,6 +6,7 @@
 #include "sessionharness.h"
 #include "sessiontrialports.h"
 #include "viewharness.h"
+#include "sideeffects.h"
 
 #include <QQmlExtensionPlugin>
 
@@ -28,7 +29,7 @@ using Phase = AssessmentSession::Phase;
 struct Shown {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
-    TrialFeedbackPort feedback;
+    SideEffects sideEffects{{harness.erasure, harness.reports, harness.capture, harness.pairing, harness.feedback}};
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<PageRouter> pages;
     ViewHarness view;
@@ -39,10 +40,11 @@ struct Shown {
         session = phase == Phase::running ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
                                           : harness.makeSession(phase);
         pages = std::make_unique<PageRouter>(
-            PagePorts{*session, trialPortsOn(harness, frames, feedback)});
+            PagePorts{*session, trialPortsOn(harness, frames, harness.trialFeedback)});
         loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
                            {{QStringLiteral("session"), QVariant::fromValue(session.get())},
-                            {QStringLiteral("pages"), QVariant::fromValue(pages.get())}},
+                            {QStringLiteral("pages"), QVariant::fromValue(pages.get())},
+                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)}},
                            size);
     }
     RootModel* chrome() const { return qvariant_cast<RootModel*>(view.root()->property("chrome")); }

@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +29,14 @@ struct ScreenView {
     std::unique_ptr<QQuickItem> root;
     bool exposed = false;
 
-    explicit ScreenView(const std::string& subjectId, std::optional<TrialKind> kind = std::nullopt)
+    // prepare runs on the harness before the view is loaded (scripted draws, say): loading
+    // already starts the screen.
+    explicit ScreenView(const std::string& subjectId, std::optional<TrialKind> kind = std::nullopt,
+                        std::function<void(TrialHarness&)> prepare = {})
         : h(subjectId, kind, 300.0), model(&h.model<Model>())
     {
+        if (prepare)
+            prepare(h);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
@@ -66,4 +72,6 @@ struct ScreenView {
     }
     // The screen's own timer does not run here: the test ticks it, as the clock moves.
     void run(double seconds) { h.run(seconds); }
+    // Lets the window lay out and draw what the model changed.
+    void settle() { QTest::qWait(50); }
 };
