@@ -2,6 +2,8 @@
 
 #include "briefpage.h"
 #include "calibrationpage.h"
+#include "checkinpage.h"
+#include "consentpage.h"
 #include "reportpage.h"
 #include "resultpage.h"
 #include "runningpage.h"
@@ -26,12 +28,12 @@ PageModel* makeRunning(const PagePorts& ports, QObject* parent)
 constexpr const char* kPlaceholder = "PhasePlaceholder.qml";
 
 constexpr FlowPage kPages[] = {
-    {Phase::checkIn, kPlaceholder, &make<PageModel>},
-    {Phase::consent, kPlaceholder, &make<PageModel>},
-    {Phase::calibration, kPlaceholder, &make<CalibrationPage>},
-    {Phase::brief, kPlaceholder, &make<BriefPage>},
+    {Phase::checkIn, "NativeCheckInView.qml", &make<CheckInPage>},
+    {Phase::consent, "NativeConsentView.qml", &make<ConsentPage>},
+    {Phase::calibration, "NativeCalibrationView.qml", &make<CalibrationPage>},
+    {Phase::brief, "NativeBriefView.qml", &make<BriefPage>},
     {Phase::running, "RunningView.qml", &makeRunning},
-    {Phase::result, kPlaceholder, &make<ResultPage>},
+    {Phase::result, "NativeResultView.qml", &make<ResultPage>},
     {Phase::report, kPlaceholder, &make<ReportPage>},
     {Phase::guardian, kPlaceholder, &make<PageModel>},
     {Phase::retest, kPlaceholder, &make<PageModel>},
