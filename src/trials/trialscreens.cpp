@@ -51,11 +51,11 @@ static_assert(kScreens.size() == std::variant_size_v<TrialKind> + 1, "one screen
 static_assert(
     [] {
         for (size_t i = 0; i < kScreens.size(); ++i)
-            if (static_cast<size_t>(kScreens[i].screen) != i || !kScreens[i].make)
+            if (static_cast<size_t>(kScreens[i].screen) != i)
                 return false;
         return true;
     }(),
-    "rows in TrialScreen order, each with its factory");
+    "rows in TrialScreen order");
 
 } // namespace
 

@@ -43,6 +43,7 @@ TEST(GenericTrialView, TheTableNamesEachScreensViewAndTheModelNamesTheSame)
     for (const ScreenRow& row : screenTable()) {
         SCOPED_TRACE(std::string(row.name));
         EXPECT_TRUE(std::string(row.view).ends_with("TrialView"));
+        EXPECT_NE(row.make, nullptr);
     }
     TrialHarness grid("A1");
     EXPECT_EQ(grid.screen->view(), "GridTrialView");
