@@ -1,0 +1,96 @@
+// A whole assessment on the real session, from the last subject's result to the report: both
+// exports and the report's copy land in the Documents folder, the transcript reads back as a
+// strict CSV, and erasing the device's data leaves the exports alone.
+#include "archivecard.h"
+#include "reportactions.h"
+#include "reportarchive.h"
+#include "scorecardbuilder.h"
+#include "simulatedparticipant.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The transcript read by Python's csv module in strict mode, as spreadsheet imports read it.
+std::string strictCsvCheck(const QString& path)
+{
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(QStringLiteral(PINEWICK_PYTHON3), {QStringLiteral(PINEWICK_TRANSCRIPT_CHECK), path});
+    if (!check.waitForFinished(30000))
+        return "no answer from the check";
+    const std::string output = check.readAll().toStdString();
+    return check.exitCode() == 0 ? std::string() : output;
+}
+
+} // namespace
+
+TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
+{
+    SessionHarness h;
+    // The archive's own handler works on the shared archive; this one writes at once when the
+    // assessment completes, there being no main loop to defer to.
+    ReportArchive archive(h.appPath(QStringLiteral("reports")), {});
+    DomainEventBus::shared().subscribe([&](const DomainEvent& e) {
+        if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
+            archive.write(done->scorecard);
+    });
+
+    SimulatedParticipant p(h);
+    p.checkIn();
+    AssessmentSession& session = *p.session;
+    const std::vector<PluginPtr>& plugins = session.plugins();
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        const TaskPlugin& plugin = *plugins[i];
+        session.jumpTo(plugin.id());
+        session.startSubject();
+        // One subject skipped on its brief, the rest measured with synthetic values.
+        if (plugin.id() == "G1") {
+            session.setPhase(AssessmentSession::Phase::brief);
+            session.skip();
+        } else {
+            session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()),
+                                        h.results(plugin, 4));
+        }
+        ASSERT_EQ(session.phase(), AssessmentSession::Phase::result) << plugin.id();
+    }
+
+    // The last result advances by itself to the report.
+    h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::report);
+    ASSERT_TRUE(session.scorecard());
+    const Scorecard card = *session.scorecard();
+
+    ReportActions::exportRawRecord(session);
+    ReportActions::exportTranscript(session);
+    const ArchiveCard::State shown = ArchiveCard::current(archive);
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(ArchiveCard::copyToDocuments(*shown.shown, h.documents));
+
+    const QDir documents(h.documents.folder());
+    const QString json = documents.filePath(QString::fromStdString("测评原始记录-" + card.candidate.id + ".json"));
+    const QString csv = documents.filePath(QString::fromStdString("选拔成绩单-" + card.candidate.id + ".csv"));
+    const QString html = documents.filePath(QFileInfo(*shown.shown).fileName());
+    EXPECT_EQ(contentOf(json).toStdString(), session.exportJSON());
+    EXPECT_EQ(contentOf(csv).toStdString(), ScorecardBuilder::csv(card));
+    EXPECT_EQ(contentOf(html), contentOf(*shown.shown));
+    EXPECT_EQ(strictCsvCheck(csv), "");
+    const Json exported = Json::parse(contentOf(json).toStdString());
+    EXPECT_EQ(exported["subjects"].size(), plugins.size());
+    for (const Json& subject : exported["subjects"])
+        EXPECT_EQ(subject["raw"].is_null(), subject["id"] == "G1") << subject["id"];
+
+    // Erasing empties the application folder and returns to check-in; the exports stay.
+    session.setPhase(AssessmentSession::Phase::privacy);
+    EXPECT_GT(h.store.fileCount(), 0);
+    session.eraseAll();
+    EXPECT_EQ(session.phase(), AssessmentSession::Phase::checkIn);
+    EXPECT_EQ(h.store.fileCount(), 0);
+    EXPECT_EQ(documents.entryList(QDir::Files).size(), 3);
+    // The archive still remembers the erased report; the card no longer names it.
+    EXPECT_FALSE(ArchiveCard::current(archive).shown);
+}
