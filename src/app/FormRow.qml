@@ -1,0 +1,30 @@
+// A row of a grouped form's section: at least a tap target high, with a hairline under it unless
+// it is the last.
+import QtQuick
+import QtQuick.Layouts
+import Pinewick.Design
+
+Item {
+    id: row
+    default property alias content: holder.data
+    property bool last: false
+
+    Layout.fillWidth: true
+    implicitHeight: Math.max(DS.minTapTarget, holder.childrenRect.height + 2 * DS.s2)
+
+    Item {
+        id: holder
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: childrenRect.height
+    }
+    Rectangle {
+        visible: !row.last
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: DS.palette.lineSoft
+    }
+}

@@ -1,0 +1,48 @@
+// A form row's switch with its label; the screen reader finds one check box named by the label.
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import Pinewick.Design
+
+RowLayout {
+    id: root
+    property string label
+    property bool checked: false
+    // The user flipped it; the owner writes the preference, which flows back into checked.
+    signal toggled(bool on)
+
+    width: parent ? parent.width : implicitWidth
+    spacing: DS.s3
+
+    TokenText {
+        Layout.fillWidth: true
+        text: root.label
+        typeScale: "body"
+        color: DS.palette.ink
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
+    }
+    Controls.Switch {
+        id: toggle
+        objectName: "switch"
+        checked: root.checked
+        padding: 0
+        palette.highlight: DS.palette.brand
+        palette.button: DS.palette.field
+        palette.mid: DS.palette.line
+        palette.dark: DS.palette.ink3
+        palette.light: DS.palette.panel
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: root.label
+        Accessible.checkable: true
+        Accessible.checked: root.checked
+        Accessible.onToggleAction: root.toggled(!root.checked)
+        Accessible.onPressAction: root.toggled(!root.checked)
+        onToggled: {
+            const on = checked
+            // The binding stays with the preference: a refused change snaps back.
+            checked = Qt.binding(() => root.checked)
+            root.toggled(on)
+        }
+    }
+}
