@@ -1,6 +1,8 @@
 // Sound samples in memory: WAV decoding to float frames and conversion to what an audio device takes.
 #pragma once
 
+#include "soundoutput.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,3 +28,7 @@ std::optional<PcmSamples> decodePcm(const QByteArray& wavFile);
 // channel, several folded to mono, others copied by position with silence for the rest),
 // encoded as interleaved little-endian bytes.
 QByteArray encodePcm(const PcmSamples& pcm, int sampleRate, int channels, PcmEncoding encoding);
+
+// The samples as two-channel frames heard in one ear only: every channel of the source mixed into
+// that side's channel, the other channel all zeros; the rate and length stay.
+PcmSamples oneSided(const PcmSamples& pcm, StereoSide side);

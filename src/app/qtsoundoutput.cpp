@@ -9,7 +9,9 @@
 #include <QMediaDevices>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -79,6 +81,7 @@ public:
             return;
         if (!m_sink || m_device != device)
             openSink(device);
+        stopSided();
         m_sink->stop();
         m_source->restart(m_looping);
         m_sink->setVolume(m_volume);
@@ -88,14 +91,33 @@ public:
     {
         if (m_sink)
             m_sink->stop();
+        stopSided();
     }
     void setVolume(float volume) override
     {
         m_volume = std::clamp(volume, 0.0f, 1.0f);
         if (m_sink)
             m_sink->setVolume(m_volume);
+        if (m_sided.sink)
+            m_sided.sink->setVolume(m_volume);
     }
     void setLoopingForever(bool looping) override { m_looping = looping; }
+    void playFromStartIn(StereoSide side) override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull() || m_pcm.frames() == 0)
+            return;
+        if (!m_sided.sink || m_sided.device != device)
+            openSided(device);
+        // One sound at a time, as with playFromStart.
+        if (m_sink)
+            m_sink->stop();
+        m_sided.sink->stop();
+        PcmSource& source = side == StereoSide::left ? *m_sided.left : *m_sided.right;
+        source.restart(false);
+        m_sided.sink->setVolume(m_volume);
+        m_sided.sink->start(&source);
+    }
 
 private:
     void openSink(const QAudioDevice& device)
@@ -119,9 +141,54 @@ private:
             m_sink->stop();
         m_sink.reset();
         m_source.reset();
+        releaseSided();
+    }
+    // A two-channel sink with the sound heard in the left ear only and in the right ear only.
+    void openSided(const QAudioDevice& device)
+    {
+        releaseSided();
+        // The two one-sided versions are made once; only their encoding follows the device.
+        if (!m_oneSided)
+            m_oneSided = std::array<PcmSamples, 2>{oneSided(m_pcm, StereoSide::left), oneSided(m_pcm, StereoSide::right)};
+        QAudioFormat format;
+        format.setSampleRate(m_pcm.sampleRate);
+        format.setChannelCount(2);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format))
+            format = device.preferredFormat();
+        const auto encoded = [&](const PcmSamples& pcm) {
+            return std::make_unique<PcmSource>(
+                encodePcm(pcm, format.sampleRate(), format.channelCount(), encodingOf(format.sampleFormat())));
+        };
+        m_sided.left = encoded((*m_oneSided)[0]);
+        m_sided.right = encoded((*m_oneSided)[1]);
+        m_sided.sink = std::make_unique<QAudioSink>(device, format);
+        m_sided.device = device;
+    }
+    void stopSided()
+    {
+        if (m_sided.sink)
+            m_sided.sink->stop();
+    }
+    void releaseSided()
+    {
+        stopSided();
+        m_sided.sink.reset();
+        m_sided.left.reset();
+        m_sided.right.reset();
     }
 
+    // The one-sided sink and the two sources it plays from.
+    struct Sided {
+        QAudioDevice device;
+        std::unique_ptr<PcmSource> left;
+        std::unique_ptr<PcmSource> right;
+        std::unique_ptr<QAudioSink> sink;
+    };
+
     PcmSamples m_pcm;
+    std::optional<std::array<PcmSamples, 2>> m_oneSided;
+    Sided m_sided;
     QAudioDevice m_device;
     std::unique_ptr<PcmSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;

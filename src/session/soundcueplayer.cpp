@@ -75,6 +75,11 @@ std::unique_ptr<SoundClip> SoundCuePlayer::open(const QString& name)
     return m_output->open(*path);
 }
 
+std::unique_ptr<SoundClip> SoundCuePlayer::openClip(const QString& name)
+{
+    return open(name);
+}
+
 SoundClip* SoundCuePlayer::player(SoundCue cue)
 {
     const QString name = QString::fromUtf8(rawValue(cue));

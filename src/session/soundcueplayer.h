@@ -47,6 +47,10 @@ public:
     bool playVoice(const QString& name);
     // Stops the voice-over and gives the bed its level back (0 while measuring).
     void stopVoice();
+    // A clip of the named bundle WAV for a screen that plays it itself and keeps it; not one of the
+    // cues' kept clips, and played whether or not cues are enabled. Null while the file is missing
+    // or unplayable.
+    std::unique_ptr<SoundClip> openClip(const QString& name);
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+// The ear a one-sided sound is heard in.
+enum class StereoSide { left, right };
+
 // One opened sound file. Destroying a clip stops it.
 class SoundClip {
 public:
@@ -16,6 +19,13 @@ public:
     virtual void setVolume(float volume) = 0;
     // Endless repetition when true; set before playing.
     virtual void setLoopingForever(bool looping) = 0;
+    // Plays from the beginning in one ear only, the other channel silent; like playFromStart, a
+    // sound still playing is cut. An output that cannot place a sound plays it as it is.
+    virtual void playFromStartIn(StereoSide side)
+    {
+        (void)side;
+        playFromStart();
+    }
 };
 
 class SoundOutput {

@@ -1,6 +1,11 @@
 #include "trialscreens.h"
 
+#include "audiopanmodel.h"
+#include "bimanualmodel.h"
 #include "gridmodel.h"
+#include "patternmodel.h"
+#include "rhythmmodel.h"
+#include "rotationmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -29,13 +34,13 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
-    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", nullptr},
+    {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
     {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
-    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", nullptr},
-    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", nullptr},
-    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", nullptr},
-    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", nullptr},
+    {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
+    {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
+    {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
+    {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},

@@ -65,3 +65,43 @@ TEST(PcmAudio, ConvertsChannelsRateAndEncoding)
     EXPECT_EQ(encodePcm(edges, 8000, 1, PcmEncoding::int32), QByteArray("\x01\x00\x00\x80\xff\xff\xff\x7f", 8));
     EXPECT_TRUE(encodePcm(samples(8000, 1, {}), 8000, 1, PcmEncoding::int16).isEmpty());
 }
+
+// The audio-localisation cue: the left-only version is silent in the right ear and the right-only
+// version in the left, also after conversion to what the device takes.
+TEST(PcmAudio, AOneSidedBufferIsSilentOnTheOtherChannel)
+{
+    const std::optional<PcmSamples> cue = decodePcm(testwav::pcm16(0.05, 8000));
+    ASSERT_TRUE(cue);
+    const PcmSamples left = oneSided(*cue, StereoSide::left);
+    const PcmSamples right = oneSided(*cue, StereoSide::right);
+    for (const PcmSamples* side : {&left, &right}) {
+        EXPECT_EQ(side->channels, 2);
+        EXPECT_EQ(side->sampleRate, 8000);
+        EXPECT_EQ(side->frames(), cue->frames());
+    }
+    bool heard = false;
+    for (qsizetype f = 0; f < cue->frames(); ++f) {
+        const float v = cue->samples[std::size_t(f)];
+        EXPECT_EQ(left.samples[std::size_t(2 * f)], v);
+        EXPECT_EQ(left.samples[std::size_t(2 * f + 1)], 0.0f);
+        EXPECT_EQ(right.samples[std::size_t(2 * f)], 0.0f);
+        EXPECT_EQ(right.samples[std::size_t(2 * f + 1)], v);
+        heard = heard || v != 0.0f;
+    }
+    EXPECT_TRUE(heard);
+
+    // As 16-bit stereo at 48 kHz, every other sample of the silent side is a zero word.
+    const QByteArray device = encodePcm(left, 48000, 2, PcmEncoding::int16);
+    ASSERT_GT(device.size(), 4);
+    bool loud = false;
+    for (qsizetype i = 0; i + 3 < device.size(); i += 4) {
+        EXPECT_EQ(device[i + 2], '\0');
+        EXPECT_EQ(device[i + 3], '\0');
+        loud = loud || device[i] != '\0' || device[i + 1] != '\0';
+    }
+    EXPECT_TRUE(loud);
+
+    // A stereo source is mixed into the heard side.
+    const PcmSamples both = oneSided(samples(8000, 2, {0.5f, -0.25f, 1.0f, 1.0f}), StereoSide::right);
+    EXPECT_EQ(both.samples, (std::vector<float>{0.0f, 0.125f, 0.0f, 1.0f}));
+}

@@ -74,6 +74,26 @@ TEST(QtSoundOutput, ManyCuesWithoutADeviceReturn)
     SUCCEED();
 }
 
+// The localisation cue in either ear, with or without a device: every start returns (a hang is
+// caught by the test's time limit) and cuts the one before, one-sided or not.
+TEST(QtSoundOutput, PlaysAClipInOneEarAndReturns)
+{
+    QTemporaryDir bundle;
+    const QString path = testwav::writeWav(bundle.path(), "Sounds/sfx-subject-start.wav", 0.2);
+    QtSoundOutput output;
+    std::unique_ptr<SoundClip> clip = output.open(path);
+    ASSERT_NE(clip, nullptr);
+    for (int i = 0; i < 20; ++i)
+        clip->playFromStartIn(i % 2 == 0 ? StereoSide::left : StereoSide::right);
+    clip->playFromStart();
+    clip->playFromStartIn(StereoSide::right);
+    spin(50);
+    clip->setVolume(0.2f);
+    clip->stop();
+    clip.reset();
+    spin(10);
+}
+
 TEST(QtSoundOutput, OpensNothingThatIsNotASoundFile)
 {
     QTemporaryDir bundle;

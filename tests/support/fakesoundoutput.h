@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FakeSoundOutput final : public SoundOutput {
@@ -21,12 +22,15 @@ public:
         bool destroyed = false;
         int starts = 0;
         int stops = 0;
+        // The ear of the last one-sided start; none when it last started as it is.
+        std::optional<StereoSide> side;
     };
     // One start, with the level the clip had when it started.
     struct Play {
         QString name;
         float volume = 0;
         bool looping = false;
+        std::optional<StereoSide> side;  // set for a one-sided start
     };
 
     std::unique_ptr<SoundClip> open(const QString& path) override
@@ -73,12 +77,8 @@ private:
             m_state->playing = false;
             m_state->destroyed = true;
         }
-        void playFromStart() override
-        {
-            m_state->playing = true;
-            ++m_state->starts;
-            m_log->plays.push_back(Play{m_state->name, m_state->volume, m_state->looping});
-        }
+        void playFromStart() override { start(std::nullopt); }
+        void playFromStartIn(StereoSide side) override { start(side); }
         void stop() override
         {
             m_state->playing = false;
@@ -88,6 +88,14 @@ private:
         void setLoopingForever(bool looping) override { m_state->looping = looping; }
 
     private:
+        void start(std::optional<StereoSide> side)
+        {
+            m_state->playing = true;
+            ++m_state->starts;
+            m_state->side = side;
+            m_log->plays.push_back(Play{m_state->name, m_state->volume, m_state->looping, side});
+        }
+
         std::shared_ptr<Clip> m_state;
         std::shared_ptr<Log> m_log;
     };

@@ -1,0 +1,81 @@
+// Two-hand response (subject N1): after a random wait one of two pads lights up and the candidate
+// presses it; the other pad is a wrong pick, no press within 1.5 s a miss. Ten trials to a round.
+#pragma once
+
+#include "trialcontroller.h"
+
+#include <string>
+#include <vector>
+
+struct BimanualParams {
+    int trials = 20;    // trials in the whole subject
+    int perRound = 10;  // trials in each round; at least 1
+};
+
+// Records per trial: one in totalTrials, a stamp (onset the presented frame that lit the pad) and
+// a trialRTs entry (the ms since the onset for a press on either pad, absent for a miss); per
+// press on the lit pad correct + 1 and its time in the round's list; per wrong pick wrong + 1;
+// per miss missed + 1 and wrong + 1; per round end the round's correct times as one roundRTs list.
+class BimanualController final : public TrialController {
+public:
+    static constexpr int kLeft = 0;
+    static constexpr int kRight = 1;
+    static constexpr double kWaitMin = 0.6;       // seconds before a pad lights, at least …
+    static constexpr double kWaitMax = 1.3;       // … and at most
+    static constexpr double kResponseLimit = 1.5; // seconds a lit pad waits for its press
+
+    BimanualController(TrialPorts ports, GenericTrialView view, double tickInterval, BimanualParams params);
+
+    // The clock starts and the first wait begins.
+    void start() override;
+    // A press on pad 0 (left) or 1 (right) at uptime t; only while a pad is lit, and only when it
+    // went down after the pad lit. Each finger counts on its own.
+    void press(int side, double t);
+    // The rest banner's button: the next round's first wait at once; only during the rest.
+    void continueFromRest();
+
+    // max(1, ⌈trials / perRound⌉).
+    int rounds() const;
+    const BimanualParams& params() const { return m_params; }
+    int round() const { return m_round; }
+    // Trials finished so far, over all rounds.
+    int trial() const { return m_trial; }
+    // The lit pad of the current trial.
+    int side() const { return m_side; }
+    bool showing() const { return m_showing; }
+    double nextAt() const { return m_nextAt; }
+    bool gap() const { return m_gap; }
+    double gapSince() const { return m_gapSince; }
+    double elapsed() const { return m_elapsed; }
+    // True while the pad of that side is lit.
+    bool lit(int side) const { return m_showing && m_side == side; }
+
+    // "第 1/2 轮 · 试次 1/20".
+    std::string roundText() const;
+    // "第 1 轮完成", of the round just finished.
+    std::string restTitle() const;
+    // "● 现在" while a pad is lit, "等待亮起…" otherwise.
+    std::string statusText() const;
+
+private:
+    void onTick(double now) override;
+    void scheduleNext(double t);
+    void advance(double t);
+    void endRest(double t);
+
+    BimanualParams m_params;
+    int m_round = 1;
+    int m_trial = 0;
+    int m_side = kLeft;
+    bool m_showing = false;
+    double m_nextAt = 0;
+    // When the pad was lit, before its frame was presented: a press that went down earlier saw
+    // no lit pad.
+    double m_litAt = 0;
+    bool m_gap = false;
+    double m_gapSince = 0;
+    std::vector<double> m_rts;
+    double m_start = 0;
+    double m_elapsed = 0;
+    bool m_started = false;
+};

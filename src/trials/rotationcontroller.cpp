@@ -1,0 +1,103 @@
+#include "rotationcontroller.h"
+
+#include "taskstage.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+RotationController::RotationController(TrialPorts ports, GenericTrialView view, double tickInterval,
+                                       RotationParams params)
+    : TrialController(std::move(ports), std::move(view), tickInterval,
+                      std::max(1, (params.trials + std::max(1, params.perRound) - 1) / std::max(1, params.perRound))),
+      m_params(params)
+{
+    m_params.perRound = std::max(1, m_params.perRound);
+}
+
+int RotationController::rounds() const
+{
+    return std::max(1, (m_params.trials + m_params.perRound - 1) / m_params.perRound);
+}
+
+void RotationController::start()
+{
+    if (finished() || m_started)
+        return;
+    m_started = true;
+    m_start = now();
+    m_roundStart = m_start;
+    nextTrial(m_start);
+}
+
+void RotationController::nextTrial(double t)
+{
+    if (m_trial >= m_params.trials) {
+        finish();
+        return;
+    }
+    // The angle first, then the mirror: the order the draws are recorded in.
+    m_angle = kAngles[m_ports.random.uniformInt(0, static_cast<int>(std::size(kAngles)) - 1)];
+    m_mirrored = m_ports.random.uniformInt(0, 1) == 1;
+    m_trialOnset = t;
+    m_data.sequenceSnapshots.push_back({static_cast<int>(m_angle), m_mirrored ? 1 : 0});
+}
+
+void RotationController::onTick(double t)
+{
+    m_elapsed = t - m_start;
+    if (m_gap && RoundRest::isOver(m_gapSince, t))
+        endGap(t);
+}
+
+void RotationController::continueFromRest()
+{
+    if (finished() || !m_gap)
+        return;
+    endGap(now());
+}
+
+void RotationController::endGap(double t)
+{
+    m_gap = false;
+    m_roundStart = t;
+    nextTrial(t);
+}
+
+void RotationController::answer(bool mirrored, double t)
+{
+    // A press that went down before this pair was set up was on the previous screen.
+    if (finished() || !m_started || m_gap || t < m_trialOnset)
+        return;
+    ++m_data.totalTrials;
+    ++m_trial;
+    const bool correct = mirrored == m_mirrored;
+    if (correct)
+        ++m_data.correct;
+    else
+        ++m_data.wrong;
+    m_data.trialRTs.push_back((t - m_trialOnset) * 1000.0);
+    stamp(m_trialOnset, t, correct, m_round);
+    if (m_trial % m_params.perRound == 0 && m_trial < m_params.trials) {
+        m_data.roundTimes.push_back(t - m_roundStart);
+        ++m_round;
+        m_gap = true;
+        m_gapSince = t;
+    } else if (m_trial < m_params.trials) {
+        nextTrial(t);
+    } else {
+        m_data.roundTimes.push_back(t - m_roundStart);
+        finish();
+    }
+}
+
+std::string RotationController::roundText() const
+{
+    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮 · 试次 " +
+           std::to_string(std::min(m_trial + 1, m_params.trials)) + "/" + std::to_string(m_params.trials);
+}
+
+std::string RotationController::restTitle() const
+{
+    return "第 " + std::to_string(m_round - 1) + " 轮完成";
+}
