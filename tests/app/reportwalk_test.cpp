@@ -2,6 +2,7 @@
 // exports and the report's copy land in the Documents folder, the transcript reads back as a
 // strict CSV, and erasing the device's data leaves the exports alone.
 #include "archivecard.h"
+#include "bimanualmodel.h"
 #include "reportactions.h"
 #include "reportarchive.h"
 #include "scorecardbuilder.h"
@@ -44,7 +45,8 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     p.checkIn();
     AssessmentSession& session = *p.session;
     const std::vector<PluginPtr>& plugins = session.plugins();
-    for (size_t i = 0; i < plugins.size(); ++i) {
+    ASSERT_EQ(plugins.back()->id(), "N1");
+    for (size_t i = 0; i + 1 < plugins.size(); ++i) {
         const TaskPlugin& plugin = *plugins[i];
         session.jumpTo(plugin.id());
         session.startSubject();
@@ -58,6 +60,26 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
         }
         ASSERT_EQ(session.phase(), AssessmentSession::Phase::result) << plugin.id();
     }
+
+    // The last subject on its own screen: the participant presses whichever pad lights, a third
+    // of a second later, through both rounds and the rest between them.
+    session.jumpTo("N1");
+    p.begin("N1");
+    for (int step = 0; step < 4000 && session.phase() == AssessmentSession::Phase::running; ++step) {
+        p.run(0.05);
+        if (session.phase() != AssessmentSession::Phase::running)
+            break;
+        auto& pads = p.screen<BimanualModel>();
+        if (pads.leftLit() || pads.rightLit()) {
+            p.run(0.3);
+            if (session.phase() == AssessmentSession::Phase::running && (pads.leftLit() || pads.rightLit()))
+                pads.press(pads.leftLit() ? 0 : 1, p.eventMs());
+        }
+    }
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::result);
+    ASSERT_TRUE(session.lastOutcome());
+    EXPECT_EQ(session.lastOutcome()->subjectId, "N1");
+    EXPECT_TRUE(session.lastOutcome()->validity.usable);
 
     // The last result advances by itself to the report.
     h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
@@ -83,6 +105,14 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     EXPECT_EQ(exported["subjects"].size(), plugins.size());
     for (const Json& subject : exported["subjects"])
         EXPECT_EQ(subject["raw"].is_null(), subject["id"] == "G1") << subject["id"];
+    // The run's file holds the pressed trials of the last subject and is closed.
+    const std::vector<Json> rows = p.trialRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back()["kind"], "runEnd");
+    const auto pressed = std::count_if(rows.begin(), rows.end(), [](const Json& row) {
+        return row["kind"] == "trial" && row["subjectId"] == "N1" && row["correct"] == true;
+    });
+    EXPECT_EQ(pressed, 20);
 
     // Erasing empties the application folder and returns to check-in; the exports stay.
     session.setPhase(AssessmentSession::Phase::privacy);
