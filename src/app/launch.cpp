@@ -1,5 +1,8 @@
 #include "launch.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 std::optional<std::string> valueOf(const std::vector<std::string>& arguments, std::string_view prefix)
@@ -34,6 +37,11 @@ LaunchArguments LaunchArguments::parse(const std::vector<std::string>& arguments
     return a;
 }
 
+bool A11yPreset::isKnown(std::string_view value)
+{
+    return value == "large" || value == "light" || value == "reduce" || value == "all";
+}
+
 A11yPreset A11yPreset::from(const std::optional<std::string>& value)
 {
     A11yPreset p;
@@ -62,7 +70,30 @@ StagePlan StagePlan::from(const LaunchArguments& arguments)
     return {Kind::plain, "checkIn", std::nullopt};
 }
 
+bool StagePlan::isKnownStage(std::string_view stage)
+{
+    constexpr std::string_view kStages[] = {"checkIn", "consent",  "calibration", "brief",       "running",    "result",
+                                            "report",  "guardian", "retest",      "privacy",     "renderprobe", "frametiming"};
+    return std::find(std::begin(kStages), std::end(kStages), stage) != std::end(kStages);
+}
+
 std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result)
 {
-    return "[" + std::string(tag) + "] " + (result.passed ? "PASS" : "FAIL") + " · " + result.message;
+    // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "[" + a temporary text.
+    std::string line = "[";
+    line += tag;
+    line += "] ";
+    line += result.passed ? "PASS" : "FAIL";
+    line += " · ";
+    line += result.message;
+    return line;
+}
+
+std::string unknownValueLine(std::string_view prefix, const std::string& value)
+{
+    std::string line = "[Launch] 未识别的参数值 \"";
+    line += prefix;
+    line += value;
+    line += "\"，已按默认处理";
+    return line;
 }

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     SystemRandom random;
     const SessionPorts ports = SessionPorts::shared(scheduler, random);
     StartUp start = startUp(arguments, ports, A11yPrefs::shared(), StartUpChecks::bundled(AssetLocator::shared()));
+    for (const std::string& line : start.warnings)
+        std::cerr << line << '\n';
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';
         std::cout.flush();

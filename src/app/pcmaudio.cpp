@@ -1,9 +1,9 @@
 #include "pcmaudio.h"
 
+#include "regularfile.h"
 #include "wavfile.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,8 @@ std::optional<PcmSamples> decodeFrom(QIODevice& device)
         return std::nullopt;
     const int bytesPerSample = format->bitsPerSample / 8;
     const qint64 frameBytes = qint64(bytesPerSample) * format->channels;
-    const QByteArray data = device.read(std::min<qint64>(format->dataBytes, std::max<qint64>(device.bytesAvailable(), 0)));
+    // The header found the whole data chunk in the device.
+    const QByteArray data = device.read(format->dataBytes);
     const qint64 frames = data.size() / frameBytes;
     PcmSamples pcm;
     pcm.sampleRate = format->sampleRate;
@@ -94,10 +95,10 @@ int bytesOf(PcmEncoding encoding)
 
 std::optional<PcmSamples> readPcm(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = regularfile::read(path, regularfile::kMaxWavFileBytes);
+    if (!bytes)
         return std::nullopt;
-    return decodeFrom(file);
+    return decodePcm(*bytes);
 }
 
 std::optional<PcmSamples> decodePcm(const QByteArray& wavFile)
@@ -110,12 +111,18 @@ std::optional<PcmSamples> decodePcm(const QByteArray& wavFile)
 
 QByteArray encodePcm(const PcmSamples& pcm, int sampleRate, int channels, PcmEncoding encoding)
 {
+    const auto withinBounds = [](int rate, int channelCount) {
+        return rate >= kMinSampleRate && rate <= kMaxSampleRate && channelCount >= 1 && channelCount <= kMaxChannels;
+    };
     const qsizetype inFrames = pcm.frames();
-    if (inFrames == 0 || sampleRate <= 0 || channels <= 0 || pcm.sampleRate <= 0)
+    if (inFrames == 0 || !withinBounds(sampleRate, channels) || !withinBounds(pcm.sampleRate, pcm.channels))
         return {};
     const double step = double(pcm.sampleRate) / sampleRate;
-    const auto outFrames = qsizetype(std::floor(double(inFrames - 1) / step)) + 1;
+    const double frameCount = std::floor(double(inFrames - 1) / step) + 1;
     const int width = bytesOf(encoding);
+    if (frameCount * channels * width > double(kMaxEncodedBytes))
+        return {};
+    const auto outFrames = qsizetype(frameCount);
     QByteArray out(outFrames * channels * width, Qt::Uninitialized);
     const auto in = [&](qsizetype frame, int channel) { return pcm.samples[std::size_t(frame * pcm.channels + channel)]; };
     for (qsizetype f = 0; f < outFrames; ++f) {

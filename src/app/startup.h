@@ -34,8 +34,12 @@ struct StartUp {
     std::optional<int> exitStatus;
     // "[ScoringContract] …", "[RetestContract] …", "[FrameTimingContract] …".
     std::vector<std::string> lines;
+    // For standard error: one line per "--stage=", "--subject=" or "--a11y=" value start-up fell
+    // back from (unknownValueLine), in that order.
+    std::vector<std::string> warnings;
 };
 
-// In order: the preset on prefs, the session for the stage, all three checks, then their lines.
+// In order: what interrupted writes left in the app folder removed, the preset on prefs, the
+// session for the stage, all three checks, then their lines.
 StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
                 const StartUpChecks& checks);

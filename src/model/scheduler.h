@@ -1,7 +1,11 @@
 // Delayed work on the main thread and randomness, behind ports so tests drive them by hand.
 #pragma once
 
+#include <QRandomGenerator>
+
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -55,10 +59,18 @@ public:
     virtual double uniformRealClosed(double low, double high) = 0;
 };
 
-// std::mt19937 behind the port; seeded from the system unless a seed is given.
+// std::mt19937 behind the port; its whole state seeded from the system's random source unless a
+// seed is given. One 32-bit seed would allow a process only 2^32 sequences, and two devices
+// drawing run ids and candidate numbers could repeat one another's.
 class SystemRandom final : public Random {
 public:
-    SystemRandom() : m_engine(std::random_device{}()) {}
+    SystemRandom()
+    {
+        std::array<std::uint32_t, std::mt19937::state_size> words;
+        QRandomGenerator::system()->fillRange(words.data(), words.size());
+        std::seed_seq seed(words.begin(), words.end());
+        m_engine.seed(seed);
+    }
     explicit SystemRandom(unsigned seed) : m_engine(seed) {}
     int uniformInt(int low, int high) override { return std::uniform_int_distribution<int>(low, high)(m_engine); }
     double uniformReal(double low, double high) override

@@ -170,9 +170,13 @@ std::string csv(const Scorecard& card, const TaskRegistry& registry)
         out += ",\"" + row.name + "\"";
         out += ",";
         out += domainCode(row.domain);
-        out += "," + (row.raw ? fixed(*row.raw, 1) : std::string("—"));
-        out += "," + row.unit;
-        out += "," + (line ? fixed(line->value, 0) : std::string("—"));
+        // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "," + a temporary text.
+        out += ",";
+        out += row.raw ? fixed(*row.raw, 1) : std::string("—");
+        out += ",";
+        out += row.unit;
+        out += ",";
+        out += line ? fixed(line->value, 0) : std::string("—");
         out += ",";
         out += j ? (*j ? "达成" : "未达成") : "未测";
         out += ",\"";

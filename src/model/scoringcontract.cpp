@@ -1,9 +1,9 @@
 #include "scoringcontract.h"
 
 #include "format.h"
+#include "regularfile.h"
 
 #include <QChar>
-#include <QFile>
 
 #include <algorithm>
 #include <iterator>
@@ -99,14 +99,10 @@ std::optional<ScoringContractFile> parse(std::string_view bytes)
 
 std::optional<ScoringContractFile> load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = regularfile::read(path, kMaxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    // Read one byte past the bound: a device or a growing file may not report its size.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return parse(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
 }
 
 SelfCheckResult selfCheck(const QString& path, const TaskRegistry& registry,

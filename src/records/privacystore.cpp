@@ -2,11 +2,14 @@
 
 #include "eventbus.h"
 #include "recordjson.h"
+#include "regularfile.h"
 #include "storedfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +21,12 @@ std::unique_ptr<PrivacyStore>& sharedSlot()
 {
     static std::unique_ptr<PrivacyStore> store;
     return store;
+}
+
+// A name the system gives a file of its own: a fixed beginning, something, a fixed end.
+bool namedLike(const QString& name, QStringView prefix, QStringView suffix)
+{
+    return name.size() > prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix);
 }
 
 // One stray value must not cost the whole file: an optional real that is not finite reads as absent.
@@ -120,7 +129,7 @@ std::optional<QByteArray> PrivacyStore::storedScorecard()
         QFile::remove(pathOf(kScorecardFile));
         return std::nullopt;
     }
-    return storedfile::read(pathOf(kScorecardFile));
+    return regularfile::read(pathOf(kScorecardFile), regularfile::kMaxScorecardBytes);
 }
 
 void PrivacyStore::eraseAll()
@@ -139,8 +148,24 @@ int PrivacyStore::fileCount() const
     QDir dir(m_folder);
     if (!dir.exists())
         return 0;
-    return static_cast<int>(
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+    // Files and folders, each as the entry itself or a link to one; a pipe, a socket, a device or
+    // a dangling link is none of them.
+    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [](const QFileInfo& entry) { return entry.isFile() || entry.isDir(); }));
+}
+
+void PrivacyStore::removeInterruptedWrites() const
+{
+    if (m_folder.isEmpty())
+        return;
+    storedfile::removeLeftAside(m_folder,
+                                [](const QString& target) { return target == kConsentFile || target == kScorecardFile; });
+    storedfile::removeLeftAside(pathOf(QStringLiteral("captures")), [](const QString& target) {
+        return namedLike(target, u"run-", u".json") || namedLike(target, u"trials-", u".jsonl");
+    });
+    storedfile::removeLeftAside(pathOf(QStringLiteral("reports")),
+                                [](const QString& target) { return namedLike(target, u"测评报告-", u".html"); });
 }
 
 ErasureSideEffect& ErasureSideEffect::shared()

@@ -45,14 +45,20 @@ public:
 
     // The bytes of "scorecard.json" as the run's digest needs them. When the latest saveScorecard
     // could not store its card, the file there belongs to an earlier assessment: it is removed and
-    // nothing is returned. Nothing either when the file cannot be read.
+    // nothing is returned. Nothing either when the file cannot be read, is not a regular file or
+    // is larger than any scorecard.
     std::optional<QByteArray> storedScorecard();
 
     // Removes the folder with everything in it, ignoring a failure, and creates it again, empty.
     void eraseAll();
     // Entries directly inside the folder, files and folders alike, hidden ones too; 0 when the
-    // folder cannot be listed.
+    // folder cannot be listed. Pipes, sockets, devices and dangling links are not counted.
     int fileCount() const;
+
+    // Removes what writes cut off by the end of the process left aside of their targets: beside
+    // "consent.json" and "scorecard.json", the run and trials files in "captures" and the reports
+    // in "reports". Nothing else in the folder is touched.
+    void removeInterruptedWrites() const;
 
 private:
     QString m_folder;

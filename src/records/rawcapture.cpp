@@ -1,10 +1,10 @@
 #include "rawcapture.h"
 
+#include "regularfile.h"
 #include "storedfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <type_traits>
@@ -83,18 +83,20 @@ void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std
         added += '\n';
     }
     const QString path = trialsPath(runId);
-    if (!QFileInfo::exists(path)) {
-        storedfile::replace(path, added);
-        return;
-    }
-    if (auto old = storedfile::read(path)) {
+    if (auto old = regularfile::read(path, regularfile::kMaxTrialsFileBytes)) {
         storedfile::replace(path, *old + added);
         return;
     }
-    // Replacing a file we could not read would lose every row already in it.
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(added);
+    if (regularfile::isRegular(path)) {
+        // Replacing a file we could not read would lose every row already in it.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write(added);
+        return;
+    }
+    // No file yet, or an entry that holds no rows, such as a pipe: the lines alone take its place.
+    // Opening a pipe to append would wait for a reader.
+    storedfile::replace(path, added);
 }
 
 RawCapture::RawCapture(PrivacyStore& store, Random& random, std::function<Date()> now, QObject* parent)

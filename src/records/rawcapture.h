@@ -44,7 +44,8 @@ public:
             appendLines({*text}, runId);
     }
     // Adds the lines at the end of "trials-<runId>.jsonl" in one atomic replace of the whole file.
-    // A file that exists but cannot be read is never replaced: the lines are appended in place.
+    // A regular file that cannot be read, or is larger than any run's, is never replaced: the
+    // lines are appended in place. Any other entry of the name is replaced as storedfile does.
     void appendLines(const std::vector<std::string>& lines, const std::string& runId) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "reportarchive.h"
 
 #include "privacystore.h"
+#include "regularfile.h"
 #include "storedfile.h"
 
 #include <QCoreApplication>
@@ -113,7 +114,8 @@ std::vector<QString> ReportArchive::history() const
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         const auto dot = name.rfind('.');
-        if (dot != std::string::npos && dot != 0 && name.compare(dot + 1, std::string::npos, "html") == 0)
+        if (dot != std::string::npos && dot != 0 && name.compare(dot + 1, std::string::npos, "html") == 0 &&
+            regularfile::isRegular(entries->path()))
             names.push_back(name);
     }
     // Byte order of UTF-8 is code-point order.

@@ -47,8 +47,8 @@ public:
     // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
     // when no file was written.
     std::optional<QString> write(const Scorecard& card);
-    // The archived reports (extension exactly "html"), by file name, descending; empty when the
-    // folder cannot be listed.
+    // The archived reports (regular files, or links to them, with the extension exactly "html"),
+    // by file name, descending; empty when the folder cannot be listed.
     std::vector<QString> history() const;
 
     // "测评报告-<candidate id>-<yyyyMMdd-HHmmss>.html" in the device's local time.

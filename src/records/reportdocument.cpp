@@ -2,8 +2,8 @@
 
 #include "format.h"
 #include "gradeline.h"
+#include "regularfile.h"
 #include "scorecardbuilder.h"
-#include "storedfile.h"
 #include "subject.h"
 
 namespace ReportDocument {
@@ -96,7 +96,7 @@ std::optional<std::string> pngDataUri(const std::string& name, const AssetLookup
     const auto path = assets ? assets(QString::fromStdString(name), QStringLiteral("png")) : std::nullopt;
     if (!path)
         return std::nullopt;
-    const auto bytes = storedfile::read(*path);
+    const auto bytes = regularfile::read(*path, regularfile::kMaxImageBytes);
     if (!bytes)
         return std::nullopt;
     return "data:image/png;base64," + bytes->toBase64().toStdString();

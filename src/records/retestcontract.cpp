@@ -2,9 +2,8 @@
 
 #include "jsonio.h"
 #include "records.h"
+#include "regularfile.h"
 #include "reteststats.h"
-
-#include <QFile>
 
 #include <set>
 
@@ -65,15 +64,11 @@ namespace RetestContract {
 
 std::optional<RetestContractFile> load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read one byte past the limit, so a file whose size the system cannot tell is caught too.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
+    const auto bytes = regularfile::read(path, kMaxFileBytes);
+    if (!bytes)
         return std::nullopt;
     return jsonio::readSafely<RetestContractFile>([&] {
-        return decodeFile(Json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+        return decodeFile(Json::parse(bytes->constData(), bytes->constData() + bytes->size()));
     });
 }
 

@@ -3,20 +3,18 @@
 #include "eventbus.h"
 #include "jsonskim.h"
 #include "rawcapture.h"
+#include "regularfile.h"
 
+#include <QByteArrayView>
 #include <QPointer>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,61 +36,9 @@ JsonSkim rowSkim()
 enum RunText { kRunIdKey, kAppVersionKey, kCutVersionKey };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const unsigned char* p, const unsigned char* end)
+bool validUtf8(const char* first, const char* last)
 {
-    while (p < end) {
-        // ASCII in words, 32 bytes at a time: the bulk of every capture file.
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-        while (end - p >= 32) {
-            std::uint64_t w[4];
-            std::memcpy(w, p, 32);
-            if ((w[0] | w[1] | w[2] | w[3]) & kHighBits)
-                break;
-            p += 32;
-        }
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & kHighBits)
-                break;
-            p += 8;
-        }
-        if (p >= end)
-            break;
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        p += length;
-    }
-    return true;
+    return QByteArrayView(first, last).isValidUtf8();
 }
 
 struct SummaryFacts {
@@ -101,40 +47,6 @@ struct SummaryFacts {
     std::string candidateId;
     std::string runId;
     std::string subjectId;
-};
-
-// A file opened for reading, closed with its owner.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const fs::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadOnlyFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    // Fills up to size bytes; fewer only at the end of the file. Empty on a read error.
-    std::optional<size_t> read(char* into, size_t size) const
-    {
-        size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(m_fd, into + got, size - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        return got;
-    }
-
-private:
-    int m_fd;
 };
 
 constexpr std::string_view kSummaryKind = "subjectSummary";
@@ -218,7 +130,7 @@ void readLines(const char* data, size_t size, std::vector<SummaryFacts>& rows)
 // case none of its rows count.
 bool readTrialsFile(const fs::path& path, std::vector<SummaryFacts>& rows)
 {
-    ReadOnlyFile file(path);
+    regularfile::Reader file(path, regularfile::kMaxTrialsFileBytes);
     if (!file.isOpen())
         return false;
     constexpr size_t kBlock = 1 << 20;
@@ -247,8 +159,7 @@ bool readTrialsFile(const fs::path& path, std::vector<SummaryFacts>& rows)
         }
         const char* wholeEnd = atEnd ? data + filled : static_cast<const char*>(lastNewline) + 1;
         // A line feed never sits inside a multi-byte sequence, so blocks cut at one validate alone.
-        if (!validUtf8(reinterpret_cast<const unsigned char*>(data),
-                       reinterpret_cast<const unsigned char*>(wholeEnd)))
+        if (!validUtf8(data, wholeEnd))
             return false;
         readLines(data, static_cast<size_t>(wholeEnd - data), fileRows);
         if (atEnd)
@@ -268,7 +179,7 @@ struct VersionPair {
 // A run file: its run id and version pair, or nothing when it is not a readable JSON object.
 std::optional<std::pair<std::string, VersionPair>> readRunFile(const fs::path& path)
 {
-    ReadOnlyFile file(path);
+    regularfile::Reader file(path, regularfile::kMaxRunFileBytes);
     if (!file.isOpen())
         return std::nullopt;
     std::string bytes;
@@ -281,8 +192,7 @@ std::optional<std::pair<std::string, VersionPair>> readRunFile(const fs::path& p
         if (*got < sizeof block)
             break;
     }
-    const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!validUtf8(first, first + bytes.size()))
+    if (!validUtf8(bytes.data(), bytes.data() + bytes.size()))
         return std::nullopt;
     JsonSkim skim({.texts = {"runId", "appVersion", "cutVersion"}});
     if (!skim.read(bytes.data(), bytes.data() + bytes.size()) || !skim.isObject())

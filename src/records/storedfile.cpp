@@ -1,5 +1,7 @@
 #include "storedfile.h"
 
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,35 @@
 
 namespace storedfile {
 
+namespace {
+
+// QSaveFile's own suffix: QTemporaryFile's ".XXXXXX", each X an ASCII letter.
+constexpr qsizetype kAsideLetters = 6;
+
+bool asciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsideName(const QString& name, const std::function<bool(const QString& target)>& isTarget)
+{
+    const qsizetype dot = name.size() - kAsideLetters - 1;
+    if (dot < 1 || name[dot] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = dot + 1; i < name.size(); ++i)
+        if (!asciiLetter(name[i]))
+            return false;
+    return isTarget(name.left(dot));
+}
+
+} // namespace
+
 bool replace(const QString& path, const QByteArray& bytes)
 {
+    // QSaveFile follows a link and writes beside its end: beside a device that would be in /dev.
+    // Any other entry of the name, a pipe included, is replaced by the rename and never opened.
+    if (QFileInfo(path).isSymLink() && !regularfile::isRegular(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -17,18 +46,6 @@ bool replace(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.commit();
-}
-
-std::optional<QByteArray> read(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    // readAll cannot tell a read error from an empty file; the device's error string can.
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 bool ensureFolder(const QString& path)
@@ -42,6 +59,18 @@ bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
            name != QLatin1String("..");
+}
+
+void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    // Without System: no pipe, socket or device is listed; NoSymLinks keeps links out.
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        if (entry.isFile() && !entry.isSymLink() && isAsideName(entry.fileName(), isTarget))
+            QFile::remove(entry.filePath());
 }
 
 } // namespace storedfile

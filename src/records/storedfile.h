@@ -1,24 +1,30 @@
-// Whole-file reads and atomic whole-file replacement, the only way this library touches a file.
+// Atomic whole-file replacement and the folders it writes into, the only way this library writes
+// a file. Reading goes through regularfile (model), bounded per file.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
+#include <functional>
 
 namespace storedfile {
 
 // Writes the bytes aside, then puts them in place of the file: a reader finds the old or the new
-// whole file, never a mix. False when anything failed; the earlier file is then unchanged.
+// whole file, never a mix. False when anything failed; the earlier file is then unchanged. A link
+// of that name that does not end at a regular file (a link to a device, a pipe or nothing) is
+// left alone and nothing is written.
 bool replace(const QString& path, const QByteArray& bytes);
-
-// The whole content, or nothing when the file is missing or cannot be read.
-std::optional<QByteArray> read(const QString& path);
 
 // Creates the folder with every missing folder above it; an existing folder is left as it is.
 bool ensureFolder(const QString& path);
 
 // A name that stays inside its folder: not empty, no "/", not "." or "..".
 bool isPlainName(const QString& name);
+
+// Removes the regular files directly inside the folder that a replace() interrupted by the end of
+// the process left beside a target isTarget accepts: the target's name, a dot and six ASCII
+// letters, the name QSaveFile writes aside under where the file system gives it no unnamed file.
+// Links and folders stay.
+void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget);
 
 } // namespace storedfile

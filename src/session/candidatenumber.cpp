@@ -1,7 +1,8 @@
 #include "candidatenumber.h"
 
+#include "regularfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <vector>
@@ -36,9 +37,8 @@ void collectRunFiles(const QString& folder, std::set<std::string>& ids)
         return;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("run-*.json")}, QDir::Files)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            collect(QString::fromUtf8(file.readAll()), ids);
+        if (const auto bytes = regularfile::read(dir.filePath(name), regularfile::kMaxRunFileBytes))
+            collect(QString::fromUtf8(*bytes), ids);
     }
 }
 

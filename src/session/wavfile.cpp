@@ -1,6 +1,8 @@
 #include "wavfile.h"
 
-#include <QFile>
+#include "regularfile.h"
+
+#include <QBuffer>
 #include <QIODevice>
 
 namespace {
@@ -38,7 +40,9 @@ std::optional<WavFormat> parseFmt(const QByteArray& body)
     const bool knownBits = f.floatingPoint ? f.bitsPerSample == 32
                                            : (f.bitsPerSample == 8 || f.bitsPerSample == 16 ||
                                               f.bitsPerSample == 24 || f.bitsPerSample == 32);
-    if (!knownTag || !knownBits || f.channels < 1 || f.sampleRate <= 0)
+    const bool knownShape = f.channels >= 1 && f.channels <= kMaxChannels && f.sampleRate >= kMinSampleRate &&
+                            f.sampleRate <= kMaxSampleRate;
+    if (!knownTag || !knownBits || !knownShape)
         return std::nullopt;
     return f;
 }
@@ -70,6 +74,8 @@ std::optional<WavFormat> readWavHeader(QIODevice& device)
             // Samples before their format cannot be decoded.
             if (!format)
                 return std::nullopt;
+            if (device.isSequential() || qint64(size) > device.size() - device.pos())
+                return std::nullopt;
             format->dataBytes = size;
             return format;
         } else {
@@ -83,8 +89,10 @@ std::optional<WavFormat> readWavHeader(QIODevice& device)
 
 std::optional<WavFormat> readWavHeader(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes = regularfile::read(path, regularfile::kMaxWavFileBytes);
+    if (!bytes)
         return std::nullopt;
-    return readWavHeader(file);
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readWavHeader(buffer);
 }

@@ -25,7 +25,7 @@ std::vector<float> floats(const QByteArray& bytes)
 
 } // namespace
 
-TEST(PcmAudio, DecodesAWavFileAndKeepsOnlyWholeFramesOfAShortDataChunk)
+TEST(PcmAudio, DecodesAWavFileAndKeepsOnlyWholeFrames)
 {
     const QByteArray file = testwav::pcm16(0.01, 8000, QByteArray("LIST") + QByteArray("\4\0\0\0abcd", 8));
     const std::optional<PcmSamples> pcm = decodePcm(file);
@@ -35,10 +35,18 @@ TEST(PcmAudio, DecodesAWavFileAndKeepsOnlyWholeFramesOfAShortDataChunk)
     ASSERT_EQ(pcm->frames(), 80);
     EXPECT_NEAR(pcm->samples[1], 8000 * std::sin(0.3) / 32768.0, 1e-4);
 
-    // A file cut in the middle of a sample: the half sample is dropped, nothing is read past the end.
-    const std::optional<PcmSamples> cut = decodePcm(file.left(file.size() - 21));
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->frames(), 69);
+    // A data chunk ending in half a sample: the half sample is dropped.
+    QByteArray odd = file + QByteArray(1, '\x7f');
+    const qsizetype sizeAt = odd.indexOf("data") + 4;
+    QByteArray size;
+    testwav::put32(size, 161);
+    odd.replace(sizeAt, 4, size);
+    const std::optional<PcmSamples> oddPcm = decodePcm(odd);
+    ASSERT_TRUE(oddPcm);
+    EXPECT_EQ(oddPcm->frames(), 80);
+
+    // A file cut short of what its data chunk declares is taken for an unreadable one.
+    EXPECT_FALSE(decodePcm(file.left(file.size() - 21)));
 
     EXPECT_FALSE(decodePcm("RIFF\0\0\0\0WAVEjunk"));
     EXPECT_FALSE(readPcm("/nonexistent/cue.wav"));
@@ -104,4 +112,27 @@ TEST(PcmAudio, AOneSidedBufferIsSilentOnTheOtherChannel)
     // A stereo source is mixed into the heard side.
     const PcmSamples both = oneSided(samples(8000, 2, {0.5f, -0.25f, 1.0f, 1.0f}), StereoSide::right);
     EXPECT_EQ(both.samples, (std::vector<float>{0.0f, 0.125f, 0.0f, 1.0f}));
+}
+
+// A device or a clip with a format no real sound has converts to nothing, and so does a clip that
+// would take more memory than any sound needs.
+TEST(PcmAudio, ConversionStaysWithinBounds)
+{
+    const PcmSamples tone = samples(8000, 1, std::vector<float>(400, 0.25f));
+    struct Case { const char* name; PcmSamples pcm; int rate; int channels; bool converts; };
+    const Case cases[] = {
+        {"plain", tone, 48000, 2, true},
+        {"the slowest and fastest rates", samples(8000, 8, std::vector<float>(800, 0.25f)), 192000, 8, true},
+        {"a 1 Hz clip", samples(1, 1, std::vector<float>(400, 0.25f)), 48000, 2, false},
+        {"a 9-channel clip", samples(8000, 9, std::vector<float>(900, 0.25f)), 48000, 2, false},
+        {"a 1 Hz device", tone, 1, 2, false},
+        {"a 200 kHz device", tone, 200000, 2, false},
+        {"a 9-channel device", tone, 48000, 9, false},
+        // 350 000 frames at 24 times the rate on 8 channels of 4 bytes: some 270 MB.
+        {"past the size bound", samples(8000, 1, std::vector<float>(350000, 0.25f)), 192000, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!encodePcm(c.pcm, c.rate, c.channels, PcmEncoding::float32).isEmpty(), c.converts);
+    }
 }

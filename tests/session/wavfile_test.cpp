@@ -67,6 +67,42 @@ TEST(WavFile, AcceptsOnlyDecodableHeaders)
     }
 }
 
+// A header may claim any rate, channel count or length; only what real sound has is taken.
+TEST(WavFile, HeadersOutOfRangeAreUnreadable)
+{
+    const QByteArray good = testwav::pcm16(0.1, 8000);
+    const auto with32 = [&](int at, std::uint32_t value) {
+        QByteArray bytes;
+        testwav::put32(bytes, value);
+        return patched(good, at, bytes);
+    };
+    const auto with16 = [&](int at, std::uint16_t value) {
+        QByteArray bytes;
+        testwav::put16(bytes, value);
+        return patched(good, at, bytes);
+    };
+    // Rate at 24, channels at 22, the data chunk's size at 40.
+    struct Case { const char* name; QByteArray bytes; bool playable; };
+    const Case cases[] = {
+        {"1 Hz", with32(24, 1), false},
+        {"7 999 Hz", with32(24, 7999), false},
+        {"8 000 Hz", with32(24, 8000), true},
+        {"192 000 Hz", with32(24, 192000), true},
+        {"192 001 Hz", with32(24, 192001), false},
+        {"the largest rate a header holds", with32(24, 0xFFFFFFFF), false},
+        {"8 channels", with16(22, 8), true},
+        {"9 channels", with16(22, 9), false},
+        {"65 535 channels", with16(22, 0xFFFF), false},
+        {"data as long as the file holds", with32(40, 1600), true},
+        {"data one byte past the end", with32(40, 1601), false},
+        {"data of 4 GiB", with32(40, 0xFFFFFFFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse(c.bytes).has_value(), c.playable);
+    }
+}
+
 TEST(WavFile, AnUnreadableFileHasNoFormat)
 {
     EXPECT_FALSE(readWavHeader(QStringLiteral("/nonexistent/vo-A1.wav")));

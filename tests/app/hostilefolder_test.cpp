@@ -1,0 +1,98 @@
+// The app itself, started on an app folder that holds pipes, device links, huge files, folders in
+// files' places and files an interrupted write left aside. Hanging here is caught by the tests'
+// time-out.
+#include "hostilefiles.h"
+#include "regularfile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AppRun {
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+// The app with its data and Documents folders inside home, for the frame-timing stage, which
+// goes through the whole start-up and exits without a window.
+AppRun launch(const QString& home, QStringList arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    arguments.prepend(QStringLiteral("--stage=frametiming"));
+    app.start(QStringLiteral(PINEWICK_APP_EXECUTABLE), arguments);
+    AppRun run;
+    if (!app.waitForFinished(-1) || app.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = app.exitCode();
+    run.out = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+bool isSelfCheckLine(const QString& line)
+{
+    return line.startsWith(QStringLiteral("[ScoringContract] ")) || line.startsWith(QStringLiteral("[RetestContract] ")) ||
+           line.startsWith(QStringLiteral("[FrameTimingContract] "));
+}
+
+} // namespace
+
+// Someone left a pipe, links to /dev/zero and huge files where the app keeps its records, and the
+// device lost power in the middle of a write.
+TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
+{
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("data/Pinewick"));
+    const auto at = [&](const char* name) { return app + QLatin1Char('/') + QString::fromUtf8(name); };
+    hostile::folder(at("captures"));
+    hostile::folder(at("reports"));
+    hostile::pipe(at("captures/run-R-pipe.json"));
+    hostile::pipe(at("captures/trials-R-pipe.jsonl"));
+    hostile::deviceLink(at("captures/run-R-zero.json"));
+    hostile::deviceLink(at("captures/trials-R-zero.jsonl"));
+    hostile::sparse(at("captures/run-R-big.json"), regularfile::kMaxRunFileBytes + 1);
+    hostile::sparse(at("captures/trials-R-big.jsonl"), regularfile::kMaxTrialsFileBytes + 1);
+    hostile::folder(at("scorecard.json"));
+    hostile::pipe(at("reports/测评报告-C-260101-1234-20260101-090000.html"));
+    hostile::file(at("consent.json.AbCdEf"), "{");
+    hostile::file(at("captures/trials-R-260101-090000-1234.jsonl.QwErTy"), "{");
+    hostile::file(at("captures/notes.txt"), "mine");
+
+    const AppRun run = launch(home.path(), {});
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+    ASSERT_EQ(run.out.size(), 3) << run.out.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : run.out)
+        EXPECT_TRUE(isSelfCheckLine(line)) << line.toStdString();
+    EXPECT_TRUE(run.err.filter(QStringLiteral("[Launch]")).isEmpty());
+
+    EXPECT_FALSE(hostile::exists(at("consent.json.AbCdEf")));
+    EXPECT_FALSE(hostile::exists(at("captures/trials-R-260101-090000-1234.jsonl.QwErTy")));
+    for (const char* name : {"captures/run-R-pipe.json", "captures/trials-R-pipe.jsonl", "captures/run-R-zero.json",
+                             "captures/run-R-big.json", "scorecard.json", "captures/notes.txt"})
+        EXPECT_TRUE(hostile::exists(at(name))) << name;
+}
+
+// A typo in a launch argument still falls back, and now says so on standard error only.
+TEST(HostileFolder, AnUnknownLaunchValueIsNamedOnStandardErrorOnly)
+{
+    QTemporaryDir home;
+    const AppRun run = launch(home.path(), {QStringLiteral("--subject=Q7"), QStringLiteral("--a11y=huge")});
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+    ASSERT_EQ(run.out.size(), 3);
+    for (const QString& line : run.out)
+        EXPECT_TRUE(isSelfCheckLine(line)) << line.toStdString();
+    const QStringList named = run.err.filter(QStringLiteral("[Launch]"));
+    EXPECT_EQ(named, (QStringList{QStringLiteral("[Launch] 未识别的参数值 \"--subject=Q7\"，已按默认处理"),
+                                  QStringLiteral("[Launch] 未识别的参数值 \"--a11y=huge\"，已按默认处理")}));
+}

@@ -1,0 +1,189 @@
+// The app folder's readers and writers on entries that are no regular files of their own: each
+// finishes at once and takes the entry for an unreadable file. Hanging here is caught by the
+// tests' time-out.
+#include "capturefixture.h"
+#include "hostilefiles.h"
+#include "privacystore.h"
+#include "rawcapture.h"
+#include "regularfile.h"
+#include "reportarchive.h"
+#include "retestpairing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Snapshot = RetestPairing::Snapshot;
+using State = RetestPairing::State;
+
+// A summary row raw capture would write, usable, for candidate C-9 in run R-9.
+QByteArray usableSummary()
+{
+    CaptureComponents components;
+    const SubjectSummaryRow row{.runId = "R-9", .candidateId = "C-9", .subjectId = "B2", .domain = "VIS",
+                                .metric = 21.4, .metricUnit = "s", .trialCount = 1, .validityUsable = true,
+                                .recordedAt = Date{757000050.0}, .components = components};
+    return QByteArray::fromStdString(*captureText(row) + "\n");
+}
+
+} // namespace
+
+// A user left a pipe, a link to /dev/zero, huge files and a folder among the captures.
+TEST(HostileFolder, RetestScanSkipsWhatItCannotRead)
+{
+    QTemporaryDir dir;
+    const CaptureFixture captures(dir.filePath(QStringLiteral("captures")));
+    captures.run("R-1", "C-1", {"A1"});
+    captures.run("R-2", "C-1", {"A1"});
+    const auto at = [&](const char* name) { return captures.root() + QLatin1Char('/') + QString::fromUtf8(name); };
+    hostile::pipe(at("run-R-pipe.json"));
+    hostile::pipe(at("trials-R-pipe.jsonl"));
+    hostile::deviceLink(at("run-R-zero.json"));
+    hostile::deviceLink(at("trials-R-zero.jsonl"));
+    hostile::folder(at("run-R-folder.json"));
+    // Both begin with what would count; past their bounds they are not read at all.
+    hostile::sparse(at("trials-R-big.jsonl"), regularfile::kMaxTrialsFileBytes + 1, usableSummary());
+    hostile::sparse(at("run-R-big.json"), regularfile::kMaxRunFileBytes + 1,
+                    "{\"runId\":\"R-1\",\"appVersion\":\"0.0.1\",\"cutVersion\":\"x\"}\n");
+    hostile::file(at("trials-R-1.jsonl.AbCdEf"), usableSummary());
+
+    const Snapshot s = RetestPairing::scan(captures.root());
+    // Run files count by name, read or not.
+    EXPECT_EQ(s, (Snapshot{.state = State::insufficientSample, .captureDirExists = true, .runMetaCount = 6,
+                           .summaryRowCount = 2, .candidateCount = 1, .pairedSubjectCount = 1}));
+}
+
+TEST(HostileFolder, ScorecardDigestTakesOnlyARegularFileOfScorecardSize)
+{
+    struct Case { const char* name; void (*plant)(const QString&); };
+    const Case cases[] = {
+        {"pipe", [](const QString& p) { hostile::pipe(p); }},
+        {"link to a device", [](const QString& p) { hostile::deviceLink(p); }},
+        {"folder", [](const QString& p) { hostile::folder(p); }},
+        {"past the bound", [](const QString& p) { hostile::sparse(p, regularfile::kMaxScorecardBytes + 1, "{}"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+        c.plant(store.pathOf(QStringLiteral("scorecard.json")));
+        EXPECT_FALSE(store.storedScorecard());
+    }
+}
+
+// The privacy page counts what the app could hold there: files and folders, or links to them.
+TEST(HostileFolder, PrivacyCountTakesFilesAndFoldersOnly)
+{
+    QTemporaryDir dir;
+    PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+    hostile::file(store.pathOf(QStringLiteral("consent.json")), "{}");
+    hostile::folder(store.pathOf(QStringLiteral("captures")));
+    hostile::sparse(store.pathOf(QStringLiteral("scorecard.json")), regularfile::kMaxScorecardBytes + 1);
+    ASSERT_TRUE(QFile::link(store.pathOf(QStringLiteral("consent.json")), store.pathOf(QStringLiteral("link.json"))));
+    hostile::pipe(store.pathOf(QStringLiteral("pipe")));
+    hostile::deviceLink(store.pathOf(QStringLiteral("zero")));
+    ASSERT_TRUE(QFile::link(store.pathOf(QStringLiteral("nowhere")), store.pathOf(QStringLiteral("dangling"))));
+    EXPECT_EQ(store.fileCount(), 4);
+}
+
+TEST(HostileFolder, ReportHistoryListsRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString reports = dir.filePath(QStringLiteral("reports"));
+    hostile::folder(reports);
+    const auto at = [&](const char* name) { return reports + QLatin1Char('/') + QString::fromUtf8(name); };
+    hostile::file(at("测评报告-C-1-20250101-090000.html"), "<html>");
+    hostile::sparse(at("测评报告-C-1-20250102-090000.html"), regularfile::kMaxTrialsFileBytes + 1);
+    hostile::pipe(at("测评报告-C-2-20250101-090000.html"));
+    hostile::deviceLink(at("测评报告-C-3-20250101-090000.html"));
+    hostile::folder(at("测评报告-C-4-20250101-090000.html"));
+    ReportArchive archive(reports, {}, {});
+    EXPECT_EQ(archive.history(), (std::vector<QString>{at("测评报告-C-1-20250102-090000.html"),
+                                                       at("测评报告-C-1-20250101-090000.html")}));
+}
+
+// The app's files are replaced by a rename, so nothing is written into a pipe standing under a
+// file's name, nor beside the end of a link that leads to anything but a regular file.
+TEST(HostileFolder, WritesNeverOpenAPipeNorFollowALinkToOne)
+{
+    QTemporaryDir dir;
+    PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+    const ConsentRecord consent{.candidateId = "C-261215-1234", .guardianVerified = true, .scope = "behaviour",
+                                .grantedAt = Date{788000000.5}, .revokedAt = std::nullopt};
+    hostile::pipe(store.pathOf(QStringLiteral("consent.json")));
+    store.saveConsent(consent);
+    EXPECT_TRUE(QFileInfo(store.pathOf(QStringLiteral("consent.json"))).isFile());
+
+    // A link to a pipe stands in for a link to a device, which a write beside would replace.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    hostile::folder(elsewhere);
+    hostile::pipe(elsewhere + QStringLiteral("/pipe"));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/pipe"), store.pathOf(QStringLiteral("scorecard.json"))));
+    Scorecard card;
+    card.candidate = CandidateRef{"C-261215-1234", Date{788000000}};
+    store.saveScorecard(card);
+    EXPECT_TRUE(QFileInfo(store.pathOf(QStringLiteral("scorecard.json"))).isSymLink());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("pipe")});
+    EXPECT_FALSE(QFileInfo(elsewhere + QStringLiteral("/pipe")).isFile());
+
+    const CaptureWriter writer(store.pathOf(QStringLiteral("captures")));
+    writer.ensureRoot();
+    hostile::pipe(writer.trialsPath("R-pipe"));
+    writer.appendLines({"{\"kind\":\"runStart\"}"}, "R-pipe");
+    EXPECT_EQ(regularfile::read(writer.trialsPath("R-pipe"), 64), QByteArray("{\"kind\":\"runStart\"}\n"));
+
+    // Past its bound a trials file is not read, so not rewritten either: the rows go in place.
+    hostile::sparse(writer.trialsPath("R-big"), regularfile::kMaxTrialsFileBytes + 1);
+    writer.appendLines({"{\"kind\":\"runEnd\"}"}, "R-big");
+    EXPECT_EQ(QFileInfo(writer.trialsPath("R-big")).size(), regularfile::kMaxTrialsFileBytes + 1 + 18);
+}
+
+// A start after a kill in the middle of an atomic replace finds the written-aside files gone.
+TEST(HostileFolder, InterruptedWritesAreRemovedAndNothingElse)
+{
+    QTemporaryDir dir;
+    PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+    const auto at = [&](const char* name) { return store.pathOf(QString::fromUtf8(name)); };
+    hostile::folder(at("captures"));
+    hostile::folder(at("reports"));
+    const char* const leftAside[] = {
+        "consent.json.AbCdEf",
+        "scorecard.json.zzzzzz",
+        "captures/run-R-260101-090000-1234.json.QwErTy",
+        "captures/trials-R-260101-090000-1234.jsonl.ABCDEF",
+        "reports/测评报告-C-260101-1234-20260101-090000.html.XyZabc",
+    };
+    const char* const kept[] = {
+        "consent.json",
+        "notes.txt.AbCdEf",         // not a file the app writes
+        "consent.json.AbCdE1",      // a digit: not QSaveFile's
+        "consent.json.AbCdEfg",     // seven letters
+        "consent.jsonAbCdEf",       // no dot
+        "captures/run-.json.AbCdEf",  // no run id
+        "captures/run-R-1.jsonl.AbCdEf",
+        "captures/consent.json.AbCdEf",  // the target lives elsewhere
+        "reports/other.html.AbCdEf",
+    };
+    for (const char* name : leftAside)
+        hostile::file(at(name), "{");
+    for (const char* name : kept)
+        hostile::file(at(name), "{");
+    hostile::folder(at("scorecard.json.Folder"));
+    ASSERT_TRUE(QFile::link(at("consent.json"), at("consent.json.LinkEd")));
+    hostile::pipe(at("captures/trials-R-1.jsonl.PiPeEe"));
+
+    store.removeInterruptedWrites();
+
+    for (const char* name : leftAside)
+        EXPECT_FALSE(hostile::exists(at(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(hostile::exists(at(name))) << name;
+    EXPECT_TRUE(hostile::exists(at("scorecard.json.Folder")));
+    EXPECT_TRUE(hostile::exists(at("consent.json.LinkEd")));
+    EXPECT_TRUE(hostile::exists(at("captures/trials-R-1.jsonl.PiPeEe")));
+}

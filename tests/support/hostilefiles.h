@@ -1,0 +1,62 @@
+// Entries a user or another program may leave where the app reads its files: a named pipe, a link
+// to a device, a sparse file larger than any bound, a folder in a file's place, and what an
+// interrupted atomic replace leaves beside its target.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hostile {
+
+// A reader that opens this for reading blocks until some writer opens it, which none does.
+inline void pipe(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+// Reads without end, as zeros.
+inline void deviceLink(const QString& path)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)) << path.toStdString();
+}
+
+// A file of that size, beginning with head, that takes no room on the disk and no time to make:
+// the rest is a hole that reads as zeros.
+inline void sparse(const QString& path, std::int64_t size, const QByteArray& head = {})
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, head.constData(), static_cast<size_t>(head.size())), head.size());
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+inline void folder(const QString& path)
+{
+    ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString();
+}
+
+// A regular file with the bytes.
+inline void file(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+    out.write(bytes);
+}
+
+inline bool exists(const QString& path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+} // namespace hostile
