@@ -11,6 +11,8 @@ Window {
     id: window
     required property AssessmentSession session
     required property RunningPage runningPage
+    required property SettingsSheetModel settings
+    required property DomainSidebarModel sidebar
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
     property RenderProbeModel probeModel: null
 
@@ -33,6 +35,8 @@ Window {
         NativeRootView {
             session: window.session
             runningPage: window.runningPage
+            settings: window.settings
+            sidebar: window.sidebar
         }
     }
     Component {

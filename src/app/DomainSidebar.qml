@@ -173,7 +173,7 @@ Rectangle {
                                 typeScale: "footnote"
                                 weight: "bold"
                                 mono: true
-                                color: DS.palette[entry.idColor]
+                                color: entry.isGroup ? DS.palette.ink3 : DS.palette[entry.idColor]
                                 Accessible.ignored: true
                             }
                             ColumnLayout {

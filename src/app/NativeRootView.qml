@@ -14,6 +14,9 @@ Item {
     required property AssessmentSession session
     // The running phase's page model over the same session.
     required property RunningPage runningPage
+    // The settings sheet over the display preferences, and the domain sidebar over the session.
+    required property SettingsSheetModel settings
+    required property DomainSidebarModel sidebar
 
     readonly property alias chrome: chrome
 
@@ -160,6 +163,14 @@ Item {
             Layout.fillHeight: true
             spacing: 12
 
+            DomainSidebar {
+                objectName: "sidebar"
+                Layout.preferredWidth: chrome.sidebarWidth
+                Layout.fillHeight: true
+                visible: chrome.sidebarShown
+                model: root.sidebar
+            }
+
             Rectangle {
                 objectName: "card"
                 Layout.fillWidth: true
@@ -245,8 +256,9 @@ Item {
         PhasePlaceholder { title: chrome.headerTitle }
     }
 
-    SettingsPlaceholder {
+    NativeSettingsSheet {
         objectName: "settingsSheet"
+        model: root.settings
         open: chrome.showSettings
         onDone: chrome.showSettings = false
     }

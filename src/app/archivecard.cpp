@@ -3,7 +3,7 @@
 #include "documentswriter.h"
 #include "format.h"
 #include "reportarchive.h"
-#include "storedfile.h"
+#include "regularfile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -13,10 +13,12 @@ namespace ArchiveCard {
 
 namespace {
 
+// A report embeds its pictures; none this system writes comes near this.
+constexpr std::int64_t kMaxReportBytes = 64 * regularfile::kMiB;
+
 bool readable(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
+    return regularfile::isRegular(path) && QFileInfo(path).isReadable();
 }
 
 } // namespace
@@ -61,7 +63,7 @@ std::string historyLine(int historyCount)
 
 bool copyToDocuments(const QString& report, const DocumentsWriter& documents)
 {
-    const std::optional<QByteArray> bytes = storedfile::read(report);
+    const std::optional<QByteArray> bytes = regularfile::read(report, kMaxReportBytes);
     if (!bytes)
         return false;
     QStringDecoder utf8(QStringDecoder::Utf8);

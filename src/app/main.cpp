@@ -11,6 +11,8 @@
 #include "renderprobemodel.h"
 #include "reportarchive.h"
 #include "runningpage.h"
+#include "settingsmodel.h"
+#include "sidebarmodel.h"
 #include "soundcueplayer.h"
 #include "startup.h"
 
@@ -83,6 +85,9 @@ int main(int argc, char** argv)
                                             .wallClock = &Date::now,
                                         });
 
+    SettingsSheetModel settings(A11yPrefs::shared(), OutsideLinks::systemOpener());
+    DomainSidebarModel sidebar(*start.session);
+
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)
         probe = std::make_unique<RenderProbeModel>(RenderProbeController::Ports{SystemClock::shared(), scheduler, frames, frames});
@@ -93,6 +98,8 @@ int main(int argc, char** argv)
     engine.setInitialProperties({
         {QStringLiteral("session"), QVariant::fromValue(start.session.get())},
         {QStringLiteral("runningPage"), QVariant::fromValue(&running)},
+        {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+        {QStringLiteral("sidebar"), QVariant::fromValue(&sidebar)},
         {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},
     });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/AppWindow.qml")));

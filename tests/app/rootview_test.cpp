@@ -2,6 +2,9 @@
 #include "fakeframes.h"
 #include "layoutstaging.h"
 #include "runningpage.h"
+#include "a11yprefs.h"
+#include "settingsmodel.h"
+#include "sidebarmodel.h"
 #include "itemtree.h"
 #include "sessionharness.h"
 #include "warningtrap.h"
@@ -31,6 +34,8 @@ struct Shown {
     TrialFeedbackPort feedback;
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<RunningPage> page;
+    SettingsSheetModel settings{A11yPrefs::shared(), [](const QUrl&) { return false; }};
+    std::unique_ptr<DomainSidebarModel> sidebar;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QObject> root;
@@ -49,11 +54,14 @@ struct Shown {
                                                                     .feedback = feedback,
                                                                     .wallClock = [] { return Date{}; },
                                                                 });
+        sidebar = std::make_unique<DomainSidebarModel>(*session);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/NativeRootView.qml")));
         root.reset(component.createWithInitialProperties({
             {QStringLiteral("session"), QVariant::fromValue(session.get())},
             {QStringLiteral("runningPage"), QVariant::fromValue(page.get())},
+            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+            {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())},
         }));
         if (!root)
             WarningTrap::addErrors(component);
@@ -68,6 +76,7 @@ struct Shown {
     ~Shown()
     {
         root.reset();
+        sidebar.reset();
         page.reset();
         session.reset();
     }
