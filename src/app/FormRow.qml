@@ -8,9 +8,11 @@ Item {
     id: row
     default property alias content: holder.data
     property bool last: false
+    // Room above and below the content; off for content that is a tap target high by itself.
+    property bool padded: true
 
     Layout.fillWidth: true
-    implicitHeight: Math.max(DS.minTapTarget, holder.childrenRect.height + 2 * DS.s2)
+    implicitHeight: Math.max(DS.minTapTarget, holder.childrenRect.height + (padded ? 2 * DS.s2 : 0))
 
     Item {
         id: holder

@@ -27,11 +27,13 @@ RowLayout {
         objectName: "switch"
         checked: root.checked
         padding: 0
-        palette.highlight: DS.palette.brand
-        palette.button: DS.palette.field
+        // The Basic style draws the track on in dark, off in midlight, and the knob in light and
+        // window.
+        palette.dark: DS.palette.brand
+        palette.midlight: DS.palette.field
         palette.mid: DS.palette.line
-        palette.dark: DS.palette.ink3
-        palette.light: DS.palette.panel
+        palette.light: DS.palette.ink2
+        palette.window: "#FFFFFF"
         Accessible.role: Accessible.CheckBox
         Accessible.name: root.label
         Accessible.checkable: true

@@ -31,9 +31,9 @@ T.Popup {
         border.width: 1
         radius: DS.radiusLarge
     }
+    // The popup drives the dimmer's own opacity; the dimming is in its colour.
     T.Overlay.modal: Rectangle {
-        color: StageInk.shadow
-        opacity: 0.35
+        color: Qt.alpha(StageInk.shadow, 0.35)
     }
 
     contentItem: ColumnLayout {

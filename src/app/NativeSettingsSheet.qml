@@ -33,9 +33,9 @@ T.Popup {
         border.width: 1
         radius: DS.radiusLarge
     }
+    // The popup drives the dimmer's own opacity; the dimming is in its colour.
     T.Overlay.modal: Rectangle {
-        color: StageInk.shadow
-        opacity: 0.5
+        color: Qt.alpha(StageInk.shadow, 0.5)
     }
 
     contentItem: ColumnLayout {
@@ -98,6 +98,7 @@ T.Popup {
                     objectName: "legalSection"
                     title: sheet.model.texts.legalSection
                     FormRow {
+                        padded: false
                         TextButton {
                             objectName: "privacy"
                             title: sheet.model.texts.privacy
@@ -105,6 +106,7 @@ T.Popup {
                         }
                     }
                     FormRow {
+                        padded: false
                         TextButton {
                             objectName: "terms"
                             title: sheet.model.texts.terms
@@ -112,6 +114,7 @@ T.Popup {
                         }
                     }
                     FormRow {
+                        padded: false
                         TextButton {
                             objectName: "contact"
                             title: sheet.model.texts.contact
