@@ -4,13 +4,12 @@ import QtQuick
 import QtQuick.Window
 import Pinewick.Design
 import Pinewick.Session
-import Pinewick.Trials
 import Pinewick.App
 
 Window {
     id: window
     required property AssessmentSession session
-    required property RunningPage runningPage
+    required property PageRouter pages
     required property SettingsSheetModel settings
     required property DomainSidebarModel sidebar
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
@@ -34,7 +33,7 @@ Window {
         id: rootView
         NativeRootView {
             session: window.session
-            runningPage: window.runningPage
+            pages: window.pages
             settings: window.settings
             sidebar: window.sidebar
         }

@@ -14,6 +14,14 @@ RowLayout {
     width: parent ? parent.width : implicitWidth
     spacing: DS.s3
 
+    // The row is the one check box a screen reader finds, named by its label.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: root.toggled(!root.checked)
+    Accessible.onPressAction: root.toggled(!root.checked)
+
     TokenText {
         Layout.fillWidth: true
         text: root.label
@@ -34,12 +42,7 @@ RowLayout {
         palette.mid: DS.palette.line
         palette.light: DS.palette.ink2
         palette.window: "#FFFFFF"
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: root.label
-        Accessible.checkable: true
-        Accessible.checked: root.checked
-        Accessible.onToggleAction: root.toggled(!root.checked)
-        Accessible.onPressAction: root.toggled(!root.checked)
+        Accessible.ignored: true
         onToggled: {
             const on = checked
             // The binding stays with the preference: a refused change snaps back.

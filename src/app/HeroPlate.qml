@@ -53,7 +53,6 @@ Rectangle {
             weight: "semibold"
             mono: true
             color: Qt.alpha(StageInk.cyan, 0.92)
-            Accessible.ignored: true
         }
     }
     ColumnLayout {
@@ -68,7 +67,6 @@ Rectangle {
             typeScale: "caption"
             weight: "bold"
             color: Qt.alpha(StageInk.cyan, 0.92)
-            Accessible.ignored: true
         }
         TokenText {
             objectName: "plateCount"
@@ -76,7 +74,6 @@ Rectangle {
             typeScale: "title3"
             weight: "bold"
             color: StageInk.mist
-            Accessible.ignored: true
         }
         TokenText {
             Layout.fillWidth: true
@@ -84,7 +81,6 @@ Rectangle {
             typeScale: "caption"
             color: Qt.alpha(StageInk.mist, 0.85)
             wrapMode: Text.Wrap
-            Accessible.ignored: true
         }
     }
 }

@@ -5,15 +5,14 @@ import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
 import Pinewick.Design
 import Pinewick.Session
-import Pinewick.Trials
 import Pinewick.App
 
 Item {
     id: root
     // The assessment session: its phase picks the page.
     required property AssessmentSession session
-    // The running phase's page model over the same session.
-    required property RunningPage runningPage
+    // The page of that phase, by the page table.
+    required property PageRouter pages
     // The settings sheet over the display preferences, and the domain sidebar over the session.
     required property SettingsSheetModel settings
     required property DomainSidebarModel sidebar
@@ -24,7 +23,7 @@ Item {
         id: chrome
         phase: root.session.phase
         // The regular horizontal size class: a tablet-wide window.
-        regular: root.width >= 700
+        regular: DS.isRegular(root.width)
         reduceMotion: A11yPrefs.reduceMotion
     }
 
@@ -82,7 +81,7 @@ Item {
         // Header bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: header.implicitHeight + 16
+            implicitHeight: header.implicitHeight + 2 * DS.s2
             color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
 
             ColumnLayout {
@@ -90,18 +89,18 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: chrome.barPadding
                 anchors.rightMargin: chrome.barPadding
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                spacing: 8
+                anchors.topMargin: DS.s2
+                anchors.bottomMargin: DS.s2
+                spacing: DS.s2
 
                 RowLayout {
                     objectName: "titleBlock"
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: DS.s2
 
                     RowLayout {
                         objectName: "brand"
-                        spacing: 8
+                        spacing: DS.s2
                         Accessible.role: Accessible.StaticText
                         Accessible.name: "青橙棱镜，电子竞技潜质测试"
 
@@ -136,7 +135,7 @@ Item {
                     }
                     Item {
                         Layout.fillWidth: true
-                        Layout.minimumWidth: 8
+                        Layout.minimumWidth: DS.s2
                     }
                     SettingsButton {
                         objectName: "settingsButton"
@@ -161,7 +160,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: DS.s3
 
             DomainSidebar {
                 objectName: "sidebar"
@@ -178,14 +177,14 @@ Item {
                 Layout.margins: chrome.cardPadding
                 color: Qt.alpha(DS.palette.panel, chrome.cardOpacity)
                 border.color: DS.palette.line
-                border.width: 1
-                radius: 4
+                border.width: DS.hairline
+                radius: DS.radiusSmall
                 clip: true
 
                 Controls.ScrollView {
                     id: scroller
                     anchors.fill: parent
-                    anchors.margins: 1
+                    anchors.margins: DS.hairline
                     contentWidth: availableWidth
                     Controls.ScrollBar.horizontal.policy: Controls.ScrollBar.AlwaysOff
 
@@ -193,15 +192,15 @@ Item {
                         width: scroller.availableWidth
                         padding: chrome.pagePadding
 
-                        // One delegate per phase: every phase change builds its page afresh.
+                        // One delegate per page model: every phase change builds its page afresh.
                         Repeater {
-                            model: [chrome.phase]
+                            model: [root.pages.page]
 
                             Loader {
                                 objectName: "page"
-                                required property string modelData
+                                required property PageModel modelData
                                 width: scroller.availableWidth - 2 * chrome.pagePadding
-                                sourceComponent: modelData === "running" ? runningComponent : placeholderComponent
+                                Component.onCompleted: setSource(root.pages.view, {model: modelData})
                             }
                         }
                     }
@@ -212,7 +211,7 @@ Item {
         // Footer bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: footer.implicitHeight + 16
+            implicitHeight: footer.implicitHeight + 2 * DS.s2
             color: Qt.alpha(DS.palette.panel, chrome.barOpacity)
 
             ColumnLayout {
@@ -221,8 +220,8 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: chrome.barPadding
                 anchors.rightMargin: chrome.barPadding
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
+                anchors.topMargin: DS.s2
+                anchors.bottomMargin: DS.s2
                 spacing: 2
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "澄岚科技有限公司"
@@ -245,15 +244,6 @@ Item {
                 }
             }
         }
-    }
-
-    Component {
-        id: runningComponent
-        RunningView { running: root.runningPage }
-    }
-    Component {
-        id: placeholderComponent
-        PhasePlaceholder { title: chrome.headerTitle }
     }
 
     NativeSettingsSheet {

@@ -1,18 +1,20 @@
-// The page of a phase whose screen is not in this build: a kicker and the phase's title.
+// The page of a phase that has no page of its own: the phase's title and a line saying the page
+// is not available.
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
+import Pinewick.App
 
 ColumnLayout {
     id: page
-    property string title
+    required property PageModel model
 
-    spacing: 12
+    spacing: DS.s3
 
     TokenText {
         objectName: "placeholderTitle"
         Layout.fillWidth: true
-        text: page.title
+        text: page.model.title
         typeScale: "title2"
         weight: "bold"
         color: DS.palette.ink

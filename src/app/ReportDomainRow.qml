@@ -33,7 +33,6 @@ Item {
             typeScale: "footnote"
             weight: "bold"
             mono: true
-            Accessible.ignored: true
         }
         Item {
             Layout.preferredWidth: row.track
@@ -68,7 +67,6 @@ Item {
             text: row.ratioText
             typeScale: "footnote"
             color: DS.palette.ink3
-            Accessible.ignored: true
         }
     }
 }

@@ -1,4 +1,5 @@
-// The header's settings button: three slider lines with their knobs in a 44 × 44 frame.
+// The header's settings button: three slider lines with their knobs in a frame of the minimum tap
+// target.
 import QtQuick
 import Pinewick.Design
 
@@ -6,8 +7,8 @@ Item {
     id: button
     signal clicked()
 
-    implicitWidth: 44
-    implicitHeight: 44
+    implicitWidth: DS.minTapTarget
+    implicitHeight: DS.minTapTarget
     Accessible.role: Accessible.Button
     Accessible.name: "界面设置"
     Accessible.onPressAction: button.clicked()

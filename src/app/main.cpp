@@ -9,8 +9,8 @@
 #include "qtsoundoutput.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
+#include "pagerouter.h"
 #include "reportarchive.h"
-#include "runningpage.h"
 #include "settingsmodel.h"
 #include "sidebarmodel.h"
 #include "soundcueplayer.h"
@@ -75,15 +75,16 @@ int main(int argc, char** argv)
         return *start.exitStatus;
 
     QuickFrameClock frames;
-    RunningPage running(*start.session, TrialPorts{
-                                            .clock = SystemClock::shared(),
-                                            .scheduler = scheduler,
-                                            .random = random,
-                                            .frames = frames,
-                                            .sound = SoundCuePlayer::shared(),
-                                            .feedback = TrialFeedback::sharedPort(),
-                                            .wallClock = &Date::now,
-                                        });
+    PageRouter pages(PagePorts{*start.session, TrialPorts{
+                                                   .clock = SystemClock::shared(),
+                                                   .scheduler = scheduler,
+                                                   .random = random,
+                                                   .frames = frames,
+                                                   .sound = SoundCuePlayer::shared(),
+                                                   .feedback = TrialFeedback::sharedPort(),
+                                                   .wallClock = &Date::now,
+                                               },
+                               ReportArchive::shared()});
 
     SettingsSheetModel settings(A11yPrefs::shared(), OutsideLinks::systemOpener());
     DomainSidebarModel sidebar(*start.session);
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({
         {QStringLiteral("session"), QVariant::fromValue(start.session.get())},
-        {QStringLiteral("runningPage"), QVariant::fromValue(&running)},
+        {QStringLiteral("pages"), QVariant::fromValue(&pages)},
         {QStringLiteral("settings"), QVariant::fromValue(&settings)},
         {QStringLiteral("sidebar"), QVariant::fromValue(&sidebar)},
         {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},

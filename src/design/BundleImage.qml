@@ -6,9 +6,14 @@ Item {
     id: root
     property string name
     property int fillMode: Image.PreserveAspectFit
+    // The words the picture carries, which a screen reader reads as its name; a picture without
+    // words leaves it empty and is left out.
+    property string words
     readonly property bool readable: BundleImages.readable(name)
 
-    Accessible.ignored: true
+    Accessible.role: Accessible.Graphic
+    Accessible.name: words
+    Accessible.ignored: words.length === 0
 
     Image {
         id: image

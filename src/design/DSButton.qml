@@ -21,7 +21,7 @@ Item {
             root.action()
     }
 
-    implicitWidth: Math.max(DS.minTapTarget, content.implicitWidth) + 32
+    implicitWidth: Math.max(DS.minTapTarget, content.implicitWidth) + 2 * DS.s4
     implicitHeight: Math.max(DS.minTapTarget, content.implicitHeight)
     opacity: look.opacity
 
@@ -57,7 +57,7 @@ Item {
     Row {
         id: content
         anchors.centerIn: parent
-        spacing: 8
+        spacing: DS.s2
 
         Controls.BusyIndicator {
             id: spinner
@@ -79,6 +79,7 @@ Item {
             typeScale: "callout"
             weight: "medium"
             color: root.look.text
+            Accessible.ignored: true
 
             Behavior on color {
                 enabled: DS.animate

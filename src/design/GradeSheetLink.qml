@@ -8,7 +8,7 @@ Item {
     property bool showing: false
 
     implicitWidth: label.implicitWidth
-    implicitHeight: Math.max(44, label.implicitHeight)
+    implicitHeight: Math.max(DS.minTapTarget, label.implicitHeight)
 
     Accessible.role: Accessible.Button
     Accessible.name: label.text
@@ -24,6 +24,7 @@ Item {
         typeScale: "callout"
         weight: "medium"
         color: DS.palette.brand
+        Accessible.ignored: true
     }
     MouseArea {
         anchors.fill: parent

@@ -5,8 +5,7 @@ import Pinewick.Design
 TokenText {
     typeScale: "title3"
     weight: "semibold"
-    topPadding: 24
+    topPadding: DS.s6
     wrapMode: Text.Wrap
     Accessible.role: Accessible.Heading
-    Accessible.name: text
 }

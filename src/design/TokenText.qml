@@ -1,4 +1,6 @@
-// A text in one case of the type scale; follows largeText and the scheme at once.
+// A text in one case of the type scale; follows largeText and the scheme at once. A screen reader
+// reads it as static text under its own words; a label that only repeats its control's name sets
+// Accessible.ignored.
 import QtQuick
 import Pinewick.Design
 
@@ -15,4 +17,7 @@ Text {
     font: DS.font(typeScale, weight, mono, DS.largeText, tracking)
     color: DS.palette.ink
     textFormat: Text.PlainText
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -121,6 +121,8 @@ double DesignSystem::radiusSmall() const { return ds::points(ds::Radius::small);
 double DesignSystem::radiusMedium() const { return ds::points(ds::Radius::medium); }
 double DesignSystem::radiusLarge() const { return ds::points(ds::Radius::large); }
 double DesignSystem::minTapTarget() const { return ds::kMinTapTarget; }
+double DesignSystem::hairline() const { return ds::kHairline; }
+double DesignSystem::regularMinWidth() const { return ds::kRegularMinWidth; }
 
 QString DesignSystem::fontFamily() const
 {
@@ -208,6 +210,11 @@ double DesignSystem::textSize(const QString& typeScale, bool largeText) const
 double DesignSystem::scaled(double points, bool largeText) const
 {
     return ds::scaledSize(points, largeText);
+}
+
+bool DesignSystem::isRegular(double width) const
+{
+    return ds::isRegularWidth(width);
 }
 
 QColor DesignSystem::color(uint hex, double alpha) const

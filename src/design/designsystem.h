@@ -104,6 +104,9 @@ class DesignSystem : public QObject {
     Q_PROPERTY(double radiusMedium READ radiusMedium CONSTANT)
     Q_PROPERTY(double radiusLarge READ radiusLarge CONSTANT)
     Q_PROPERTY(double minTapTarget READ minTapTarget CONSTANT)
+    Q_PROPERTY(double hairline READ hairline CONSTANT)
+    // Below this width a window is compact; see isRegular.
+    Q_PROPERTY(double regularMinWidth READ regularMinWidth CONSTANT)
 
     // The system font and its design with fixed-width digits.
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
@@ -138,6 +141,8 @@ public:
     double radiusMedium() const;
     double radiusLarge() const;
     double minTapTarget() const;
+    double hairline() const;
+    double regularMinWidth() const;
     QString fontFamily() const;
     QString monoFamily() const;
     QStringList pageStates() const;
@@ -156,6 +161,8 @@ public:
                               double minScale) const;
     Q_INVOKABLE double textSize(const QString& typeScale, bool largeText) const;
     Q_INVOKABLE double scaled(double points, bool largeText) const;
+    // The regular horizontal size class for a window of this width; the one place it is decided.
+    Q_INVOKABLE bool isRegular(double width) const;
 
     // The sRGB colour of 0xRRGGBB at an opacity, for the fixed colours a screen names by hex.
     Q_INVOKABLE QColor color(uint hex, double alpha = 1.0) const;

@@ -56,8 +56,16 @@ double scaledSize(TypeScale, bool largeText);
 // A component's own fixed size under the same rule (15 → 19.2).
 double scaledSize(double points, bool largeText);
 
-// Minimum width and height of a design-system button.
+// Minimum width and height of a design-system button, and of anything else a finger taps.
 inline constexpr double kMinTapTarget = 44;
+
+// Width of every border line.
+inline constexpr double kHairline = 1;
+
+// The horizontal size class: a window at least this wide is regular (a tablet or a desktop
+// window), a narrower one compact (a phone).
+inline constexpr double kRegularMinWidth = 700;
+inline constexpr bool isRegularWidth(double width) { return width >= kRegularMinWidth; }
 
 enum class Easing { easeOut, easeIn };
 

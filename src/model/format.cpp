@@ -54,7 +54,7 @@ std::string shortestReal(double value)
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
 
-    // Swift's own switch to exponent form: below 1e-4 or above 2^54.
+    // Positional from 1e-4 up to 2^54, the exponent form outside.
     const double magnitude = std::fabs(value);
     const bool positional = magnitude == 0 || (magnitude >= 1e-4 && magnitude <= 18014398509481984.0);
     char buffer[64];

@@ -12,9 +12,9 @@ std::string formatReal(const char* format, double value);
 // formatReal with "%.<decimals>f".
 std::string fixed(double value, int decimals);
 
-// The shortest decimal that reads back as the same double, as Swift prints a Double: "14.2",
-// "14.200000000000001", "100.0" (a whole number keeps ".0"), "1e-05" and "1e+300"
-// outside 1e-4 ≤ |v| ≤ 2^54, "nan", "inf", "-inf".
+// The shortest decimal that reads back as the same double: "14.2", "14.200000000000001", "100.0"
+// (a whole number keeps ".0"); the exponent form outside 1e-4 ≤ |v| ≤ 2^54, "1e-05" and
+// "1e+300"; and "nan", "inf", "-inf".
 std::string shortestReal(double value);
 
 // The items in order with separator between them; empty for no items.

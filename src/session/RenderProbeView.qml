@@ -8,6 +8,15 @@ Rectangle {
     id: root
     required property RenderProbeModel model
 
+    // The probe's own fixed sizes: they are not tokens.
+    readonly property real cellHeight: 48
+    readonly property real cellLabelSize: 18
+    readonly property real cellMinimumWidth: 10
+    readonly property real fewCellsWidth: 240
+    readonly property real manyCellsWidth: 340
+    readonly property real buttonHeight: 52
+    readonly property real buttonRadius: 10
+
     color: DS.palette.bg
 
     Component.onCompleted: model.appear()
@@ -17,8 +26,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: DS.s4
+        spacing: DS.s3
 
         TokenText {
             Layout.alignment: Qt.AlignHCenter
@@ -53,10 +62,10 @@ Rectangle {
             readonly property bool few: root.model.gridCount === 4
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
-            Layout.maximumWidth: few ? 240 : 340
+            Layout.maximumWidth: few ? root.fewCellsWidth : root.manyCellsWidth
             columns: few ? 2 : 5
-            columnSpacing: 8
-            rowSpacing: 8
+            columnSpacing: DS.s2
+            rowSpacing: DS.s2
 
             Repeater {
                 model: root.model.cells
@@ -66,20 +75,18 @@ Rectangle {
                     readonly property bool lit: index === root.model.active
                     objectName: "cell" + index
                     Layout.fillWidth: true
-                    Layout.minimumWidth: 10
-                    Layout.preferredHeight: 48
-                    radius: 8
+                    Layout.minimumWidth: root.cellMinimumWidth
+                    Layout.preferredHeight: root.cellHeight
+                    radius: DS.radiusMedium
                     color: lit ? DS.palette.brand : DS.palette.field
-                    border.width: 1
+                    border.width: DS.hairline
                     border.color: DS.palette.line
 
-                    Text {
+                    // A fixed size, not a step of the type scale.
+                    TokenText {
                         anchors.centerIn: parent
                         text: parent.modelData
-                        textFormat: Text.PlainText
-                        font.family: DS.monoFamily
-                        font.pixelSize: 18
-                        font.weight: Font.DemiBold
+                        font: Qt.font({family: DS.monoFamily, pixelSize: root.cellLabelSize, weight: Font.DemiBold})
                         color: parent.lit ? "white" : DS.palette.ink
                     }
                 }
@@ -99,7 +106,7 @@ Rectangle {
             objectName: "summary"
             visible: root.model.summary.length > 0
             Layout.fillWidth: true
-            spacing: 4
+            spacing: DS.s1
 
             Repeater {
                 model: root.model.summary
@@ -121,16 +128,21 @@ Rectangle {
             objectName: "startButton"
             enabled: !root.model.running
             Layout.fillWidth: true
-            Layout.minimumHeight: 52
-            radius: 10
+            Layout.minimumHeight: root.buttonHeight
+            radius: root.buttonRadius
             color: DS.palette.brand
+            Accessible.role: Accessible.Button
+            Accessible.name: label.text
+            Accessible.onPressAction: root.model.start()
 
             TokenText {
+                id: label
                 anchors.centerIn: parent
                 text: root.model.buttonText
                 typeScale: "callout"
                 weight: "semibold"
                 color: "white"
+                Accessible.ignored: true
             }
 
             TapHandler {

@@ -50,19 +50,6 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QVariant optionalReal(const std::optional<double>& value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QStringList texts(const std::vector<std::string>& list)
-{
-    QStringList out;
-    for (const std::string& text : list)
-        out << QString::fromStdString(text);
-    return out;
-}
-
 const char* const kSkippedReason = "skipped";
 
 } // namespace
@@ -465,77 +452,7 @@ void AssessmentSession::saveRawRecordExport() const
     m_ports.documents.write(exportJSON(), rawRecordFileName(m_context->candidate().id));
 }
 
-// ---- QML forms
-
-QVariantMap AssessmentSession::outcomeVariant(const SubjectOutcome& outcome)
-{
-    QVariantMap derived;
-    for (const auto& [key, value] : outcome.derived)
-        derived.insert(QString::fromStdString(key), value);
-    return QVariantMap{
-        {QStringLiteral("subjectId"), QString::fromStdString(outcome.subjectId)},
-        {QStringLiteral("raw"), optionalReal(outcome.raw)},
-        {QStringLiteral("unit"), QString::fromStdString(outcome.unit)},
-        {QStringLiteral("display"), QString::fromStdString(outcome.display)},
-        {QStringLiteral("detail"), QString::fromStdString(outcome.detail)},
-        {QStringLiteral("usable"), outcome.validity.usable},
-        {QStringLiteral("reasons"), texts(outcome.validity.reasons)},
-        {QStringLiteral("validRounds"), outcome.validity.validRounds},
-        {QStringLiteral("totalRounds"), outcome.validity.totalRounds},
-        {QStringLiteral("note"), QString::fromStdString(outcome.note)},
-        {QStringLiteral("derived"), derived},
-    };
-}
-
-QVariantMap AssessmentSession::scorecardVariant(const Scorecard& card)
-{
-    QVariantList rows;
-    for (const RawScoreRow& row : card.rows)
-        rows << QVariantMap{
-            {QStringLiteral("subjectId"), QString::fromStdString(row.subjectId)},
-            {QStringLiteral("domain"), qs(domainCode(row.domain))},
-            {QStringLiteral("name"), QString::fromStdString(row.name)},
-            {QStringLiteral("raw"), optionalReal(row.raw)},
-            {QStringLiteral("unit"), QString::fromStdString(row.unit)},
-            {QStringLiteral("variance"), optionalReal(row.variance)},
-            {QStringLiteral("usable"), row.validity.usable},
-            {QStringLiteral("reasons"), texts(row.validity.reasons)},
-            {QStringLiteral("validRounds"), row.validity.validRounds},
-            {QStringLiteral("totalRounds"), row.validity.totalRounds},
-            {QStringLiteral("note"), QString::fromStdString(row.note)},
-        };
-    QVariantList lines;
-    for (const ReferenceLine& line : card.lines)
-        lines << QVariantMap{
-            {QStringLiteral("subjectId"), QString::fromStdString(line.subjectId)},
-            {QStringLiteral("value"), line.value},
-            {QStringLiteral("unit"), QString::fromStdString(line.unit)},
-            {QStringLiteral("source"), qs(lineSourceRaw(line.source))},
-            {QStringLiteral("isHypothesis"), line.isHypothesis},
-        };
-    return QVariantMap{
-        {QStringLiteral("candidateId"), QString::fromStdString(card.candidate.id)},
-        {QStringLiteral("generatedAt"), card.generatedAt.sinceReference},
-        {QStringLiteral("rows"), rows},
-        {QStringLiteral("lines"), lines},
-    };
-}
-
-QVariantMap AssessmentSession::pluginVariant(const TaskPlugin& plugin)
-{
-    return QVariantMap{
-        {QStringLiteral("id"), QString::fromStdString(plugin.id())},
-        {QStringLiteral("domain"), qs(domainCode(plugin.domain()))},
-        {QStringLiteral("domainTitle"), qs(domainTitle(plugin.domain()))},
-        {QStringLiteral("name"), QString::fromStdString(plugin.name())},
-        {QStringLiteral("unit"), QString::fromStdString(plugin.unit())},
-        {QStringLiteral("reference"), plugin.reference()},
-        {QStringLiteral("direction"), qs(scoreDirectionRaw(plugin.direction()))},
-        {QStringLiteral("brief"), QString::fromStdString(plugin.brief())},
-        {QStringLiteral("why"), QString::fromStdString(plugin.why())},
-        {QStringLiteral("simplified"), plugin.simplified()},
-    };
-}
+// ---- QML
 
 QString AssessmentSession::phaseName() const { return qs(name(m_phase)); }
 
@@ -547,24 +464,6 @@ void AssessmentSession::setPhaseName(const QString& text)
 
 QString AssessmentSession::phaseTitleText() const { return qs(title(m_phase)); }
 
-QVariantMap AssessmentSession::outcomesVariant() const
-{
-    QVariantMap out;
-    for (const auto& [id, outcome] : m_outcomes)
-        out.insert(QString::fromStdString(id), outcomeVariant(outcome));
-    return out;
-}
-
-QVariant AssessmentSession::lastOutcomeVariant() const
-{
-    return m_lastOutcome ? QVariant(outcomeVariant(*m_lastOutcome)) : QVariant();
-}
-
-QVariant AssessmentSession::scorecardVariant() const
-{
-    return m_scorecard ? QVariant(scorecardVariant(*m_scorecard)) : QVariant();
-}
-
 QString AssessmentSession::pageStateText() const { return qs(ds::raw(m_pageState)); }
 
 void AssessmentSession::setPageStateText(const QString& raw)
@@ -573,30 +472,6 @@ void AssessmentSession::setPageStateText(const QString& raw)
         setPageState(*state);
 }
 
-QVariant AssessmentSession::currentSubjectVariant() const
-{
-    const PluginPtr plugin = currentPlugin();
-    return plugin ? QVariant(pluginVariant(*plugin)) : QVariant();
-}
-
-QVariantList AssessmentSession::subjectsVariant() const
-{
-    QVariantList out;
-    for (const PluginPtr& plugin : m_plugins)
-        out << pluginVariant(*plugin);
-    return out;
-}
-
 QString AssessmentSession::progressTextQ() const { return QString::fromStdString(progressText()); }
 
 QString AssessmentSession::candidateIdText() const { return QString::fromStdString(m_context->candidate().id); }
-
-QVariantMap AssessmentSession::deviceVariant() const
-{
-    return QVariantMap{
-        {QStringLiteral("screenHz"), m_device.screenHz},
-        {QStringLiteral("pixelRatio"), m_device.pixelRatio},
-        {QStringLiteral("inputKind"), QString::fromStdString(m_device.inputKind)},
-        {QStringLiteral("osVersion"), QString::fromStdString(m_device.osVersion)},
-    };
-}

@@ -13,7 +13,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -64,25 +63,12 @@ class AssessmentSession : public QObject {
     // The page title of the phase ("签到" …).
     Q_PROPERTY(QString phaseTitle READ phaseTitleText NOTIFY phaseChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    // Subject id to outcome map (see outcomeVariant).
-    Q_PROPERTY(QVariantMap outcomes READ outcomesVariant NOTIFY outcomesChanged)
-    // Null while absent.
-    Q_PROPERTY(QVariant lastOutcome READ lastOutcomeVariant NOTIFY lastOutcomeChanged)
-    // Null while absent; else candidateId, generatedAt, rows and lines.
-    Q_PROPERTY(QVariant scorecard READ scorecardVariant NOTIFY scorecardChanged)
     // The page state by its raw value ("normal" …); an unknown value is not taken.
     Q_PROPERTY(QString pageState READ pageStateText WRITE setPageStateText NOTIFY pageStateChanged)
     Q_PROPERTY(bool consentGranted READ consentGranted WRITE setConsentGranted NOTIFY consentGrantedChanged)
     Q_PROPERTY(bool willAdvance READ willAdvance NOTIFY willAdvanceChanged)
-    // The plugin at index as id, domain, domainTitle, name, unit, reference, direction, brief, why
-    // and simplified; null when no subject is current.
-    Q_PROPERTY(QVariant currentSubject READ currentSubjectVariant NOTIFY indexChanged)
-    // Every plugin in running order, each as currentSubject describes it.
-    Q_PROPERTY(QVariantList subjects READ subjectsVariant CONSTANT)
     Q_PROPERTY(QString progressText READ progressTextQ NOTIFY outcomesChanged)
     Q_PROPERTY(QString candidateId READ candidateIdText CONSTANT)
-    // screenHz, pixelRatio, inputKind, osVersion.
-    Q_PROPERTY(QVariantMap device READ deviceVariant CONSTANT)
 
 public:
     enum class Phase { checkIn, consent, calibration, brief, running, result, report, guardian, retest, privacy };
@@ -159,24 +145,13 @@ public:
     // Writes the export to the Documents folder under its file name.
     Q_INVOKABLE void saveRawRecordExport() const;
 
-    // The QML forms of the records.
-    static QVariantMap outcomeVariant(const SubjectOutcome& outcome);
-    static QVariantMap scorecardVariant(const Scorecard& card);
-    static QVariantMap pluginVariant(const TaskPlugin& plugin);
-
     QString phaseName() const;
     void setPhaseName(const QString& name);
     QString phaseTitleText() const;
-    QVariantMap outcomesVariant() const;
-    QVariant lastOutcomeVariant() const;
-    QVariant scorecardVariant() const;
     QString pageStateText() const;
     void setPageStateText(const QString& raw);
-    QVariant currentSubjectVariant() const;
-    QVariantList subjectsVariant() const;
     QString progressTextQ() const;
     QString candidateIdText() const;
-    QVariantMap deviceVariant() const;
 
 signals:
     void phaseChanged();

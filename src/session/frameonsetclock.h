@@ -31,7 +31,9 @@ public:
 };
 
 // Every presented frame of the window, for screens that time the display itself. While a handle
-// lives the window keeps producing frames, so the intervals show the display's own pace.
+// lives the window keeps producing frames, so the intervals show the display's own pace. A clock
+// that is also the frame-onset clock tells its observers of a frame before it reports the onsets
+// that frame holds.
 class PresentedFrames {
 public:
     using OnFrame = std::function<void(double presentedAt)>;

@@ -59,6 +59,7 @@ void RenderProbeController::timerFired()
 void RenderProbeController::frame(double presentedAt)
 {
     ++m_frameCount;
+    m_presentedAt = presentedAt;
     if (m_lastFrameAt > 0)
         m_intervalsMs.push_back((presentedAt - m_lastFrameAt) * 1000.0);
     m_lastFrameAt = presentedAt;
@@ -86,15 +87,14 @@ void RenderProbeController::nextSample()
         endGroup();
         return;
     }
-    // Read before the change, so the span covers the whole redraw; the clock's own measurement
-    // starts just after it.
+    // Read before the change, so the span covers the whole redraw.
     const double submittedAt = m_ports.clock.now();
     m_active = i % m_gridCount;
     changed();
-    const double requestedAt = m_ports.clock.now();
-    m_onset = m_ports.onsets.schedule([this, submittedAt, requestedAt](double seconds) {
-        sampleDone(submittedAt, (requestedAt - submittedAt) + seconds);
-    });
+    // The onset clock finds the frame that holds the change; its report is clamped at 0, so the
+    // sample takes that frame's own presentation time, which the frame watch has just seen, and
+    // a frame stamped before the submission gives a negative latency.
+    m_onset = m_ports.onsets.schedule([this, submittedAt](double) { sampleDone(submittedAt, m_presentedAt - submittedAt); });
 }
 
 void RenderProbeController::sampleDone(double submittedAt, double latencySeconds)

@@ -15,8 +15,8 @@ public:
     struct Ports {
         Clock& clock;
         Scheduler& scheduler;
-        FrameOnsetClock& onsets;   // the latency of each submission and the closing measurement
-        PresentedFrames& frames;   // the frame intervals
+        FrameOnsetClock& onsets;   // the frame that holds each submission, and the closing measurement
+        PresentedFrames& frames;   // the frame intervals and each frame's presentation time
     };
 
     // Samples per group.
@@ -87,6 +87,7 @@ private:
 
     long m_frameCount = 0;
     double m_lastFrameAt = 0;  // 0: no frame since the last reset
+    double m_presentedAt = 0;  // the newest presented frame, never reset
     std::vector<double> m_intervalsMs;
 
     size_t m_group = 0;

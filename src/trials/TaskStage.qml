@@ -50,8 +50,6 @@ Item {
                     text: "用时 "
                     typeScale: "footnote"
                     color: DS.palette.ink3
-                    // The clock's own name says it.
-                    Accessible.ignored: true
                 }
                 TokenText {
                     objectName: "clock"

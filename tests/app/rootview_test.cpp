@@ -1,19 +1,16 @@
 #include "assessmentsession.h"
 #include "fakeframes.h"
 #include "layoutstaging.h"
-#include "runningpage.h"
 #include "a11yprefs.h"
+#include "pagerouter.h"
+#include "rootmodel.h"
 #include "settingsmodel.h"
 #include "sidebarmodel.h"
-#include "itemtree.h"
 #include "sessionharness.h"
-#include "warningtrap.h"
+#include "sessiontrialports.h"
+#include "viewharness.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -28,106 +25,126 @@ Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 namespace {
 
+using Phase = AssessmentSession::Phase;
+
+// The root view over a session at the phase (the running one on A1), on fake ports.
 struct Shown {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
     TrialFeedbackPort feedback;
     std::unique_ptr<AssessmentSession> session;
-    std::unique_ptr<RunningPage> page;
+    std::unique_ptr<PageRouter> pages;
     SettingsSheetModel settings{A11yPrefs::shared(), [](const QUrl&) { return false; }};
     std::unique_ptr<DomainSidebarModel> sidebar;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QObject> root;
+    ViewHarness view;
+    bool loaded = false;
 
-    Shown(AssessmentSession::Phase phase, QSize size)
+    Shown(Phase phase, QSize size)
     {
-        session = phase == AssessmentSession::Phase::running
-            ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
-            : harness.makeSession(phase);
-        page = std::make_unique<RunningPage>(*session, TrialPorts{
-                                                                    .clock = harness.clock,
-                                                                    .scheduler = harness.scheduler,
-                                                                    .random = harness.random,
-                                                                    .frames = frames,
-                                                                    .sound = harness.player,
-                                                                    .feedback = feedback,
-                                                                    .wallClock = [] { return Date{}; },
-                                                                });
+        session = phase == Phase::running ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
+                                          : harness.makeSession(phase);
+        pages = std::make_unique<PageRouter>(
+            PagePorts{*session, trialPortsOn(harness, frames, feedback), harness.reports});
         sidebar = std::make_unique<DomainSidebarModel>(*session);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/NativeRootView.qml")));
-        root.reset(component.createWithInitialProperties({
-            {QStringLiteral("session"), QVariant::fromValue(session.get())},
-            {QStringLiteral("runningPage"), QVariant::fromValue(page.get())},
-            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
-            {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())},
-        }));
-        if (!root)
-            WarningTrap::addErrors(component);
-        if (auto* item = qobject_cast<QQuickItem*>(root.get())) {
-            window.resize(size);
-            item->setParentItem(window.contentItem());
-            item->setSize(QSizeF(size));
-        }
-        window.show();
-        QCoreApplication::processEvents();
+        loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
+                           {{QStringLiteral("session"), QVariant::fromValue(session.get())},
+                            {QStringLiteral("pages"), QVariant::fromValue(pages.get())},
+                            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+                            {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())}},
+                           size);
     }
-    ~Shown()
-    {
-        root.reset();
-        sidebar.reset();
-        page.reset();
-        session.reset();
-    }
-    QQuickItem* item(const char* objectName) const
-    {
-        return findItem(qobject_cast<QQuickItem*>(root.get()), QString::fromUtf8(objectName));
-    }
-    QString text(const char* objectName) const
-    {
-        QQuickItem* i = item(objectName);
-        return i ? i->property("text").toString() : QString();
-    }
+    RootModel* chrome() const { return qvariant_cast<RootModel*>(view.root()->property("chrome")); }
 };
+
+const QSize kWide(1280, 800);
+const QSize kPhone(390, 844);
+
+std::string trace(Phase phase, QSize size)
+{
+    return std::string(AssessmentSession::name(phase)) + " at " + std::to_string(size.width());
+}
 
 } // namespace
 
 TEST(NativeRootView, EveryPhaseLoadsWithoutQmlWarningsAtBothSizes)
 {
-    for (QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-        for (AssessmentSession::Phase phase : AssessmentSession::kAllPhases) {
-            SCOPED_TRACE(std::string(AssessmentSession::name(phase)) + " " + std::to_string(size.width()));
-            WarningTrap trap;
+    for (QSize size : {kWide, kPhone}) {
+        for (Phase phase : AssessmentSession::kAllPhases) {
+            SCOPED_TRACE(trace(phase, size));
             Shown shown(phase, size);
-            ASSERT_TRUE(shown.root);
-            EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+            ASSERT_TRUE(shown.loaded);
+            EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
         }
+    }
+}
+
+// A screen-reader user moves through every page: each visible text is read out, and every
+// control and picture has a name.
+TEST(NativeRootView, EveryPhaseReadsCompletelyToAScreenReaderAtBothSizes)
+{
+    for (QSize size : {kWide, kPhone}) {
+        for (Phase phase : AssessmentSession::kAllPhases) {
+            SCOPED_TRACE(trace(phase, size));
+            Shown shown(phase, size);
+            ASSERT_TRUE(shown.loaded);
+            EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(NativeRootView, TheSizeClassTurnsRegularAtSevenHundredPixels)
+{
+    for (int width : {699, 700}) {
+        SCOPED_TRACE(width);
+        Shown shown(Phase::brief, QSize(width, 800));
+        ASSERT_TRUE(shown.loaded);
+        EXPECT_EQ(shown.chrome()->regular(), width >= 700);
+        EXPECT_EQ(shown.chrome()->pagePadding(), width >= 700 ? 24 : 12);
     }
 }
 
 TEST(NativeRootView, RunningShowsTheGridStageWithoutSettings)
 {
-    WarningTrap trap;
-    Shown shown(AssessmentSession::Phase::running, QSize(390, 844));
-    EXPECT_EQ(shown.text("headerTitle"), "测量中");
-    EXPECT_EQ(shown.text("kicker"), "科目 A1 · VIS");
-    EXPECT_EQ(shown.text("roundText"), "第 1/3 轮 · 目标 1");
-    QQuickItem* settings = shown.item("settingsButton");
+    Shown shown(Phase::running, kPhone);
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.view.text("headerTitle"), "测量中");
+    EXPECT_EQ(shown.view.text("kicker"), "科目 A1 · VIS");
+    EXPECT_EQ(shown.view.text("roundText"), "第 1/3 轮 · 目标 1");
+    QQuickItem* settings = shown.view.item("settingsButton");
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->isVisible());
-    EXPECT_NE(shown.item("cell24"), nullptr);
-    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+    EXPECT_NE(shown.view.item("cell24"), nullptr);
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
 
 TEST(NativeRootView, APhaseChangeReplacesThePageAndItsTitle)
 {
-    WarningTrap trap;
-    Shown shown(AssessmentSession::Phase::checkIn, QSize(1280, 800));
-    EXPECT_EQ(shown.text("placeholderTitle"), "签到");
-    shown.session->setPhase(AssessmentSession::Phase::consent);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shown.text("headerTitle"), "知情同意");
-    EXPECT_EQ(shown.text("placeholderTitle"), "知情同意");
-    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+    Shown shown(Phase::checkIn, kWide);
+    ASSERT_TRUE(shown.loaded);
+    EXPECT_EQ(shown.view.text("placeholderTitle"), "签到");
+    shown.session->setPhase(Phase::consent);
+    shown.view.settle();
+    EXPECT_EQ(shown.view.text("headerTitle"), "知情同意");
+    EXPECT_EQ(shown.view.text("placeholderTitle"), "知情同意");
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
+}
+
+// With a screen reader the settings button is pressed through its accessible action: the sheet
+// opens as it does for a tap.
+TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)
+{
+    for (bool accessible : {false, true}) {
+        SCOPED_TRACE(accessible ? "accessible press" : "tap");
+        Shown shown(Phase::brief, kWide);
+        ASSERT_TRUE(shown.loaded);
+        QQuickItem* settings = shown.view.item("settingsButton");
+        ASSERT_NE(settings, nullptr);
+        if (accessible)
+            ASSERT_TRUE(accessibility::press(settings));
+        else
+            shown.view.tap(settings);
+        EXPECT_TRUE(shown.chrome()->showSettings());
+        shown.view.settle();
+        EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
+    }
 }

@@ -80,3 +80,12 @@ TEST(PageState, EveryStateHasItsMessageAndAction)
         EXPECT_EQ(pageStateFromRaw(raw(c.state)), c.state);
     }
 }
+
+// A 700-pixel window is the first regular one; a phone held upright is compact.
+TEST(Tokens, TheSizeClassTurnsRegularAtSevenHundredPoints)
+{
+    EXPECT_FALSE(isRegularWidth(390));
+    EXPECT_FALSE(isRegularWidth(699.5));
+    EXPECT_TRUE(isRegularWidth(700));
+    EXPECT_TRUE(isRegularWidth(1280));
+}

@@ -624,29 +624,14 @@ TEST_F(AssessmentSessionTest, ScreensSeeThePublishedState)
     EXPECT_EQ(session->property("pageState").toString(), QStringLiteral("permission"));
     EXPECT_EQ(page.count(), 1);
 
-    EXPECT_TRUE(session->property("lastOutcome").isNull());
-    EXPECT_TRUE(session->property("scorecard").isNull());
-    EXPECT_EQ(session->property("currentSubject").toMap().value("id").toString(), QStringLiteral("A1"));
-    EXPECT_EQ(session->property("subjects").toList().size(), 18);
     EXPECT_EQ(session->property("candidateId").toString(), QStringLiteral("C-261215-1234"));
-    EXPECT_EQ(session->property("device").toMap().value("inputKind").toString(), QStringLiteral("mouse"));
 
     QMetaObject::invokeMethod(session.get(), "startSubject");
     session->handleSubjectFinish(SessionHarness::usableOutcome(current(), 21.4), {});
     EXPECT_EQ(willAdvance.count(), 1);
     EXPECT_EQ(outcomes.count(), 1);
     EXPECT_TRUE(session->property("willAdvance").toBool());
-    const QVariantMap last = session->property("lastOutcome").toMap();
-    EXPECT_EQ(last.value("raw").toDouble(), 21.4);
-    EXPECT_EQ(last.value("usable").toBool(), true);
-    EXPECT_EQ(session->property("outcomes").toMap().keys(), QStringList{"A1"});
     EXPECT_EQ(session->property("progressText").toString(), QStringLiteral("1 / 18"));
-
-    QMetaObject::invokeMethod(session.get(), "finish");
-    const QVariantMap card = session->property("scorecard").toMap();
-    EXPECT_EQ(card.value("rows").toList().size(), 18);
-    EXPECT_TRUE(card.value("rows").toList().at(1).toMap().value("raw").isNull());
-    EXPECT_EQ(card.value("lines").toList().at(0).toMap().value("source").toString().left(2), QStringLiteral("L1"));
 }
 // The report page exports before any subject has finished: every subject is there, with no value yet.
 TEST(RawRecordExport, TheSessionExportsEverySubjectAndWritesItToDocuments)

@@ -109,6 +109,22 @@ TEST(RenderProbeController, OneDiagnosisPrintsItsLinesInOrder)
     EXPECT_EQ(rig.frames.pendingCount(), 0u);
 }
 
+// A display whose frame carries a stamp from before the submission: the sample prints the
+// negative latency as measured, and the statistics take it as it is.
+TEST(RenderProbeController, AFrameStampedBeforeItsSubmissionGivesANegativeSample)
+{
+    ProbeRig rig;
+    rig.probe.appear();
+    rig.scheduler.advance(0.1);  // the start job and the settle time: the first submission waits
+    ASSERT_EQ(rig.frames.pendingCount(), 1u);
+    rig.frames.presentFrame(100.058);
+    ASSERT_EQ(rig.lines.size(), 2u);
+    EXPECT_EQ(rig.lines[1], "[RenderProbe] light #01 submit=100.060 latency=-2.00ms");
+
+    ASSERT_TRUE(rig.runToEnd());
+    EXPECT_EQ(rig.lines[32], "[RenderProbe] STAT 轻负载·4按钮 n=30 mean=15.4 p50=16.0 p95=16.0 max=16.0 ms");
+}
+
 TEST(RenderProbeController, CellsLightInTurnAndGoDarkAfterEachGroup)
 {
     ProbeRig rig;

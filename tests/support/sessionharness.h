@@ -11,6 +11,7 @@
 #include "manualscheduler.h"
 #include "privacystore.h"
 #include "rawcapture.h"
+#include "reportarchive.h"
 #include "soundcueplayer.h"
 #include "subject.h"
 #include "testwav.h"
@@ -110,6 +111,8 @@ public:
     DocumentsWriter documents{root.filePath(QStringLiteral("Documents"))};
     SystemRandom captureRandom{7};
     RawCapture capture{store, captureRandom, [this] { return Date{kStartDate.sinceReference + clock.now()}; }};
+    // The archive the report page's card shows; not subscribed, it writes when a test asks.
+    ReportArchive reports{store.pathOf(QStringLiteral("reports")), {}, [](std::function<void()> work) { work(); }};
     AssetLocator assets{bundle.path()};
     FakeSoundOutput output;
     SoundCuePlayer player{assets, output};

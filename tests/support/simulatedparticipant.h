@@ -7,6 +7,7 @@
 #include "runningpage.h"
 #include "screendriver.h"
 #include "sessionharness.h"
+#include "sessiontrialports.h"
 #include "trialscreenmodel.h"
 
 #include <QCoreApplication>
@@ -27,18 +28,7 @@ public:
     {
     }
 
-    TrialPorts ports()
-    {
-        return TrialPorts{
-            .clock = h.clock,
-            .scheduler = h.scheduler,
-            .random = h.random,
-            .frames = frames,
-            .sound = h.player,
-            .feedback = feedback,
-            .wallClock = [this] { return Date{SessionHarness::kStartDate.sinceReference + h.clock.now()}; },
-        };
-    }
+    TrialPorts ports() { return trialPortsOn(h, frames, feedback); }
 
     // Check-in, consent and calibration: the first brief is shown and raw capture opens a run.
     void checkIn()

@@ -3,10 +3,11 @@ import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
 import Pinewick.Trials
+import Pinewick.App
 
 ColumnLayout {
     id: page
-    required property RunningPage running
+    required property RunningPage model
 
     spacing: 0
 
@@ -14,14 +15,14 @@ ColumnLayout {
     Loader {
         objectName: "stage"
         Layout.fillWidth: true
-        active: page.running.screen !== null
-        sourceComponent: GenericTrialView { screenModel: page.running.screen }
+        active: page.model.screen !== null
+        sourceComponent: GenericTrialView { screenModel: page.model.screen }
     }
     StateView {
         objectName: "end"
         Layout.fillWidth: true
-        visible: page.running.screen === null
+        visible: page.model.screen === null
         pageState: "end"
-        onAction: page.running.endSession()
+        onAction: page.model.endSession()
     }
 }

@@ -2,6 +2,7 @@
 // the running phase, with its finish handed straight to the session.
 #pragma once
 
+#include "pagemodel.h"
 #include "trialports.h"
 #include "trialscreenmodel.h"
 
@@ -9,12 +10,10 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class AssessmentSession;
-
-class RunningPage : public QObject {
+class RunningPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the app for its session.")
+    QML_UNCREATABLE("Made by the page table for its phase.")
     // The current subject's screen; null without a current subject or outside the running phase.
     Q_PROPERTY(TrialScreenModel* screen READ screen NOTIFY screenChanged)
 
@@ -35,7 +34,6 @@ private:
     void phaseChanged();
     void dropScreen();
 
-    AssessmentSession& m_session;
     TrialPorts m_ports;
     bool m_running = false;
     QPointer<TrialScreenModel> m_screen;

@@ -6,7 +6,7 @@
 #include "weakly.h"
 
 RunningPage::RunningPage(AssessmentSession& session, TrialPorts ports, QObject* parent)
-    : QObject(parent), m_session(session), m_ports(ports)
+    : PageModel(session, parent), m_ports(ports)
 {
     connect(&session, &AssessmentSession::phaseChanged, this, &RunningPage::phaseChanged);
     phaseChanged();

@@ -1,0 +1,3 @@
+#include "calibrationpage.h"
+
+CalibrationPage::CalibrationPage(AssessmentSession& session, QObject* parent) : PageModel(session, parent) {}

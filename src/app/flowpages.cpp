@@ -1,0 +1,68 @@
+#include "flowpages.h"
+
+#include "briefpage.h"
+#include "calibrationpage.h"
+#include "guardianpage.h"
+#include "privacypage.h"
+#include "reportpage.h"
+#include "retestpage.h"
+#include "resultpage.h"
+#include "runningpage.h"
+
+namespace {
+
+using Phase = AssessmentSession::Phase;
+
+// The model of a page that needs nothing but the session.
+template <class Page>
+PageModel* make(const PagePorts& ports, QObject* parent)
+{
+    return new Page(ports.session, parent);
+}
+
+PageModel* makeRunning(const PagePorts& ports, QObject* parent)
+{
+    return new RunningPage(ports.session, ports.trials, parent);
+}
+
+PageModel* makeReport(const PagePorts& ports, QObject* parent)
+{
+    return new ReportPage(ports.session, ports.archive, parent);
+}
+
+// A phase whose page is not built shows the placeholder over a plain page model.
+constexpr const char* kPlaceholder = "PhasePlaceholder.qml";
+
+constexpr FlowPage kPages[] = {
+    {Phase::checkIn, kPlaceholder, &make<PageModel>},
+    {Phase::consent, kPlaceholder, &make<PageModel>},
+    {Phase::calibration, kPlaceholder, &make<CalibrationPage>},
+    {Phase::brief, kPlaceholder, &make<BriefPage>},
+    {Phase::running, "RunningView.qml", &makeRunning},
+    {Phase::result, kPlaceholder, &make<ResultPage>},
+    {Phase::report, "NativeReportView.qml", &makeReport},
+    {Phase::guardian, "NativeGuardianView.qml", &make<GuardianPage>},
+    {Phase::retest, "NativeRetestView.qml", &make<RetestPage>},
+    {Phase::privacy, "NativePrivacyView.qml", &make<PrivacyPage>},
+};
+static_assert(std::size(kPages) == AssessmentSession::kAllPhases.size());
+
+} // namespace
+
+QUrl FlowPage::viewUrl() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/") + QString::fromLatin1(view));
+}
+
+std::span<const FlowPage> flowPages()
+{
+    return kPages;
+}
+
+const FlowPage& flowPage(AssessmentSession::Phase phase)
+{
+    for (const FlowPage& page : kPages)
+        if (page.phase == phase)
+            return page;
+    return kPages[0];
+}
