@@ -13,7 +13,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 2 * DS.s3
     color: Qt.alpha(DS.palette.panel, DS.dark ? 0.72 : 0.9)
     border.color: DS.palette.brandLine
-    border.width: 1
+    border.width: DS.hairline
     radius: DS.radiusSmall
     clip: true
 

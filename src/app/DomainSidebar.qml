@@ -12,7 +12,7 @@ Rectangle {
 
     color: Qt.alpha(DS.palette.panel, DS.dark ? 0.86 : 0.92)
     border.color: DS.palette.line
-    border.width: 1
+    border.width: DS.hairline
     radius: DS.radiusSmall
     clip: true
 
@@ -35,7 +35,7 @@ Rectangle {
         id: list
         objectName: "list"
         anchors.fill: parent
-        anchors.margins: 1
+        anchors.margins: DS.hairline
         contentWidth: width
         contentHeight: content.implicitHeight + 2 * DS.s3
         boundsBehavior: Flickable.StopAtBounds

@@ -29,7 +29,7 @@ ColumnLayout {
         color: DS.palette.panel
         radius: DS.radiusMedium
         border.color: DS.palette.lineSoft
-        border.width: 1
+        border.width: DS.hairline
 
         ColumnLayout {
             id: body

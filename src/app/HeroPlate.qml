@@ -14,7 +14,7 @@ Rectangle {
     radius: DS.radiusMedium
     color: StageInk.shadow
     border.color: Qt.alpha(StageInk.cyan, DS.dark ? 0.55 : 0.28)
-    border.width: 1
+    border.width: DS.hairline
     clip: true
 
     Accessible.role: Accessible.Graphic
@@ -22,13 +22,13 @@ Rectangle {
 
     BundleImage {
         anchors.fill: parent
-        anchors.margins: 1
+        anchors.margins: DS.hairline
         name: "cine-hero"
         fillMode: Image.PreserveAspectCrop
     }
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 1
+        anchors.margins: DS.hairline
         radius: plate.radius
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }

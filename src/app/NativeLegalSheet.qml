@@ -28,7 +28,7 @@ T.Popup {
     background: Rectangle {
         color: DS.palette.bg
         border.color: DS.palette.line
-        border.width: 1
+        border.width: DS.hairline
         radius: DS.radiusLarge
     }
     // The popup drives the dimmer's own opacity; the dimming is in its colour.

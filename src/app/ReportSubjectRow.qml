@@ -100,7 +100,7 @@ Item {
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 1
+        height: DS.hairline
         color: DS.palette.lineSoft
     }
 }

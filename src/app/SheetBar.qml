@@ -40,7 +40,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 1
+        height: DS.hairline
         color: DS.palette.lineSoft
     }
 }

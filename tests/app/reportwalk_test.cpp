@@ -3,9 +3,12 @@
 // strict CSV, and erasing the device's data leaves the exports alone.
 #include "archivecard.h"
 #include "bimanualmodel.h"
-#include "reportactions.h"
-#include "reportarchive.h"
+#include "fakeframes.h"
+#include "pagerouter.h"
+#include "privacypage.h"
+#include "reportpage.h"
 #include "scorecardbuilder.h"
+#include "sessiontrialports.h"
 #include "simulatedparticipant.h"
 #include "testfiles.h"
 
@@ -33,12 +36,11 @@ std::string strictCsvCheck(const QString& path)
 TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
 {
     SessionHarness h;
-    // The archive's own handler works on the shared archive; this one writes at once when the
-    // assessment completes, there being no main loop to defer to.
-    ReportArchive archive(h.appPath(QStringLiteral("reports")), {});
+    // The archive's own handler works on the shared archive; the harness's writes at once when
+    // the assessment completes, there being no main loop to defer to.
     DomainEventBus::shared().subscribe([&](const DomainEvent& e) {
         if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
-            archive.write(done->scorecard);
+            h.reports.write(done->scorecard);
     });
 
     SimulatedParticipant p(h);
@@ -87,19 +89,28 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     ASSERT_TRUE(session.scorecard());
     const Scorecard card = *session.scorecard();
 
-    ReportActions::exportRawRecord(session);
-    ReportActions::exportTranscript(session);
-    const ArchiveCard::State shown = ArchiveCard::current(archive);
-    ASSERT_TRUE(shown.shown);
-    EXPECT_TRUE(ArchiveCard::copyToDocuments(*shown.shown, h.documents));
+    // From here on the pages come from the page table, as the root view shows them.
+    FakeFrames frames{h.clock};
+    TrialFeedbackPort feedback;
+    PageRouter pages(PagePorts{session, trialPortsOn(h, frames, feedback), h.reports});
+    auto* report = qobject_cast<ReportPage*>(pages.page());
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->hasScorecard());
+    report->exportRawRecord();
+    report->exportTranscript();
+    ASSERT_TRUE(report->archive()->hasReport());
+    report->archive()->copyReport();
+    const std::optional<QString> archived = h.reports.latest();
+    ASSERT_TRUE(archived);
+    EXPECT_EQ(report->archive()->archivedText(), "本报告已存档：" + QFileInfo(*archived).fileName());
 
     const QDir documents(h.documents.folder());
     const QString json = documents.filePath(QString::fromStdString("测评原始记录-" + card.candidate.id + ".json"));
     const QString csv = documents.filePath(QString::fromStdString("选拔成绩单-" + card.candidate.id + ".csv"));
-    const QString html = documents.filePath(QFileInfo(*shown.shown).fileName());
+    const QString html = documents.filePath(QFileInfo(*archived).fileName());
     EXPECT_EQ(contentOf(json).toStdString(), session.exportJSON());
     EXPECT_EQ(contentOf(csv).toStdString(), ScorecardBuilder::csv(card));
-    EXPECT_EQ(contentOf(html), contentOf(*shown.shown));
+    EXPECT_EQ(contentOf(html), contentOf(*archived));
     EXPECT_EQ(strictCsvCheck(csv), "");
     const Json exported = Json::parse(contentOf(json).toStdString());
     EXPECT_EQ(exported["subjects"].size(), plugins.size());
@@ -114,13 +125,20 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     });
     EXPECT_EQ(pressed, 20);
 
-    // Erasing empties the application folder and returns to check-in; the exports stay.
-    session.setPhase(AssessmentSession::Phase::privacy);
-    EXPECT_GT(h.store.fileCount(), 0);
-    session.eraseAll();
+    // Erasing on the privacy page, after its confirmation, empties the application folder and
+    // returns to check-in; the exports stay.
+    report->openPrivacy();
+    auto* privacy = qobject_cast<PrivacyPage*>(pages.page());
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_NE(privacy->fileCountText(), "0");
+    privacy->erase();
+    EXPECT_EQ(session.phase(), AssessmentSession::Phase::privacy);
+    privacy->setConfirmErase(true);
+    privacy->erase();
     EXPECT_EQ(session.phase(), AssessmentSession::Phase::checkIn);
     EXPECT_EQ(h.store.fileCount(), 0);
     EXPECT_EQ(documents.entryList(QDir::Files).size(), 3);
     // The archive still remembers the erased report; the card no longer names it.
-    EXPECT_FALSE(ArchiveCard::current(archive).shown);
+    EXPECT_TRUE(h.reports.latest());
+    EXPECT_FALSE(ArchiveCard::current(h.reports).shown);
 }
