@@ -106,7 +106,8 @@ void runCapture(benchmark::State& state, int assessments)
         QTemporaryDir dir;
         PrivacyStore store(dir.path() + "/Pinewick");
         SystemRandom random(1);
-        RawCapture capture(store, random);
+        DomainEventBus bus;
+        RawCapture capture(store, random, bus);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < assessments; ++i)
             captureAssessment(capture, a);

@@ -10,6 +10,7 @@ Window {
     id: window
     required property AssessmentSession session
     required property PageRouter pages
+    required property SideEffects sideEffects
     required property SettingsSheetModel settings
     required property DomainSidebarModel sidebar
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
@@ -34,6 +35,7 @@ Window {
         NativeRootView {
             session: window.session
             pages: window.pages
+            sideEffects: window.sideEffects
             settings: window.settings
             sidebar: window.sidebar
         }

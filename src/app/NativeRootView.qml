@@ -13,6 +13,8 @@ Item {
     required property AssessmentSession session
     // The page of that phase, by the page table.
     required property PageRouter pages
+    // The bus subscribers of the other subsystems, installed whenever the view is shown.
+    required property SideEffects sideEffects
     // The settings sheet over the display preferences, and the domain sidebar over the session.
     required property SettingsSheetModel settings
     required property DomainSidebarModel sidebar
@@ -27,7 +29,7 @@ Item {
         reduceMotion: A11yPrefs.reduceMotion
     }
 
-    Component.onCompleted: chrome.installSideEffects()
+    Component.onCompleted: root.sideEffects.installAll()
 
     clip: true
 

@@ -1,19 +1,12 @@
 // The process entry: start-up from the launch arguments, the three self-check lines, then the one
 // window with the root view (or the render-latency probe).
-#include "a11yprefs.h"
+#include "appservices.h"
 #include "assessmentsession.h"
-#include "assetlocator.h"
-#include "bundleimages.h"
-#include "feedback.h"
-#include "qtscheduler.h"
-#include "qtsoundoutput.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
 #include "pagerouter.h"
-#include "reportarchive.h"
 #include "settingsmodel.h"
 #include "sidebarmodel.h"
-#include "soundcueplayer.h"
 #include "startup.h"
 
 #include <QCoreApplication>
@@ -50,21 +43,10 @@ int main(int argc, char** argv)
     // The application object sets the numeric locale from the environment; built texts want ".".
     std::setlocale(LC_NUMERIC, "C");
 
-    // The shared sound player keeps using it until the process ends.
-    static QtSoundOutput soundOutput;
-    if (!launch.frameTimingOnly())
-        SoundCuePlayer::setSharedOutput(soundOutput);
-
-    // Screens and the archived report take their pictures from the bundle beside the executable.
-    BundleImages::shared().setLookup(
-        [](const QString& name) { return AssetLocator::shared().url(name, QStringLiteral("png")); });
-    ReportArchive::setSharedAssets(
-        [](const QString& name, const QString& ext) { return AssetLocator::shared().url(name, ext); });
-
-    QtScheduler scheduler;
-    SystemRandom random;
-    const SessionPorts ports = SessionPorts::shared(scheduler, random);
-    StartUp start = startUp(arguments, ports, A11yPrefs::shared(), StartUpChecks::bundled(AssetLocator::shared()));
+    // Declared before everything that uses the services, so that they go last.
+    AppServices services(AppServices::Folders::standard(), !launch.frameTimingOnly());
+    StartUp start = startUp(arguments, services.sessionPorts(), services.prefs,
+                            StartUpChecks::bundled(services.bundle, services.registry));
     for (const std::string& line : start.warnings)
         std::cerr << line << '\n';
     for (const std::string& line : start.lines) {
@@ -74,24 +56,27 @@ int main(int argc, char** argv)
     if (start.exitStatus)
         return *start.exitStatus;
 
-    QuickFrameClock frames;
+    QuickFrameClock frames(services.clock);
     PageRouter pages(PagePorts{*start.session, TrialPorts{
-                                                   .clock = SystemClock::shared(),
-                                                   .scheduler = scheduler,
-                                                   .random = random,
+                                                   .clock = services.clock,
+                                                   .scheduler = services.scheduler,
+                                                   .random = services.random,
                                                    .frames = frames,
-                                                   .sound = SoundCuePlayer::shared(),
-                                                   .feedback = TrialFeedback::sharedPort(),
+                                                   .sound = services.player,
+                                                   .feedback = services.trialFeedback,
                                                    .wallClock = &Date::now,
                                                },
-                               ReportArchive::shared()});
+                               services.reports});
 
-    SettingsSheetModel settings(A11yPrefs::shared(), OutsideLinks::systemOpener());
+    SettingsSheetModel settings(services.prefs, OutsideLinks::systemOpener());
     DomainSidebarModel sidebar(*start.session);
 
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)
-        probe = std::make_unique<RenderProbeModel>(RenderProbeController::Ports{SystemClock::shared(), scheduler, frames, frames});
+        probe = std::make_unique<RenderProbeModel>(
+            RenderProbeController::Ports{services.clock, services.scheduler, frames, frames});
+
+    services.registerQmlSingletons();
 
     // Declared after everything the window shows, so that it goes first.
     QQmlApplicationEngine engine;
@@ -102,6 +87,7 @@ int main(int argc, char** argv)
         {QStringLiteral("settings"), QVariant::fromValue(&settings)},
         {QStringLiteral("sidebar"), QVariant::fromValue(&sidebar)},
         {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},
+        {QStringLiteral("sideEffects"), QVariant::fromValue(&services.sideEffects)},
     });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/App/AppWindow.qml")));
     if (engine.rootObjects().isEmpty())

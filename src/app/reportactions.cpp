@@ -16,7 +16,7 @@ void exportRawRecord(const AssessmentSession& session)
 void exportTranscript(const AssessmentSession& session)
 {
     if (const std::optional<Scorecard>& card = session.scorecard())
-        session.ports().documents.write(ScorecardBuilder::csv(*card), ScorecardBuilder::csvFileName(*card));
+        session.ports().documents.write(ScorecardBuilder::csv(*card, session.ports().registry), ScorecardBuilder::csvFileName(*card));
 }
 
 } // namespace ReportActions

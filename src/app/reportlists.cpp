@@ -59,7 +59,7 @@ void ReportSubjectListModel::take()
 {
     std::vector<std::vector<QVariant>> rows;
     if (const std::optional<Scorecard>& card = m_session.scorecard())
-        for (const ReportTexts::SubjectRow& row : ReportTexts::subjectRows(*card))
+        for (const ReportTexts::SubjectRow& row : ReportTexts::subjectRows(*card, m_session.ports().registry))
             rows.push_back({
                 text(row.subjectId),
                 text(row.name),
@@ -97,7 +97,7 @@ void ReportDomainListModel::take()
 {
     std::vector<std::vector<QVariant>> rows;
     if (const std::optional<Scorecard>& card = m_session.scorecard())
-        for (const ReportTexts::DomainRow& row : ReportTexts::domainRows(*card))
+        for (const ReportTexts::DomainRow& row : ReportTexts::domainRows(*card, m_session.ports().registry))
             rows.push_back({
                 text(row.code),
                 row.ratio.has_value(),

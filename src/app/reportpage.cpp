@@ -35,7 +35,7 @@ QString ReportPage::kicker() const
 
 QString ReportPage::summary() const
 {
-    return hasScorecard() ? QString::fromStdString(ScorecardBuilder::summaryLines(*m_session.scorecard()).summary)
+    return hasScorecard() ? QString::fromStdString(ScorecardBuilder::summaryLines(*m_session.scorecard(), m_session.ports().registry).summary)
                           : QString();
 }
 

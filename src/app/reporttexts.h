@@ -53,9 +53,9 @@ struct SubjectRow {
     // "#RRGGBB" of the bar, empty without one.
     std::string barHex;
 };
-SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card,
-                      const TaskRegistry& registry = TaskRegistry::shared());
-std::vector<SubjectRow> subjectRows(const Scorecard& card, const TaskRegistry& registry = TaskRegistry::shared());
+// Judged by the registered plugins' directions.
+SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskRegistry& registry);
+std::vector<SubjectRow> subjectRows(const Scorecard& card, const TaskRegistry& registry);
 
 // One entry of the domain profile as the second section draws it.
 struct DomainRow {
@@ -67,7 +67,7 @@ struct DomainRow {
     std::string accessibleName;  // "视觉搜索 相对参考线 85%"
 };
 DomainRow domainRow(const DomainProfileEntry& entry);
-std::vector<DomainRow> domainRows(const Scorecard& card, const TaskRegistry& registry = TaskRegistry::shared());
+std::vector<DomainRow> domainRows(const Scorecard& card, const TaskRegistry& registry);
 
 // The bar of a domain row that is width points wide: the code takes 60, the ratio text 40 and
 // the two gaps 8 each, so the track gets the rest (never below 0).

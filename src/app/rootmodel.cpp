@@ -1,7 +1,6 @@
 #include "rootmodel.h"
 
 #include "rootchrome.h"
-#include "sideeffects.h"
 
 RootModel::RootModel(QObject* parent) : QObject(parent) {}
 
@@ -85,8 +84,3 @@ double RootModel::pagePadding() const { return RootChrome::pagePadding(m_regular
 double RootModel::barPadding() const { return RootChrome::barPadding(m_regular); }
 double RootModel::sidebarWidth() const { return RootChrome::kSidebarWidth; }
 bool RootModel::backdropAnimates() const { return RootChrome::backdropAnimates(running(), m_reduceMotion); }
-
-void RootModel::installSideEffects()
-{
-    SideEffects::installAll();
-}

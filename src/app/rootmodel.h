@@ -1,5 +1,5 @@
 // The root view's state for QML: the chrome derived from the phase, the size class and reduced
-// motion, the settings flag, and the once-per-process install of the bus subscribers.
+// motion, and the settings flag.
 #pragma once
 
 #include <QObject>
@@ -54,9 +54,6 @@ public:
     double barPadding() const;
     double sidebarWidth() const;
     bool backdropAnimates() const;
-
-    // Each time the root view is shown; every subscriber registers once per process.
-    Q_INVOKABLE void installSideEffects();
 
 signals:
     void phaseChanged();

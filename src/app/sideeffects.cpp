@@ -6,15 +6,13 @@
 #include "reportarchive.h"
 #include "retestpairing.h"
 
-namespace SideEffects {
+SideEffects::SideEffects(Subscribers subscribers, QObject* parent) : QObject(parent), m_subscribers(subscribers) {}
 
-void installAll()
+void SideEffects::installAll()
 {
-    ErasureSideEffect::shared().install();
-    ReportArchive::shared().subscribe();
-    RawCapture::shared().subscribe();
-    RetestPairing::shared().subscribe();
-    FeedbackSideEffect::shared().install();
+    m_subscribers.erasure.install();
+    m_subscribers.reports.subscribe();
+    m_subscribers.capture.subscribe();
+    m_subscribers.pairing.subscribe();
+    m_subscribers.feedback.install();
 }
-
-} // namespace SideEffects

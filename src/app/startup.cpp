@@ -61,10 +61,12 @@ std::vector<std::string> unknownValues(const LaunchArguments& launch, const Asse
 
 } // namespace
 
-StartUpChecks StartUpChecks::bundled(AssetLocator& bundle)
+StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& registry)
 {
     return {
-        [&bundle] { return ScoringContract::selfCheck(bundlePath(bundle, ScoringContract::kFileName)); },
+        [&bundle, &registry] {
+            return ScoringContract::selfCheck(bundlePath(bundle, ScoringContract::kFileName), registry);
+        },
         [&bundle] { return RetestContract::selfCheck(bundlePath(bundle, RetestContract::kFileName)); },
         [] {
             const FrameTimingContract::Result r = FrameTimingContract::selfCheck();

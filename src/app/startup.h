@@ -15,6 +15,7 @@ class A11yPrefs;
 class AssessmentSession;
 class AssetLocator;
 struct SessionPorts;
+class TaskRegistry;
 
 // The three contract self-checks, in the order their lines are printed.
 struct StartUpChecks {
@@ -22,8 +23,9 @@ struct StartUpChecks {
     std::function<SelfCheckResult()> retest;
     std::function<SelfCheckResult()> frameTiming;
 
-    // The scoring and retest contracts read from the bundle, and the stamp-path check.
-    static StartUpChecks bundled(AssetLocator& bundle);
+    // The scoring and retest contracts read from the bundle, the scoring one against the
+    // registry's subjects, and the stamp-path check.
+    static StartUpChecks bundled(AssetLocator& bundle, const TaskRegistry& registry);
 };
 
 struct StartUp {

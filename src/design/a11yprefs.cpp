@@ -1,20 +1,6 @@
-// The shared display preferences.
 #include "a11yprefs.h"
 
-#include <QQmlEngine>
-
-A11yPrefs& A11yPrefs::shared()
-{
-    static A11yPrefs instance;
-    return instance;
-}
-
-A11yPrefs* A11yPrefs::create(QQmlEngine*, QJSEngine*)
-{
-    A11yPrefs* prefs = &shared();
-    QJSEngine::setObjectOwnership(prefs, QJSEngine::CppOwnership);
-    return prefs;
-}
+A11yPrefs::A11yPrefs(QObject* parent) : QObject(parent) {}
 
 void A11yPrefs::setLargeText(bool on)
 {
@@ -46,12 +32,4 @@ void A11yPrefs::setLightAppearance(bool on)
         return;
     m_lightAppearance = on;
     emit lightAppearanceChanged();
-}
-
-void A11yPrefs::resetForTests()
-{
-    setLargeText(false);
-    setReduceMotion(false);
-    setHighContrast(false);
-    setLightAppearance(false);
 }

@@ -4,15 +4,12 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
-// One shared instance, all flags off when created; nothing is stored, so every launch starts
-// with them off apart from what the launch preset switches on.
+// `A11yPrefs` in QML: the app entry's one instance (DesignSystem::registerSingletons). All flags
+// are off when created; nothing is stored, so every launch starts with them off apart from what
+// the launch preset switches on.
 class A11yPrefs : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(bool largeText READ largeText WRITE setLargeText NOTIFY largeTextChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // Declared with the others; nothing reads it.
@@ -21,10 +18,7 @@ class A11yPrefs : public QObject {
                    lightAppearanceChanged)
 
 public:
-    // Created on first access and kept until the process ends.
-    static A11yPrefs& shared();
-    // QML receives the shared instance; the engine never owns it.
-    static A11yPrefs* create(QQmlEngine*, QJSEngine*);
+    explicit A11yPrefs(QObject* parent = nullptr);
 
     bool largeText() const { return m_largeText; }
     bool reduceMotion() const { return m_reduceMotion; }
@@ -36,9 +30,6 @@ public:
     void setHighContrast(bool on);
     void setLightAppearance(bool on);
 
-    // All flags off again. Tests only: they all share one process.
-    void resetForTests();
-
 signals:
     void largeTextChanged();
     void reduceMotionChanged();
@@ -46,8 +37,6 @@ signals:
     void lightAppearanceChanged();
 
 private:
-    A11yPrefs() = default;
-
     bool m_largeText = false;
     bool m_reduceMotion = false;
     bool m_highContrast = false;

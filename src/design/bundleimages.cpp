@@ -1,21 +1,8 @@
-// The shared bundle-image lookup.
 #include "bundleimages.h"
 
 #include <QImageReader>
-#include <QQmlEngine>
 
-BundleImages& BundleImages::shared()
-{
-    static BundleImages instance;
-    return instance;
-}
-
-BundleImages* BundleImages::create(QQmlEngine*, QJSEngine*)
-{
-    BundleImages* images = &shared();
-    QJSEngine::setObjectOwnership(images, QJSEngine::CppOwnership);
-    return images;
-}
+BundleImages::BundleImages(Lookup lookup, QObject* parent) : QObject(parent), m_lookup(std::move(lookup)) {}
 
 void BundleImages::setLookup(Lookup lookup)
 {
@@ -44,9 +31,4 @@ bool BundleImages::readable(const QString& baseName) const
         return false;
     QImageReader reader(file.toLocalFile());
     return reader.canRead();
-}
-
-void BundleImages::resetForTests()
-{
-    m_lookup = nullptr;
 }

@@ -1,4 +1,4 @@
-// Where the views find bundle images: a lookup the app entry installs, shared by every view.
+// Where the views find bundle images: a lookup the app entry gives, used by every view.
 #pragma once
 
 #include <QObject>
@@ -9,22 +9,17 @@
 #include <functional>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
-// `BundleImages` in QML. Without a lookup every image counts as missing, and the views draw
-// their fallbacks.
+// `BundleImages` in QML: the app entry's one instance (DesignSystem::registerSingletons). Without
+// a lookup every image counts as missing, and the views draw their fallbacks.
 class BundleImages : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
 
 public:
     // Gives the file of the PNG with this base name, or nothing.
     using Lookup = std::function<std::optional<QString>(const QString& baseName)>;
 
-    static BundleImages& shared();
-    static BundleImages* create(QQmlEngine*, QJSEngine*);
+    explicit BundleImages(Lookup lookup = {}, QObject* parent = nullptr);
 
     void setLookup(Lookup lookup);
 
@@ -35,10 +30,6 @@ public:
     // is never handed to the image element, which would log the failure.
     Q_INVOKABLE bool readable(const QString& baseName) const;
 
-    // No lookup again. Tests only: they all share one process.
-    void resetForTests();
-
 private:
-    BundleImages() = default;
     Lookup m_lookup;
 };

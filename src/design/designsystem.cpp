@@ -2,6 +2,7 @@
 #include "designsystem.h"
 
 #include "a11yprefs.h"
+#include "bundleimages.h"
 #include "tokens.h"
 
 #include <QQmlEngine>
@@ -67,9 +68,21 @@ DesignSystem::DesignSystem(A11yPrefs& prefs, QObject* parent)
     connect(&prefs, &A11yPrefs::reduceMotionChanged, this, &DesignSystem::motionChanged);
 }
 
-DesignSystem* DesignSystem::create(QQmlEngine*, QJSEngine*)
+void DesignSystem::registerSingletons(A11yPrefs& prefs, BundleImages& images)
 {
-    return new DesignSystem(A11yPrefs::shared());
+    const auto kept = [](QObject* object) {
+        // The engine must not delete what the caller owns.
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    };
+    qmlRegisterSingletonType<A11yPrefs>("Pinewick.Design", 1, 0, "A11yPrefs",
+                                        [&prefs, kept](QQmlEngine*, QJSEngine*) { return kept(&prefs); });
+    qmlRegisterSingletonType<BundleImages>("Pinewick.Design", 1, 0, "BundleImages",
+                                           [&images, kept](QQmlEngine*, QJSEngine*) { return kept(&images); });
+    qmlRegisterSingletonType<DesignSystem>("Pinewick.Design", 1, 0, "DS",
+                                           [&prefs](QQmlEngine*, QJSEngine*) -> QObject* {
+                                               return new DesignSystem(prefs);
+                                           });
 }
 
 bool DesignSystem::largeText() const

@@ -11,8 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class A11yPrefs;
-class QQmlEngine;
-class QJSEngine;
+class BundleImages;
 
 // The 17 colours of the current scheme; every one notifies when lightAppearance flips.
 class LivePalette : public QObject {
@@ -74,8 +73,7 @@ private:
 // `DS` in QML: spacing, radii, type scale, motion, the live palette and the page-state texts.
 class DesignSystem : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(DS)
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(LivePalette* palette READ palette CONSTANT)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged)
 
@@ -117,7 +115,11 @@ class DesignSystem : public QObject {
 
 public:
     explicit DesignSystem(A11yPrefs& prefs, QObject* parent = nullptr);
-    static DesignSystem* create(QQmlEngine*, QJSEngine*);
+
+    // Makes the singletons `A11yPrefs`, `BundleImages` and `DS` of Pinewick.Design: every engine
+    // shares prefs and images, which must outlive it, and gets its own DS over the prefs. Once per
+    // process, before the first engine loads a design component.
+    static void registerSingletons(A11yPrefs& prefs, BundleImages& images);
 
     LivePalette* palette() { return &m_palette; }
     bool dark() const { return m_palette.dark(); }

@@ -8,9 +8,3 @@ double SystemClock::now() const
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-
-SystemClock& SystemClock::shared()
-{
-    static SystemClock clock;
-    return clock;
-}

@@ -12,6 +12,4 @@ public:
 class SystemClock final : public Clock {
 public:
     double now() const override;
-    // The process-wide instance.
-    static SystemClock& shared();
 };

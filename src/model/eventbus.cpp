@@ -2,12 +2,6 @@
 
 #include "uuid.h"
 
-DomainEventBus& DomainEventBus::shared()
-{
-    static DomainEventBus bus;
-    return bus;
-}
-
 std::string DomainEventBus::subscribe(Handler handler)
 {
     std::string token = newUuid();

@@ -24,8 +24,6 @@ class DomainEventBus {
 public:
     using Handler = std::function<void(const DomainEvent&)>;
 
-    static DomainEventBus& shared();
-
     // Stores the handler under a new random token and returns the token.
     std::string subscribe(Handler handler);
     // An unknown token changes nothing.
@@ -34,9 +32,6 @@ public:
     void publish(const DomainEvent& event);
 
     size_t handlerCount() const { return m_handlers.size(); }
-
-    // Empties the table. Tests only: they all share one process.
-    void resetForTests() { m_handlers.clear(); }
 
 private:
     std::unordered_map<std::string, Handler> m_handlers;

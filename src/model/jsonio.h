@@ -50,6 +50,17 @@ std::optional<bool> optBool(const Json& o, const char* k);
 std::optional<std::string> optText(const Json& o, const char* k);
 std::optional<Date> optDate(const Json& o, const char* k);
 
+// Reads the key into a record's field by the field's type: an optional may be absent, any other
+// field is required.
+inline void readInto(const Json& o, const char* k, std::string& v) { v = readText(o, k); }
+inline void readInto(const Json& o, const char* k, int& v) { v = readInt(o, k); }
+inline void readInto(const Json& o, const char* k, double& v) { v = readReal(o, k); }
+inline void readInto(const Json& o, const char* k, bool& v) { v = readBool(o, k); }
+inline void readInto(const Json& o, const char* k, Date& v) { v = readDate(o, k); }
+inline void readInto(const Json& o, const char* k, std::optional<double>& v) { v = optReal(o, k); }
+inline void readInto(const Json& o, const char* k, std::optional<bool>& v) { v = optBool(o, k); }
+inline void readInto(const Json& o, const char* k, std::optional<std::string>& v) { v = optText(o, k); }
+
 // Runs a decoder body; any failure (ours or the library's) becomes an empty optional.
 template <class T, class F>
 std::optional<T> readSafely(F&& body) noexcept

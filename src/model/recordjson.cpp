@@ -100,32 +100,28 @@ ConsentRecord decode<ConsentRecord>(const Json& j)
                          readDate(j, "grantedAt"), optDate(j, "revokedAt")};
 }
 
+namespace {
+
+// The result's forms of its field types; a real that is not finite, optional or not, throws.
+void put(Json& j, const char* k, const std::string& v) { j[k] = v; }
+void put(Json& j, const char* k, int v) { j[k] = v; }
+void put(Json& j, const char* k, double v) { j[k] = finite(v); }
+void put(Json& j, const char* k, bool v) { j[k] = v; }
+void put(Json& j, const char* k, const Date& v) { j[k] = date(v); }
+
+template <class T>
+void put(Json& j, const char* k, const std::optional<T>& v)
+{
+    if (v)
+        put(j, k, *v);
+}
+
+} // namespace
+
 Json encode(const TaskResult& r)
 {
     Json j = Json::object();
-    j["id"] = r.id;
-    j["candidateId"] = r.candidateId;
-    j["subjectId"] = r.subjectId;
-    j["domain"] = r.domain;
-    j["round"] = r.round;
-    j["trialIndex"] = r.trialIndex;
-    j["stimulusOnsetUptime"] = finite(r.stimulusOnsetUptime);
-    j["responseUptime"] = finite(r.responseUptime);
-    if (r.rtMs)
-        j["rtMs"] = finite(*r.rtMs);
-    if (r.correct)
-        j["correct"] = *r.correct;
-    if (r.metric)
-        j["metric"] = finite(*r.metric);
-    if (r.metricUnit)
-        j["metricUnit"] = *r.metricUnit;
-    j["invalidReason"] = r.invalidReason;
-    j["frameDrop"] = r.frameDrop;
-    j["recordedAt"] = date(r.recordedAt);
-    if (r.onsetBasis)
-        j["onsetBasis"] = *r.onsetBasis;
-    if (r.renderLatencyMs)
-        j["renderLatencyMs"] = finite(*r.renderLatencyMs);
+    TaskResult::forEachField(r, [&j](TaskResult::Field field, const auto& value) { put(j, field.key, value); });
     return j;
 }
 
@@ -133,23 +129,9 @@ template <>
 TaskResult decode<TaskResult>(const Json& j)
 {
     TaskResult r;
+    TaskResult::forEachField(r, [&j](TaskResult::Field field, auto& value) { readInto(j, field.key, value); });
+    // A lower-case id reads as its upper-case form.
     r.id = asUuid(member(j, "id"));
-    r.candidateId = readText(j, "candidateId");
-    r.subjectId = readText(j, "subjectId");
-    r.domain = readText(j, "domain");
-    r.round = readInt(j, "round");
-    r.trialIndex = readInt(j, "trialIndex");
-    r.stimulusOnsetUptime = readReal(j, "stimulusOnsetUptime");
-    r.responseUptime = readReal(j, "responseUptime");
-    r.rtMs = optReal(j, "rtMs");
-    r.correct = optBool(j, "correct");
-    r.metric = optReal(j, "metric");
-    r.metricUnit = optText(j, "metricUnit");
-    r.invalidReason = readText(j, "invalidReason");
-    r.frameDrop = readBool(j, "frameDrop");
-    r.recordedAt = readDate(j, "recordedAt");
-    r.onsetBasis = optText(j, "onsetBasis");
-    r.renderLatencyMs = optReal(j, "renderLatencyMs");
     return r;
 }
 

@@ -5,10 +5,12 @@
 #include "date.h"
 
 #include <array>
+#include <concepts>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The fourteen ability domains, in the order every list of domains uses.
@@ -100,6 +102,40 @@ struct TaskResult {
                            std::optional<double> metric, std::optional<std::string> metricUnit,
                            std::string invalidReason, bool frameDrop,
                            std::optional<std::string> onsetBasis, std::optional<double> renderLatencyMs);
+
+    // A field as the JSON forms name it.
+    struct Field {
+        const char* key;
+        // False for the id and the metric: a capture file's trial row leaves them out (the metric
+        // is the subject summary's).
+        bool inTrialRow = true;
+    };
+
+    // Calls visit(field, member) for every field above, in declaration order. The result's JSON,
+    // the trial row made from a result and that row's JSON all walk this one list, so a field
+    // added to the result and here reaches each of them.
+    template <class Result, class Visit>
+        requires std::same_as<std::remove_const_t<Result>, TaskResult>
+    static void forEachField(Result& r, Visit&& visit)
+    {
+        visit(Field{"id", false}, r.id);
+        visit(Field{"candidateId"}, r.candidateId);
+        visit(Field{"subjectId"}, r.subjectId);
+        visit(Field{"domain"}, r.domain);
+        visit(Field{"round"}, r.round);
+        visit(Field{"trialIndex"}, r.trialIndex);
+        visit(Field{"stimulusOnsetUptime"}, r.stimulusOnsetUptime);
+        visit(Field{"responseUptime"}, r.responseUptime);
+        visit(Field{"rtMs"}, r.rtMs);
+        visit(Field{"correct"}, r.correct);
+        visit(Field{"metric", false}, r.metric);
+        visit(Field{"metricUnit"}, r.metricUnit);
+        visit(Field{"invalidReason"}, r.invalidReason);
+        visit(Field{"frameDrop"}, r.frameDrop);
+        visit(Field{"recordedAt"}, r.recordedAt);
+        visit(Field{"onsetBasis"}, r.onsetBasis);
+        visit(Field{"renderLatencyMs"}, r.renderLatencyMs);
+    }
 
     friend bool operator==(const TaskResult&, const TaskResult&) = default;
 };

@@ -57,7 +57,7 @@ std::optional<ScoringContractFile> load(const QString& path);
 
 // Compares the contract at path with the registry's subjects, the grade lines' ids and the two
 // version constants. Reads the file afresh and changes nothing.
-SelfCheckResult selfCheck(const QString& path, const TaskRegistry& registry = TaskRegistry::shared(),
+SelfCheckResult selfCheck(const QString& path, const TaskRegistry& registry,
                           const std::vector<GradeLine>& gradeLines = GradeLineCatalog::lines());
 
 // "[ScoringContract] PASS · …" or "[ScoringContract] FAIL · …".

@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-TaskRegistry& TaskRegistry::shared()
-{
-    static TaskRegistry registry;
-    return registry;
-}
-
 void TaskRegistry::registerPlugin(PluginPtr plugin)
 {
     if (!plugin)
@@ -377,9 +371,8 @@ std::vector<PluginPtr> plugins()
     return out;
 }
 
-void registerAll()
+void registerAll(TaskRegistry& registry)
 {
-    TaskRegistry& registry = TaskRegistry::shared();
     // Whatever the table already holds, even one foreign plugin, blocks the whole catalogue.
     if (!registry.empty())
         return;

@@ -80,11 +80,9 @@ public:
 
 using PluginPtr = std::shared_ptr<const TaskPlugin>;
 
-// Process-wide table from subject id to plugin.
+// The table from subject id to plugin; the app entry keeps the one its sessions fill.
 class TaskRegistry {
 public:
-    static TaskRegistry& shared();
-
     // A plugin whose id is already present replaces the earlier one.
     void registerPlugin(PluginPtr plugin);
     PluginPtr plugin(const std::string& id) const;
@@ -93,17 +91,14 @@ public:
     bool empty() const { return m_plugins.empty(); }
     size_t size() const { return m_plugins.size(); }
 
-    // Empties the table. Tests only: they all share one process.
-    void resetForTests() { m_plugins.clear(); }
-
 private:
     std::unordered_map<std::string, PluginPtr> m_plugins;
 };
 
 namespace SubjectCatalog {
-// Fills the shared registry with the eighteen subjects, once: a registry that already holds
-// any plugin is left as it is.
-void registerAll();
+// Fills the registry with the eighteen subjects, once: a registry that already holds any plugin
+// is left as it is.
+void registerAll(TaskRegistry& registry);
 // The eighteen plugins in catalogue order (A1 … L1, N1, M1), without touching the registry.
 std::vector<PluginPtr> plugins();
 } // namespace SubjectCatalog

@@ -7,8 +7,8 @@ import Pinewick.Records
 
 ColumnLayout {
     id: root
-    // Over the shared pairing, as every card uses it.
-    readonly property RetestStatusModel pairing: RetestStatusModel {}
+    // Over the app's pairing, as every card uses it.
+    readonly property RetestStatusModel pairing: RetestStatus
 
     Layout.fillWidth: true
     spacing: 12

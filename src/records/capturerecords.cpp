@@ -49,21 +49,11 @@ TrialRow TrialRow::from(const TaskResult& r, const RunMeta& run)
 {
     TrialRow row;
     row.runId = run.runId;
-    row.candidateId = r.candidateId;
-    row.subjectId = r.subjectId;
-    row.domain = r.domain;
-    row.round = r.round;
-    row.trialIndex = r.trialIndex;
-    row.stimulusOnsetUptime = r.stimulusOnsetUptime;
-    row.responseUptime = r.responseUptime;
-    row.rtMs = r.rtMs;
-    row.correct = r.correct;
-    row.metricUnit = r.metricUnit;
-    row.invalidReason = r.invalidReason;
-    row.frameDrop = r.frameDrop;
-    row.recordedAt = r.recordedAt;
-    row.onsetBasis = r.onsetBasis;
-    row.renderLatencyMs = r.renderLatencyMs;
+    row.result = r;
+    TaskResult::forEachField(row.result, [](TaskResult::Field field, auto& value) {
+        if (!field.inTrialRow)
+            value = {};
+    });
     row.sequenceSeed = run.sequenceSeed;
     row.appVersion = run.appVersion;
     row.cutVersion = run.cutVersion;
@@ -212,29 +202,31 @@ SortedJson encode(const RunMeta& m)
     return j;
 }
 
+// A trial row's forms of the result's field types: an optional real that is not finite is left
+// out, a required one throws.
+void putRowValue(SortedJson& j, const char* key, const std::string& v) { j[key] = v; }
+void putRowValue(SortedJson& j, const char* key, int v) { j[key] = v; }
+void putRowValue(SortedJson& j, const char* key, double v) { j[key] = jsonio::finite(v); }
+void putRowValue(SortedJson& j, const char* key, bool v) { j[key] = v; }
+void putRowValue(SortedJson& j, const char* key, const Date& v) { j[key] = dateValue(v); }
+void putRowValue(SortedJson& j, const char* key, const std::optional<double>& v) { putOptionalReal(j, key, v); }
+
+template <class T>
+void putRowValue(SortedJson& j, const char* key, const std::optional<T>& v)
+{
+    if (v)
+        putRowValue(j, key, *v);
+}
+
 SortedJson encode(const TrialRow& r)
 {
     SortedJson j = SortedJson::object();
     j["kind"] = r.kind;
     j["runId"] = r.runId;
-    j["candidateId"] = r.candidateId;
-    j["subjectId"] = r.subjectId;
-    j["domain"] = r.domain;
-    j["round"] = r.round;
-    j["trialIndex"] = r.trialIndex;
-    j["stimulusOnsetUptime"] = jsonio::finite(r.stimulusOnsetUptime);
-    j["responseUptime"] = jsonio::finite(r.responseUptime);
-    putOptionalReal(j, "rtMs", r.rtMs);
-    if (r.correct)
-        j["correct"] = *r.correct;
-    if (r.metricUnit)
-        j["metricUnit"] = *r.metricUnit;
-    j["invalidReason"] = r.invalidReason;
-    j["frameDrop"] = r.frameDrop;
-    j["recordedAt"] = dateValue(r.recordedAt);
-    if (r.onsetBasis)
-        j["onsetBasis"] = *r.onsetBasis;
-    putOptionalReal(j, "renderLatencyMs", r.renderLatencyMs);
+    TaskResult::forEachField(r.result, [&j](TaskResult::Field field, const auto& value) {
+        if (field.inTrialRow)
+            putRowValue(j, field.key, value);
+    });
     j["sequenceSeed"] = r.sequenceSeed;
     j["appVersion"] = r.appVersion;
     j["cutVersion"] = r.cutVersion;
@@ -369,21 +361,10 @@ TrialRow decodeTrialRow(const Json& j)
     TrialRow r;
     r.kind = readText(j, "kind");
     r.runId = readText(j, "runId");
-    r.candidateId = readText(j, "candidateId");
-    r.subjectId = readText(j, "subjectId");
-    r.domain = readText(j, "domain");
-    r.round = readInt(j, "round");
-    r.trialIndex = readInt(j, "trialIndex");
-    r.stimulusOnsetUptime = readReal(j, "stimulusOnsetUptime");
-    r.responseUptime = readReal(j, "responseUptime");
-    r.rtMs = optReal(j, "rtMs");
-    r.correct = optBool(j, "correct");
-    r.metricUnit = optText(j, "metricUnit");
-    r.invalidReason = readText(j, "invalidReason");
-    r.frameDrop = readBool(j, "frameDrop");
-    r.recordedAt = readDate(j, "recordedAt");
-    r.onsetBasis = optText(j, "onsetBasis");
-    r.renderLatencyMs = optReal(j, "renderLatencyMs");
+    TaskResult::forEachField(r.result, [&j](TaskResult::Field field, auto& value) {
+        if (field.inTrialRow)
+            jsonio::readInto(j, field.key, value);
+    });
     r.sequenceSeed = readInt(j, "sequenceSeed");
     r.appVersion = readText(j, "appVersion");
     r.cutVersion = readText(j, "cutVersion");

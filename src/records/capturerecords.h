@@ -58,21 +58,8 @@ struct RunMeta {
 struct TrialRow {
     std::string kind = "trial";
     std::string runId;
-    std::string candidateId;
-    std::string subjectId;
-    std::string domain;
-    int round = 1;
-    int trialIndex = 0;
-    double stimulusOnsetUptime = 0;
-    double responseUptime = 0;
-    std::optional<double> rtMs;
-    std::optional<bool> correct;
-    std::optional<std::string> metricUnit;
-    std::string invalidReason;
-    bool frameDrop = false;
-    Date recordedAt;
-    std::optional<std::string> onsetBasis;
-    std::optional<double> renderLatencyMs;
+    // The result's fields that the row carries (TaskResult::Field::inTrialRow); the others stay empty.
+    TaskResult result;
     int sequenceSeed = 1;
     std::string appVersion;
     std::string cutVersion;

@@ -5,35 +5,12 @@
 #include <QByteArray>
 #include <QStandardPaths>
 
-namespace {
-
-std::unique_ptr<DocumentsWriter>& sharedSlot()
-{
-    static std::unique_ptr<DocumentsWriter> writer;
-    return writer;
-}
-
-} // namespace
-
 QString DocumentsWriter::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 DocumentsWriter::DocumentsWriter(QString folder) : m_folder(std::move(folder)) {}
-
-DocumentsWriter& DocumentsWriter::shared()
-{
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<DocumentsWriter>(defaultFolder());
-    return *slot;
-}
-
-void DocumentsWriter::resetForTests(const QString& folder)
-{
-    sharedSlot() = std::make_unique<DocumentsWriter>(folder);
-}
 
 void DocumentsWriter::write(const std::string& text, const std::string& fileName) const
 {
@@ -44,9 +21,4 @@ void DocumentsWriter::write(const std::string& text, const std::string& fileName
         return;
     storedfile::replace(m_folder + QLatin1Char('/') + name,
                         QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-void writeToDocuments(const std::string& text, const std::string& fileName)
-{
-    DocumentsWriter::shared().write(text, fileName);
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <memory>
 #include <string>
 
 class DocumentsWriter {
@@ -17,11 +16,6 @@ public:
     DocumentsWriter(const DocumentsWriter&) = delete;
     DocumentsWriter& operator=(const DocumentsWriter&) = delete;
 
-    // The one instance, on the default folder, made on first use.
-    static DocumentsWriter& shared();
-    // Replaces the shared instance with one on the given folder. Tests only.
-    static void resetForTests(const QString& folder);
-
     const QString& folder() const { return m_folder; }
 
     // Writes the UTF-8 text under the name, replacing any file of that name atomically and
@@ -32,6 +26,3 @@ public:
 private:
     QString m_folder;
 };
-
-// The shared writer's write: the one entry point of every export.
-void writeToDocuments(const std::string& text, const std::string& fileName);

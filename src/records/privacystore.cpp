@@ -17,12 +17,6 @@ namespace {
 const QString kConsentFile = QStringLiteral("consent.json");
 const QString kScorecardFile = QStringLiteral("scorecard.json");
 
-std::unique_ptr<PrivacyStore>& sharedSlot()
-{
-    static std::unique_ptr<PrivacyStore> store;
-    return store;
-}
-
 // A name the system gives a file of its own: a fixed beginning, something, a fixed end.
 bool namedLike(const QString& name, QStringView prefix, QStringView suffix)
 {
@@ -68,19 +62,6 @@ QString PrivacyStore::defaultFolder()
 PrivacyStore::PrivacyStore(QString folder) : m_folder(std::move(folder))
 {
     ensureFolder();
-}
-
-PrivacyStore& PrivacyStore::shared()
-{
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<PrivacyStore>(defaultFolder());
-    return *slot;
-}
-
-void PrivacyStore::resetForTests(const QString& folder)
-{
-    sharedSlot() = std::make_unique<PrivacyStore>(folder);
 }
 
 QString PrivacyStore::pathOf(const QString& name) const
@@ -168,20 +149,11 @@ void PrivacyStore::removeInterruptedWrites() const
                                 [](const QString& target) { return namedLike(target, u"测评报告-", u".html"); });
 }
 
-ErasureSideEffect& ErasureSideEffect::shared()
-{
-    static ErasureSideEffect effect;
-    return effect;
-}
-
-void ErasureSideEffect::resetForTests()
-{
-    shared().m_token.reset();
-}
+ErasureSideEffect::ErasureSideEffect(DomainEventBus& bus) : m_bus(bus) {}
 
 void ErasureSideEffect::install()
 {
     if (m_token)
         return;
-    m_token = DomainEventBus::shared().subscribe([](const DomainEvent&) {});
+    m_token = m_bus.subscribe([](const DomainEvent&) {});
 }

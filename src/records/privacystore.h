@@ -7,9 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <optional>
 #include <string>
+
+class DomainEventBus;
 
 class PrivacyStore {
 public:
@@ -21,12 +22,6 @@ public:
     explicit PrivacyStore(QString folder);
     PrivacyStore(const PrivacyStore&) = delete;
     PrivacyStore& operator=(const PrivacyStore&) = delete;
-
-    // The one instance, on the default folder, made on first use.
-    static PrivacyStore& shared();
-    // Replaces the shared instance with one on the given folder. Tests only; a shared capture
-    // made on the old instance must be reset after this.
-    static void resetForTests(const QString& folder);
 
     const QString& baseFolder() const { return m_folder; }
     QString pathOf(const QString& name) const;
@@ -69,14 +64,13 @@ private:
 // The first subscriber the root view installs; its handler does nothing.
 class ErasureSideEffect {
 public:
-    static ErasureSideEffect& shared();
-    // Drops the token. Tests only.
-    static void resetForTests();
+    explicit ErasureSideEffect(DomainEventBus& bus);
 
-    // Registers once with the shared event bus; later calls do nothing.
+    // Registers once with the bus; later calls do nothing.
     void install();
     const std::optional<std::string>& token() const { return m_token; }
 
 private:
+    DomainEventBus& m_bus;
     std::optional<std::string> m_token;
 };

@@ -27,12 +27,6 @@ QByteArray bytesOf(const std::string& text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::unique_ptr<RawCapture>& sharedSlot()
-{
-    static std::unique_ptr<RawCapture> capture;
-    return capture;
-}
-
 } // namespace
 
 std::string sha256Hex(const QByteArray& bytes)
@@ -99,35 +93,22 @@ void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std
     storedfile::replace(path, added);
 }
 
-RawCapture::RawCapture(PrivacyStore& store, Random& random, std::function<Date()> now, QObject* parent)
+RawCapture::RawCapture(PrivacyStore& store, Random& random, DomainEventBus& bus, std::function<Date()> now,
+                       QObject* parent)
     : QObject(parent),
       m_store(store),
       m_random(random),
+      m_bus(bus),
       m_now(std::move(now)),
       m_writer(store.pathOf(QStringLiteral("captures")))
 {
-}
-
-RawCapture& RawCapture::shared()
-{
-    auto& slot = sharedSlot();
-    if (!slot) {
-        static SystemRandom random;
-        slot = std::make_unique<RawCapture>(PrivacyStore::shared(), random);
-    }
-    return *slot;
-}
-
-void RawCapture::resetForTests()
-{
-    sharedSlot().reset();
 }
 
 void RawCapture::subscribe()
 {
     if (m_token)
         return;
-    m_token = DomainEventBus::shared().subscribe([self = QPointer<RawCapture>(this)](const DomainEvent& e) {
+    m_token = m_bus.subscribe([self = QPointer<RawCapture>(this)](const DomainEvent& e) {
         if (self)
             self->handle(e);
     });

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,17 +61,12 @@ public:
     static constexpr const char* cutVersion = kGradingVersion;
 
     // The captures folder is "captures" in the store's folder; the scorecard is read from the store.
-    // Run ids and seeds are drawn from the random source; dates come from now.
-    RawCapture(PrivacyStore& store, Random& random, std::function<Date()> now = &Date::now,
+    // Run ids and seeds are drawn from the random source; dates come from now. The assessment's
+    // events arrive on the bus once subscribed.
+    RawCapture(PrivacyStore& store, Random& random, DomainEventBus& bus, std::function<Date()> now = &Date::now,
                QObject* parent = nullptr);
 
-    // The one instance, on the shared store, made on first use.
-    static RawCapture& shared();
-    // Replaces the shared instance with a new one on the current shared store. Tests only: call it
-    // after PrivacyStore::resetForTests.
-    static void resetForTests();
-
-    // Registers handle() with the shared bus once; the handler holds the capture weakly.
+    // Registers handle() with the bus once; the handler holds the capture weakly.
     void subscribe();
     const std::optional<std::string>& token() const { return m_token; }
     void handle(const DomainEvent& event);
@@ -105,6 +99,7 @@ private:
 
     PrivacyStore& m_store;
     Random& m_random;
+    DomainEventBus& m_bus;
     std::function<Date()> m_now;
     CaptureWriter m_writer;
     std::optional<std::string> m_token;

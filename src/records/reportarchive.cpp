@@ -1,32 +1,15 @@
 #include "reportarchive.h"
 
-#include "privacystore.h"
 #include "regularfile.h"
 #include "storedfile.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
-
-namespace {
-
-struct SharedState {
-    std::unique_ptr<ReportArchive> archive;
-    ReportDocument::AssetLookup assets;
-    ReportArchive::Defer defer;
-};
-
-SharedState& sharedState()
-{
-    static SharedState state;
-    return state;
-}
-
-} // namespace
 
 void ReportArchive::queuedOnMainThread(std::function<void()> work)
 {
@@ -34,42 +17,25 @@ void ReportArchive::queuedOnMainThread(std::function<void()> work)
         QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
-ReportArchive::ReportArchive(QString reportsFolder, ReportDocument::AssetLookup assets, Defer defer, QObject* parent)
-    : QObject(parent), m_folder(std::move(reportsFolder)), m_assets(std::move(assets)), m_defer(std::move(defer))
+ReportArchive::ReportArchive(QString reportsFolder, const TaskRegistry& registry, ReportDocument::AssetLookup assets,
+                             DomainEventBus& bus, Defer defer, QObject* parent)
+    : QObject(parent),
+      m_folder(std::move(reportsFolder)),
+      m_registry(registry),
+      m_assets(std::move(assets)),
+      m_bus(bus),
+      m_defer(std::move(defer))
 {
-}
-
-ReportArchive& ReportArchive::shared()
-{
-    SharedState& state = sharedState();
-    if (!state.archive) {
-        // Read the lookup at call time, so one set after the archive was made still counts.
-        auto assets = [](const QString& name, const QString& ext) -> std::optional<QString> {
-            const auto& lookup = sharedState().assets;
-            return lookup ? lookup(name, ext) : std::nullopt;
-        };
-        state.archive = std::make_unique<ReportArchive>(PrivacyStore::shared().pathOf(QStringLiteral("reports")),
-                                                        assets, state.defer ? state.defer : &queuedOnMainThread);
-    }
-    return *state.archive;
-}
-
-void ReportArchive::setSharedAssets(ReportDocument::AssetLookup assets)
-{
-    sharedState().assets = std::move(assets);
-}
-
-void ReportArchive::resetForTests(Defer defer)
-{
-    sharedState().archive.reset();
-    sharedState().defer = std::move(defer);
 }
 
 void ReportArchive::subscribe()
 {
     if (m_token)
         return;
-    m_token = DomainEventBus::shared().subscribe([](const DomainEvent& event) { ReportArchive::shared().handle(event); });
+    m_token = m_bus.subscribe([self = QPointer<ReportArchive>(this)](const DomainEvent& event) {
+        if (self)
+            self->handle(event);
+    });
 }
 
 void ReportArchive::handle(const DomainEvent& event)
@@ -78,7 +44,10 @@ void ReportArchive::handle(const DomainEvent& event)
     if (!completed || !m_defer)
         return;
     // Later, on the main thread: the session's finishing, which publishes this, returns first.
-    m_defer([card = completed->scorecard] { ReportArchive::shared().write(card); });
+    m_defer([self = QPointer<ReportArchive>(this), card = completed->scorecard] {
+        if (self)
+            self->write(card);
+    });
 }
 
 QString ReportArchive::fileName(const Scorecard& card)
@@ -96,7 +65,7 @@ std::optional<QString> ReportArchive::write(const Scorecard& card)
     const QString name = fileName(card);
     if (!storedfile::isPlainName(name))
         return std::nullopt;
-    const std::string text = ReportDocument::html(card, m_assets);
+    const std::string text = ReportDocument::html(card, m_registry, m_assets);
     const QString path = m_folder + QLatin1Char('/') + name;
     if (!storedfile::replace(path, QByteArray::fromStdString(text)))
         return std::nullopt;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TaskRegistry;
+
 class ReportArchive : public QObject {
     Q_OBJECT
     // Empty until this process has written a report.
@@ -24,24 +26,18 @@ public:
     // work never runs.
     static void queuedOnMainThread(std::function<void()> work);
 
-    ReportArchive(QString reportsFolder, ReportDocument::AssetLookup assets, Defer defer = &queuedOnMainThread,
-                  QObject* parent = nullptr);
-
-    // The one instance, on "reports" in the shared application folder, made on first use.
-    static ReportArchive& shared();
-    // The bundle lookup the shared instance embeds images with; the app passes its asset lookup
-    // before the first report. Without one the report carries no images.
-    static void setSharedAssets(ReportDocument::AssetLookup assets);
-    // Drops the shared instance; the next use makes it anew on the current shared store, with this
-    // deferral (the queued call when empty). Tests only.
-    static void resetForTests(Defer defer = {});
+    // Reports go to reportsFolder ("reports" in the application folder), judged by the registry's
+    // plugins, with the images the lookup finds (none without one); completions arrive on the bus.
+    ReportArchive(QString reportsFolder, const TaskRegistry& registry, ReportDocument::AssetLookup assets,
+                  DomainEventBus& bus, Defer defer = &queuedOnMainThread, QObject* parent = nullptr);
 
     const QString& reportsFolder() const { return m_folder; }
 
-    // Registers with the shared bus once; the handler works on whichever instance is shared then.
+    // Registers handle() with the bus once; the handler holds the archive weakly.
     void subscribe();
     const std::optional<std::string>& token() const { return m_token; }
-    // On a completed assessment, defers the write of its report to the shared archive.
+    // On a completed assessment, defers the write of its report; a write whose archive is gone by
+    // then does nothing.
     void handle(const DomainEvent& event);
 
     // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
@@ -62,7 +58,9 @@ signals:
 
 private:
     QString m_folder;
+    const TaskRegistry& m_registry;
     ReportDocument::AssetLookup m_assets;
+    DomainEventBus& m_bus;
     Defer m_defer;
     std::optional<std::string> m_token;
     std::optional<QString> m_latest;

@@ -123,7 +123,7 @@ std::string gradeBadge(const std::string& subjectId, std::optional<double> raw, 
            escape(gradeBandLabel(*band)) + "</span>";
 }
 
-std::string rowsSection(const Scorecard& card, const AssetLookup& assets)
+std::string rowsSection(const Scorecard& card, const TaskRegistry& registry, const AssetLookup& assets)
 {
     std::string rows;
     for (const RawScoreRow& row : card.rows) {
@@ -136,7 +136,7 @@ std::string rowsSection(const Scorecard& card, const AssetLookup& assets)
                 escape(row.name) + "</td>\n    <td class=\"mono\">" + escape(domainCode(row.domain)) +
                 "</td><td class=\"mono\">" + escape(rawText) + "</td>\n    <td class=\"mono\">" +
                 escape(referenceText) + "</td><td>" + gradeBadge(row.subjectId, row.raw, assets) + "</td><td>" +
-                judgementWord(ScorecardBuilder::judgement(row, card)) + "</td></tr>";
+                judgementWord(ScorecardBuilder::judgement(row, card, registry)) + "</td></tr>";
     }
     return "<section><h2>一、分项成绩单</h2>\n  <table class=\"grid\">\n    <thead><tr><th>编号</th><th>科目</th>"
            "<th>能力域</th><th>实测原始值</th>\n                <th>假设参考线</th><th>档位</th><th>判定</th></tr>"
@@ -161,11 +161,11 @@ std::string domainSection(const std::vector<DomainProfileEntry>& profile)
            rows + "</tbody>\n  </table>\n</section>";
 }
 
-std::string footnotesSection(const Scorecard& card)
+std::string footnotesSection(const Scorecard& card, const TaskRegistry& registry)
 {
     std::string rows;
     for (const RawScoreRow& row : card.rows) {
-        const PluginPtr plugin = TaskRegistry::shared().plugin(row.subjectId);
+        const PluginPtr plugin = registry.plugin(row.subjectId);
         const std::string pluginText = plugin ? plugin->why() : kDash;
         const ReferenceLine* line = lineOf(card, row.subjectId);
         const std::string source = line ? std::string(lineSourceLabel(line->source)) : "未设定参考线";
@@ -184,11 +184,11 @@ std::string footer(const AssetLookup& assets)
     return "<footer>\n  <span>测评数据仅存本机 · 可彻底删除</span>\n  <span class=\"wqx\">" + logo + "</span>\n</footer>";
 }
 
-std::string html(const Scorecard& card, const AssetLookup& assets)
+std::string html(const Scorecard& card, const TaskRegistry& registry, const AssetLookup& assets)
 {
     int judged = 0;
     for (const RawScoreRow& row : card.rows)
-        if (ScorecardBuilder::judgement(row, card))
+        if (ScorecardBuilder::judgement(row, card, registry))
             ++judged;
     const std::string time = card.generatedAt.localText("yyyy-MM-dd HH:mm:ss");
 
@@ -201,11 +201,12 @@ std::string html(const Scorecard& card, const AssetLookup& assets)
                        std::to_string(judged) +
                        " 项</td></tr>\n  </table>\n  <p class=\"small\">本报告为一次本机实测的原始记录汇总。"
                        "候选编号为匿名标识，报告不含姓名等身份信息。</p>\n</header>";
-    body += rowsSection(card, assets);
-    body += domainSection(ScorecardBuilder::domainProfile(card));
-    body += "<section><h2>三、综合评定</h2>\n  <p class=\"lead\">" + escape(ScorecardBuilder::summaryLines(card).summary) +
+    body += rowsSection(card, registry, assets);
+    body += domainSection(ScorecardBuilder::domainProfile(card, registry));
+    body += "<section><h2>三、综合评定</h2>\n  <p class=\"lead\">" +
+            escape(ScorecardBuilder::summaryLines(card, registry).summary) +
             "</p>\n</section>";
-    body += footnotesSection(card);
+    body += footnotesSection(card, registry);
     body += "<section><h2>五、诚实声明</h2>\n  <div class=\"honest\">" +
             escape("本机实测原始值；参考线是假设值，不是职业选手常模；常模尚未建立（n=0），不提供分位、排名或与他人"
                    "比较；本报告不裁定生涯，也不是医学或心理诊断。") +

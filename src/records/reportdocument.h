@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class TaskRegistry;
+
 namespace ReportDocument {
 
 inline constexpr const char* productName = "青橙棱镜";
@@ -19,14 +21,15 @@ inline constexpr const char* reportTitle = "本机多科目计时测试报告";
 // Where a bundle resource is: the file of that base name and extension, or nothing.
 using AssetLookup = std::function<std::optional<QString>(const QString& name, const QString& ext)>;
 
-// The whole document; never fails. Images the lookup cannot find or read are left out.
-std::string html(const Scorecard& card, const AssetLookup& assets);
+// The whole document; never fails. The registry's plugins judge the rows and give the footnotes;
+// images the lookup cannot find or read are left out.
+std::string html(const Scorecard& card, const TaskRegistry& registry, const AssetLookup& assets);
 
 // The document's pieces.
 std::string page(const std::string& body);
-std::string rowsSection(const Scorecard& card, const AssetLookup& assets);
+std::string rowsSection(const Scorecard& card, const TaskRegistry& registry, const AssetLookup& assets);
 std::string domainSection(const std::vector<DomainProfileEntry>& profile);
-std::string footnotesSection(const Scorecard& card);
+std::string footnotesSection(const Scorecard& card, const TaskRegistry& registry);
 std::string gradeBadge(const std::string& subjectId, std::optional<double> raw, const AssetLookup& assets);
 std::string footer(const AssetLookup& assets);
 // "&", "<", ">" and the double quote, in this order; nothing else.

@@ -2,7 +2,6 @@
 
 #include "eventbus.h"
 #include "jsonskim.h"
-#include "rawcapture.h"
 #include "regularfile.h"
 
 #include <QByteArrayView>
@@ -253,30 +252,9 @@ std::vector<std::string> RetestPairing::statusLines(const Snapshot& s)
     return {};
 }
 
-RetestPairing::RetestPairing(QString captureFolder, QObject* parent)
-    : QObject(parent), m_captureFolder(std::move(captureFolder))
+RetestPairing::RetestPairing(QString captureFolder, DomainEventBus& bus, QObject* parent)
+    : QObject(parent), m_captureFolder(std::move(captureFolder)), m_bus(bus)
 {
-}
-
-namespace {
-std::unique_ptr<RetestPairing>& sharedSlot()
-{
-    static std::unique_ptr<RetestPairing> slot;
-    return slot;
-}
-} // namespace
-
-RetestPairing& RetestPairing::shared()
-{
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<RetestPairing>(RawCapture::shared().writer().root());
-    return *slot;
-}
-
-void RetestPairing::resetForTests()
-{
-    sharedSlot().reset();
 }
 
 RetestPairing::Snapshot RetestPairing::scan(const QString& captureFolder)
@@ -363,7 +341,7 @@ void RetestPairing::subscribe()
         return;
     refresh();
     QPointer<RetestPairing> self(this);
-    m_token = DomainEventBus::shared().subscribe([self](const DomainEvent& event) {
+    m_token = m_bus.subscribe([self](const DomainEvent& event) {
         if (!self)
             return;
         if (std::holds_alternative<event::AssessmentCompleted>(event) ||

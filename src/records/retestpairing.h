@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class DomainEventBus;
+
 class RetestPairing : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString state READ stateText NOTIFY snapshotChanged)
@@ -40,14 +42,9 @@ public:
     // The texts the status card shows for a snapshot.
     static std::vector<std::string> statusLines(const Snapshot&);
 
-    // Scans captureFolder, the capture writer's folder of run and trials files.
-    explicit RetestPairing(QString captureFolder, QObject* parent = nullptr);
-
-    // The one instance, on the shared raw capture's folder, made on first use.
-    static RetestPairing& shared();
-    // Drops the shared instance; the next use makes it anew. Tests only: call it after
-    // RawCapture::resetForTests.
-    static void resetForTests();
+    // Scans captureFolder, the capture writer's folder of run and trials files; the assessment's
+    // events arrive on the bus once subscribed.
+    RetestPairing(QString captureFolder, DomainEventBus& bus, QObject* parent = nullptr);
 
     const QString& captureFolder() const { return m_captureFolder; }
     const Snapshot& snapshot() const { return m_snapshot; }
@@ -56,8 +53,8 @@ public:
     // (also when nothing changed). Never fails: unreadable files are skipped.
     void refresh();
 
-    // Refreshes once, then refreshes after every completed assessment and erasure request.
-    // Once only: a second call does nothing.
+    // Refreshes once, then refreshes after every completed assessment and erasure request; the
+    // handler holds the pairing weakly. Once only: a second call does nothing.
     void subscribe();
     bool subscribed() const { return !m_token.empty(); }
 
@@ -74,6 +71,7 @@ signals:
 
 private:
     QString m_captureFolder;
+    DomainEventBus& m_bus;
     Snapshot m_snapshot;
     std::string m_token;
 };

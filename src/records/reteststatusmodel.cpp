@@ -1,11 +1,19 @@
 #include "reteststatusmodel.h"
 
-RetestStatusModel::RetestStatusModel(QObject* parent) : RetestStatusModel(RetestPairing::shared(), parent) {}
+#include <QQmlEngine>
 
 RetestStatusModel::RetestStatusModel(RetestPairing& pairing, QObject* parent)
     : QObject(parent), m_pairing(&pairing)
 {
     connect(&pairing, &RetestPairing::snapshotChanged, this, &RetestStatusModel::snapshotChanged);
+}
+
+void RetestStatusModel::registerSingleton(RetestPairing& pairing)
+{
+    qmlRegisterSingletonType<RetestStatusModel>("Pinewick.Records", 1, 0, "RetestStatus",
+                                                [&pairing](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                    return new RetestStatusModel(pairing);
+                                                });
 }
 
 std::string RetestStatusModel::recordsValue(const RetestPairing::Snapshot& s)
@@ -30,7 +38,7 @@ std::string RetestStatusModel::bannerText(RetestPairing::State state)
 
 const RetestPairing::Snapshot& RetestStatusModel::snapshot() const
 {
-    // The shared pairing lives as long as the process; only a test drops it.
+    // A pairing gone before its card shows the empty snapshot.
     static const RetestPairing::Snapshot empty;
     return m_pairing ? m_pairing->snapshot() : empty;
 }

@@ -1,4 +1,4 @@
-// The retest status card's view model: the shared pairing's snapshot as the card's texts.
+// The retest status card's view model: the pairing's snapshot as the card's texts.
 #pragma once
 
 #include "retestpairing.h"
@@ -11,9 +11,11 @@
 
 #include <string>
 
+// `RetestStatus` in QML, over the app's pairing.
 class RetestStatusModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("RetestStatus is the card's model over the app's pairing.")
     // "NO_DATA", "NO_VALID_PAIR", "INSUFFICIENT_SAMPLE" or "OK".
     Q_PROPERTY(QString state READ state NOTIFY snapshotChanged)
     Q_PROPERTY(QString recordsLabel READ recordsLabel CONSTANT)
@@ -22,9 +24,11 @@ class RetestStatusModel : public QObject {
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY snapshotChanged)
 
 public:
-    // On the shared pairing, as every card in the app uses it.
-    explicit RetestStatusModel(QObject* parent = nullptr);
     explicit RetestStatusModel(RetestPairing& pairing, QObject* parent = nullptr);
+
+    // Makes `RetestStatus` in Pinewick.Records: each engine gets its own model over this pairing,
+    // which must outlive every engine. Once per process, before an engine loads the card.
+    static void registerSingleton(RetestPairing& pairing);
 
     // "<runs> 场 / <summary rows> 条科目汇总".
     static std::string recordsValue(const RetestPairing::Snapshot&);

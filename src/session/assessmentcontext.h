@@ -25,8 +25,8 @@ public:
     using CaptureSink = std::function<void(const std::string& subjectId, const CaptureComponents&)>;
 
     // The player may be null where nothing plays (tests). The clock gives the uptime of new results.
-    AssessmentContext(CandidateRef candidate, DeviceProfile device, SoundCuePlayer* sound,
-                      const Clock& clock = SystemClock::shared(), QObject* parent = nullptr);
+    AssessmentContext(CandidateRef candidate, DeviceProfile device, SoundCuePlayer* sound, const Clock& clock,
+                      QObject* parent = nullptr);
 
     const CandidateRef& candidate() const { return m_candidate; }
     const DeviceProfile& device() const { return m_device; }

@@ -63,21 +63,6 @@ CandidateFolders SessionPorts::candidateFolders() const
     };
 }
 
-SessionPorts SessionPorts::shared(Scheduler& scheduler, Random& random)
-{
-    return SessionPorts{
-        .clock = SystemClock::shared(),
-        .scheduler = scheduler,
-        .random = random,
-        .sound = &SoundCuePlayer::shared(),
-        .privacy = PrivacyStore::shared(),
-        .capture = RawCapture::shared(),
-        .documents = DocumentsWriter::shared(),
-        .bus = DomainEventBus::shared(),
-        .now = &Date::now,
-    };
-}
-
 CandidateRef freshCandidate(const SessionPorts& ports)
 {
     return freshCandidate(ports.random, ports.candidateFolders(), ports.now());
@@ -116,8 +101,8 @@ AssessmentSession::AssessmentSession(CandidateRef candidate, DeviceProfile devic
     , m_context(new AssessmentContext(candidate, device, m_ports.sound, m_ports.clock, this))
     , m_device(std::move(device))
 {
-    SubjectCatalog::registerAll();
-    m_plugins = pluginsSortedById(TaskRegistry::shared());
+    SubjectCatalog::registerAll(m_ports.registry);
+    m_plugins = pluginsSortedById(m_ports.registry);
 
     m_context->setOnSubjectFinish(weakly(QPointer<AssessmentSession>(this),
                                          [](AssessmentSession& session, const SubjectOutcome& outcome,

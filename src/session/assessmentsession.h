@@ -39,13 +39,11 @@ struct SessionPorts {
     RawCapture& capture;
     const DocumentsWriter& documents;  // the raw-record export; searched for candidate numbers
     DomainEventBus& bus;
+    TaskRegistry& registry;   // filled with the catalogue by the first session
     std::function<Date()> now = &Date::now;
 
     // The capture folder, the report archive and the Documents folder.
     CandidateFolders candidateFolders() const;
-
-    // The process's shared services with the app's scheduler and random source.
-    static SessionPorts shared(Scheduler& scheduler, Random& random);
 };
 
 // A new session's candidate: today's date and a number no earlier candidate in the ports' folders has.
@@ -90,8 +88,8 @@ public:
 
     using OutcomesById = std::map<std::string, SubjectOutcome>;
 
-    // Registers the catalogue once, takes the registry's plugins sorted by id, wires the context's
-    // hooks and finally moves to the given phase.
+    // Registers the catalogue in the ports' registry once, takes its plugins sorted by id, wires
+    // the context's hooks and finally moves to the given phase.
     AssessmentSession(CandidateRef candidate, DeviceProfile device, Phase phase, SessionPorts ports,
                       QObject* parent = nullptr);
     ~AssessmentSession() override;

@@ -12,13 +12,6 @@ namespace {
 // Searched in this order after the bundle folder itself.
 const char* const kSubfolders[] = {"Sounds", "Images", "Resources/Sounds", "Resources/Images"};
 
-QString defaultRoot()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
-}
-
 bool isFile(const QString& path)
 {
     return QFileInfo(path).isFile();
@@ -26,22 +19,14 @@ bool isFile(const QString& path)
 
 } // namespace
 
+QString AssetLocator::defaultRoot()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+}
+
 AssetLocator::AssetLocator(QString root) : m_root(std::move(root)) {}
-
-AssetLocator& AssetLocator::shared()
-{
-    // Never destroyed: image providers and sounds may still ask during shutdown.
-    static AssetLocator* locator = new AssetLocator(defaultRoot());
-    return *locator;
-}
-
-void AssetLocator::resetForTests(const QString& root)
-{
-    AssetLocator& locator = shared();
-    QMutexLocker lock(&locator.m_mutex);
-    locator.m_root = root;
-    locator.m_hits.clear();
-}
 
 std::optional<QString> AssetLocator::url(const QString& name, const QString& ext)
 {

@@ -14,10 +14,8 @@ class AssetLocator {
 public:
     explicit AssetLocator(QString root);
 
-    // The bundle beside the running executable.
-    static AssetLocator& shared();
-    // Points the shared locator at another bundle folder and forgets its cache. Tests only.
-    static void resetForTests(const QString& root);
+    // The "resources" folder beside the running executable; empty without an application object.
+    static QString defaultRoot();
 
     const QString& root() const { return m_root; }
 

@@ -7,102 +7,66 @@
 
 #include <cstdio>
 
-namespace {
-
-std::map<std::string, int>& countTable()
+void FeedbackDiagnostics::record(const std::string& cue)
 {
-    static std::map<std::string, int> table;
-    return table;
-}
-
-bool& trialFeedbackInstalled()
-{
-    static bool installed = false;
-    return installed;
-}
-
-} // namespace
-
-namespace FeedbackDiagnostics {
-
-void record(const std::string& cue)
-{
-    const int count = ++countTable()[cue];
+    const int count = ++m_counts[cue];
     const std::string line = "[Feedback] cue=" + cue + " count=" + std::to_string(count) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
 
-std::map<std::string, int> counts()
+TrialFeedback::TrialFeedback(SoundCuePlayer& player, FeedbackDiagnostics& diagnostics, TrialFeedbackPort& port)
+    : m_player(player), m_diagnostics(diagnostics), m_port(port), m_self(std::make_shared<TrialFeedback*>(this))
 {
-    return countTable();
 }
 
-void clear()
+TrialFeedback::~TrialFeedback()
 {
-    countTable().clear();
+    if (m_installed)
+        m_port.setHandler(nullptr);
 }
 
-} // namespace FeedbackDiagnostics
-
-namespace TrialFeedback {
-
-TrialFeedbackPort& sharedPort()
+void TrialFeedback::install()
 {
-    static TrialFeedbackPort port;
-    return port;
-}
-
-void install()
-{
-    if (trialFeedbackInstalled())
+    if (m_installed)
         return;
-    trialFeedbackInstalled() = true;
-    sharedPort().setHandler([](std::optional<bool> correct) {
+    m_installed = true;
+    std::weak_ptr<TrialFeedback*> weak = m_self;
+    m_port.setHandler([weak](std::optional<bool> correct) {
         // Posted to the application object: it lives on the main thread, and its queue outlasts every screen.
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [correct] { play(correct); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app,
+                [weak, correct] {
+                    if (auto self = weak.lock())
+                        (*self)->play(correct);
+                },
+                Qt::QueuedConnection);
     });
 }
 
-void play(std::optional<bool> correct)
+void TrialFeedback::play(std::optional<bool> correct)
 {
     const SoundCue cue = correct.value_or(false) ? SoundCue::trialCorrect : SoundCue::trialWrong;
-    SoundCuePlayer::shared().play(cue);
-    FeedbackDiagnostics::record(std::string(rawValue(cue)));
+    m_player.play(cue);
+    m_diagnostics.record(std::string(rawValue(cue)));
 }
 
-void resetForTests()
-{
-    trialFeedbackInstalled() = false;
-    sharedPort().setHandler(nullptr);
-}
-
-} // namespace TrialFeedback
-
-FeedbackSideEffect::FeedbackSideEffect(SoundCuePlayer& player, DomainEventBus& bus)
-    : m_player(player), m_bus(bus), m_self(std::make_shared<FeedbackSideEffect*>(this))
+FeedbackSideEffect::FeedbackSideEffect(SoundCuePlayer& player, DomainEventBus& bus, TrialFeedbackPort& port)
+    : m_player(player),
+      m_bus(bus),
+      m_trialFeedback(player, m_diagnostics, port),
+      m_self(std::make_shared<FeedbackSideEffect*>(this))
 {
 }
 
 FeedbackSideEffect::~FeedbackSideEffect() = default;
 
-FeedbackSideEffect& FeedbackSideEffect::shared()
-{
-    static FeedbackSideEffect* effect = new FeedbackSideEffect(SoundCuePlayer::shared());
-    return *effect;
-}
-
-void FeedbackSideEffect::resetForTests()
-{
-    shared().m_token.reset();
-}
-
 void FeedbackSideEffect::install()
 {
     if (m_token)
         return;
-    TrialFeedback::install();
+    m_trialFeedback.install();
     std::weak_ptr<FeedbackSideEffect*> weak = m_self;
     m_token = m_bus.subscribe([weak](const DomainEvent& event) {
         if (auto self = weak.lock())
@@ -114,10 +78,10 @@ void FeedbackSideEffect::handle(const DomainEvent& event)
 {
     if (std::holds_alternative<event::AssessmentStarted>(event)) {
         m_player.startBed();
-        FeedbackDiagnostics::record("bgm");
+        m_diagnostics.record("bgm");
     } else if (std::holds_alternative<event::AssessmentCompleted>(event) ||
                std::holds_alternative<event::DataErasureRequested>(event)) {
         m_player.stopBed();
-        FeedbackDiagnostics::record("bgm.stop");
+        m_diagnostics.record("bgm.stop");
     }
 }

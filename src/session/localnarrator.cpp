@@ -8,8 +8,6 @@
 const QString LocalNarrator::kPlayingStatus = QStringLiteral("正在播放科目解说");
 const QString LocalNarrator::kTextStatus = QStringLiteral("科目说明见下方文字");
 
-LocalNarrator::LocalNarrator(QObject* parent) : LocalNarrator(SoundCuePlayer::shared(), parent) {}
-
 LocalNarrator::LocalNarrator(SoundCuePlayer& player, QObject* parent) : QObject(parent), m_player(player) {}
 
 void LocalNarrator::narrate(const TaskPlugin& plugin)

@@ -16,9 +16,7 @@ public:
     static const QString kPlayingStatus;  // "正在播放科目解说"
     static const QString kTextStatus;     // "科目说明见下方文字"
 
-    // Over the shared sound-cue player.
-    explicit LocalNarrator(QObject* parent = nullptr);
-    LocalNarrator(SoundCuePlayer& player, QObject* parent = nullptr);
+    explicit LocalNarrator(SoundCuePlayer& player, QObject* parent = nullptr);
 
     QString narration() const { return m_narration; }
     QString status() const { return m_status; }

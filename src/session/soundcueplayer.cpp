@@ -8,12 +8,6 @@ namespace {
 
 const QString kWav = QStringLiteral("wav");
 
-SilentSoundOutput& silence()
-{
-    static SilentSoundOutput* output = new SilentSoundOutput;
-    return *output;
-}
-
 // Replaces a clip: the old one stops before it goes.
 void replace(std::unique_ptr<SoundClip>& slot, std::unique_ptr<SoundClip> next)
 {
@@ -24,7 +18,7 @@ void replace(std::unique_ptr<SoundClip>& slot, std::unique_ptr<SoundClip> next)
 
 } // namespace
 
-SoundCuePlayer::SoundCuePlayer(AssetLocator& assets, SoundOutput& output) : m_assets(&assets), m_output(&output) {}
+SoundCuePlayer::SoundCuePlayer(AssetLocator& assets, SoundOutput& output) : m_assets(assets), m_output(output) {}
 
 SoundCuePlayer::~SoundCuePlayer()
 {
@@ -32,47 +26,12 @@ SoundCuePlayer::~SoundCuePlayer()
     replace(m_bgm, nullptr);
 }
 
-SoundCuePlayer& SoundCuePlayer::shared()
-{
-    // Never destroyed: it lives until the process ends, and its clips must not outlive the app object.
-    static SoundCuePlayer* player = new SoundCuePlayer(AssetLocator::shared(), silence());
-    return *player;
-}
-
-void SoundCuePlayer::setSharedOutput(SoundOutput& output)
-{
-    SoundCuePlayer& player = shared();
-    player.reset(*player.m_assets, output);
-}
-
-void SoundCuePlayer::resetForTests(AssetLocator& assets, SoundOutput& output)
-{
-    shared().reset(assets, output);
-}
-
-void SoundCuePlayer::resetForTests()
-{
-    shared().reset(AssetLocator::shared(), silence());
-}
-
-void SoundCuePlayer::reset(AssetLocator& assets, SoundOutput& output)
-{
-    // Clips belong to the output that made them, so they go before it changes.
-    replace(m_voice, nullptr);
-    replace(m_bgm, nullptr);
-    m_cache.clear();
-    m_assets = &assets;
-    m_output = &output;
-    m_measuring = false;
-    m_enabled = true;
-}
-
 std::unique_ptr<SoundClip> SoundCuePlayer::open(const QString& name)
 {
-    const std::optional<QString> path = m_assets->url(name, kWav);
+    const std::optional<QString> path = m_assets.url(name, kWav);
     if (!path || !readWavHeader(*path))
         return nullptr;
-    return m_output->open(*path);
+    return m_output.open(*path);
 }
 
 std::unique_ptr<SoundClip> SoundCuePlayer::openClip(const QString& name)
@@ -84,7 +43,7 @@ SoundClip* SoundCuePlayer::player(SoundCue cue)
 {
     const QString name = QString::fromUtf8(rawValue(cue));
     // The file is looked for first, so a cue whose file has gone is silent even with a kept clip.
-    if (!m_assets->url(name, kWav))
+    if (!m_assets.url(name, kWav))
         return nullptr;
     if (auto kept = m_cache.find(cue); kept != m_cache.end())
         return kept->second.get();

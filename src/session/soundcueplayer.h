@@ -23,17 +23,6 @@ public:
     SoundCuePlayer(const SoundCuePlayer&) = delete;
     SoundCuePlayer& operator=(const SoundCuePlayer&) = delete;
 
-    // Plays through the output given to setSharedOutput, silent until then, over the shared bundle.
-    static SoundCuePlayer& shared();
-    // The app hands over its output once at start-up, before anything plays; it must live until the
-    // process ends (a static in main), since the shared player is never destroyed.
-    static void setSharedOutput(SoundOutput& output);
-    // Drops every clip and starts the shared player afresh on these ports; a test that passes its
-    // own must call the plain form before they go. Tests only.
-    static void resetForTests(AssetLocator& assets, SoundOutput& output);
-    // Back to the shared bundle and silence.
-    static void resetForTests();
-
     // The prepared clip of the cue's file, kept once made; none while the file is missing or unplayable.
     SoundClip* player(SoundCue cue);
     // Plays the cue from its start when enabled; a cue still sounding is cut and restarted.
@@ -59,13 +48,12 @@ public:
     bool hasVoice() const { return m_voice != nullptr; }
 
 private:
-    void reset(AssetLocator& assets, SoundOutput& output);
     // A new clip of a playable WAV, or null.
     std::unique_ptr<SoundClip> open(const QString& name);
     float bedLevel() const { return m_measuring ? 0.0f : kBedVolume; }
 
-    AssetLocator* m_assets;
-    SoundOutput* m_output;
+    AssetLocator& m_assets;
+    SoundOutput& m_output;
     std::map<SoundCue, std::unique_ptr<SoundClip>> m_cache;
     std::unique_ptr<SoundClip> m_bgm;
     std::unique_ptr<SoundClip> m_voice;

@@ -79,7 +79,6 @@ TaskStage {
                 text: "→"
                 typeScale: "title2"
                 color: DS.palette.ink3
-                Accessible.ignored: true
             }
             GlyphCell {
                 objectName: "question"

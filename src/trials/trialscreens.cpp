@@ -2,10 +2,15 @@
 
 #include "audiopanmodel.h"
 #include "bimanualmodel.h"
+#include "boardrecallmodel.h"
+#include "dotselectmodel.h"
+#include "dualtaskmodel.h"
 #include "gridmodel.h"
+#include "interferencemodel.h"
 #include "patternmodel.h"
 #include "rhythmmodel.h"
 #include "rotationmodel.h"
+#include "sequencemodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
 
@@ -33,16 +38,16 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", nullptr},
     {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
     {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
-    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", nullptr},
+    {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
-    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", nullptr},
-    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", nullptr},
+    {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
+    {TrialScreen::board, "board", kTick, "BoardRecallTrialView", &BoardRecallModel::make},
     {TrialScreen::pattern, "pattern", kTick, "PatternTrialView", &PatternModel::make},
     {TrialScreen::rotation, "rotation", kTick, "RotationTrialView", &RotationModel::make},
     {TrialScreen::rhythm, "rhythm", kFastTick, "RhythmTrialView", &RhythmModel::make},
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
-    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", nullptr},
-    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", nullptr},
+    {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", &DualTaskModel::make},
+    {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", &InterferenceModel::make},
     {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
     {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", nullptr},
 }};

@@ -2,6 +2,7 @@
 
 #include "documentswriter.h"
 #include "reportarchive.h"
+#include "subject.h"
 #include "testfiles.h"
 
 #include <QDateTime>
@@ -17,8 +18,10 @@ struct Folders {
     QTemporaryDir root;
     QString reports = root.filePath(QStringLiteral("Pinewick/reports"));
     DocumentsWriter documents{root.filePath(QStringLiteral("Documents"))};
+    TaskRegistry registry;
+    DomainEventBus bus;
     // Writes at once: no main loop to defer to.
-    ReportArchive archive{reports, {}, [](std::function<void()> work) { work(); }};
+    ReportArchive archive{reports, registry, {}, bus, [](std::function<void()> work) { work(); }};
 
     Folders() { QDir().mkpath(reports); }
 

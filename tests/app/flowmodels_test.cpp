@@ -85,7 +85,7 @@ TEST(ArchiveCardModel, FollowsTheArchiveAndCopiesWhatItHoldsAtTheTap)
 {
     SessionHarness h;
     const QString reports = h.appPath(QStringLiteral("reports"));
-    ReportArchive archive(reports, {}, [](std::function<void()> work) { work(); });
+    ReportArchive archive(reports, h.registry, {}, h.bus, [](std::function<void()> work) { work(); });
     ArchiveCardModel card(archive, h.documents);
     QSignalSpy changed(&card, &ArchiveCardModel::changed);
     EXPECT_FALSE(card.hasReport());
@@ -185,9 +185,7 @@ TEST(DomainSidebarModel, NoJumpWhileASubjectIsRunning)
 
 class SettingsSheetTest : public ::testing::Test {
 protected:
-    void SetUp() override { A11yPrefs::shared().resetForTests(); }
-    void TearDown() override { A11yPrefs::shared().resetForTests(); }
-
+    A11yPrefs prefs;
     std::vector<QUrl> opened;
     OutsideLinks::Opener opener = [this](const QUrl& url) {
         opened.push_back(url);
@@ -197,7 +195,6 @@ protected:
 
 TEST_F(SettingsSheetTest, SwitchesChangeTheOneSetOfDisplayPreferences)
 {
-    A11yPrefs& prefs = A11yPrefs::shared();
     SettingsSheetModel settings(prefs, opener);
     EXPECT_FALSE(settings.largeText());
     EXPECT_TRUE(settings.motion());
@@ -213,7 +210,7 @@ TEST_F(SettingsSheetTest, SwitchesChangeTheOneSetOfDisplayPreferences)
     EXPECT_TRUE(prefs.largeText());
 
     // The launch preset "reduce" shows as motion off; a change elsewhere shows in the sheet.
-    prefs.resetForTests();
+    prefs.setReduceMotion(false);
     QSignalSpy motion(&settings, &SettingsSheetModel::motionChanged);
     prefs.setReduceMotion(true);
     EXPECT_FALSE(settings.motion());
@@ -222,7 +219,7 @@ TEST_F(SettingsSheetTest, SwitchesChangeTheOneSetOfDisplayPreferences)
 
 TEST_F(SettingsSheetTest, LegalSheetsOpenAndCloseAndTheContactPageOpensOutside)
 {
-    SettingsSheetModel settings(A11yPrefs::shared(), opener);
+    SettingsSheetModel settings(prefs, opener);
     EXPECT_EQ(settings.legal(), "");
     settings.showLegal(QStringLiteral("privacy"));
     EXPECT_EQ(settings.legal(), "privacy");
@@ -257,7 +254,7 @@ TEST_F(SettingsSheetTest, LegalSheetsOpenAndCloseAndTheContactPageOpensOutside)
 
 TEST_F(SettingsSheetTest, NoBrowserAndNoLicenceAddressBreakNothing)
 {
-    SettingsSheetModel settings(A11yPrefs::shared(), [](const QUrl&) { return false; });
+    SettingsSheetModel settings(prefs, [](const QUrl&) { return false; });
     EXPECT_FALSE(settings.openContact());
     LegalSheetModel broken(opener, QUrl(QStringLiteral("not a web address")));
     broken.setDoc(LegalDoc::terms);

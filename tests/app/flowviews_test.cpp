@@ -14,6 +14,7 @@
 #include "sessionharness.h"
 #include "sessiontrialports.h"
 #include "settingsmodel.h"
+#include "sideeffects.h"
 #include "sidebarmodel.h"
 #include "testfiles.h"
 #include "viewharness.h"
@@ -73,32 +74,46 @@ void press(ViewHarness& view, const char* name, bool accessible)
 struct Root {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
-    TrialFeedbackPort feedback;
     std::vector<QUrl> opened;
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<PageRouter> pages;
-    SettingsSheetModel settings{A11yPrefs::shared(), [this](const QUrl& url) {
-                                    opened.push_back(url);
-                                    return false;
-                                }};
+    SideEffects sideEffects{{harness.erasure, harness.reports, harness.capture, harness.pairing, harness.feedback}};
+    std::unique_ptr<SettingsSheetModel> settings;
     std::unique_ptr<DomainSidebarModel> sidebar;
     ViewHarness view;
     bool loaded = false;
 
     Root(Phase phase, QSize size)
     {
-        A11yPrefs::shared().resetForTests();
         session = harness.makeSession(phase);
-        pages = std::make_unique<PageRouter>(PagePorts{*session, trialPortsOn(harness, frames, feedback), harness.reports});
+        pages = std::make_unique<PageRouter>(
+            PagePorts{*session, trialPortsOn(harness, frames, harness.trialFeedback), harness.reports});
+        // The sheet works on the preferences the views draw by, the test entry's one instance.
+        settings = std::make_unique<SettingsSheetModel>(prefs(), [this](const QUrl& url) {
+            opened.push_back(url);
+            return false;
+        });
         sidebar = std::make_unique<DomainSidebarModel>(*session);
         loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
                            {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                             {QStringLiteral("pages"), QVariant::fromValue(pages.get())},
-                            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)},
+                            {QStringLiteral("settings"), QVariant::fromValue(settings.get())},
                             {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())}},
                            size);
     }
-    ~Root() { A11yPrefs::shared().resetForTests(); }
+    ~Root() { resetPrefs(prefs()); }
+
+    A11yPrefs& prefs()
+    {
+        return *view.engine().singletonInstance<A11yPrefs*>(qmlTypeId("Pinewick.Design", 1, 0, "A11yPrefs"));
+    }
+    static void resetPrefs(A11yPrefs& p)
+    {
+        p.setLargeText(false);
+        p.setReduceMotion(false);
+        p.setLightAppearance(false);
+    }
 };
 
 } // namespace
@@ -349,16 +364,16 @@ TEST(SettingsSheetView, SwitchesActAtOnceAndTheTermsOpenOverTheSheet)
     EXPECT_EQ(textOf(root.view, "sheetTitle"), "界面设置");
 
     press(root.view, "lightAppearance", true);
-    EXPECT_TRUE(A11yPrefs::shared().lightAppearance());
+    EXPECT_TRUE(root.prefs().lightAppearance());
     QObject* ds = root.view.engine().singletonInstance<QObject*>(qmlTypeId("Pinewick.Design", 1, 0, "DS"));
     ASSERT_NE(ds, nullptr);
     EXPECT_FALSE(ds->property("dark").toBool());
     QQuickItem* motion = anywhere(root.view, "motion");
     root.view.tap(findItem(motion, QStringLiteral("switch")));
-    EXPECT_TRUE(A11yPrefs::shared().reduceMotion());
+    EXPECT_TRUE(root.prefs().reduceMotion());
 
     press(root.view, "terms", false);
-    EXPECT_EQ(root.settings.legal(), "terms");
+    EXPECT_EQ(root.settings->legal(), "terms");
     EXPECT_EQ(textOf(root.view, "company"), "澄岚科技有限公司");
     EXPECT_EQ(textOf(root.view, "paragraph0").left(6), "「青橙棱镜」");
     EXPECT_EQ(root.view.accessibilityProblems(), std::vector<std::string>{});
@@ -366,12 +381,12 @@ TEST(SettingsSheetView, SwitchesActAtOnceAndTheTermsOpenOverTheSheet)
     ASSERT_EQ(root.opened.size(), 1u);
 
     // "完成" of the legal sheet returns to the settings sheet; its own "完成" closes it.
-    root.settings.closeLegal();
+    root.settings->closeLegal();
     root.view.settle();
     press(root.view, "privacy", false);
-    EXPECT_EQ(root.settings.legal(), "privacy");
+    EXPECT_EQ(root.settings->legal(), "privacy");
     EXPECT_FALSE(anywhere(root.view, "licenceLink")->isVisible());
-    root.settings.closeLegal();
+    root.settings->closeLegal();
     root.view.settle();
     press(root.view, "contact", true);
     EXPECT_EQ(root.opened.size(), 2u);

@@ -11,8 +11,9 @@ namespace {
 // The catalogue's eighteen subjects with a raw value for all but the skipped ones.
 Scorecard card(std::initializer_list<const char*> skipped, bool usable = true)
 {
-    SubjectCatalog::registerAll();
-    const std::vector<PluginPtr> plugins = pluginsSortedById(TaskRegistry::shared());
+    TaskRegistry registry;
+    SubjectCatalog::registerAll(registry);
+    const std::vector<PluginPtr> plugins = pluginsSortedById(registry);
     ScorecardBuilder::OutcomesById outcomes;
     for (const PluginPtr& plugin : plugins) {
         if (std::find(skipped.begin(), skipped.end(), plugin->id()) != skipped.end())

@@ -9,11 +9,21 @@
 
 namespace {
 
+// The catalogue's subjects in a registry of their own, which judges the rows by their directions.
+const TaskRegistry& registry()
+{
+    static const TaskRegistry filled = [] {
+        TaskRegistry r;
+        SubjectCatalog::registerAll(r);
+        return r;
+    }();
+    return filled;
+}
+
 // The catalogue's subjects, as a session orders them.
 std::vector<PluginPtr> catalogue()
 {
-    SubjectCatalog::registerAll();
-    return pluginsSortedById(TaskRegistry::shared());
+    return pluginsSortedById(registry());
 }
 
 SubjectOutcome outcome(const std::string& id, std::optional<double> raw, const std::string& unit)
@@ -52,7 +62,7 @@ TEST(ReportTexts, SubjectRowShowsTheRawValueToOneDecimalAndTheLineWhole)
     for (ReferenceLine& line : c.lines)
         if (line.subjectId == "B2")
             line.value = 300;
-    const ReportTexts::SubjectRow row = ReportTexts::subjectRow(rowOf(c, "B2"), c);
+    const ReportTexts::SubjectRow row = ReportTexts::subjectRow(rowOf(c, "B2"), c, registry());
     EXPECT_EQ(row.measured, "实测 250.0 ms");
     EXPECT_EQ(row.reference, "参考线 300 ms");
     EXPECT_EQ(row.judgement, "达成");
@@ -68,19 +78,19 @@ TEST(ReportTexts, MissingValuesAndLinesShowDashesAndNoBar)
     // A1 has no outcome; B1 is slower than its line; D1 loses its reference line.
     std::erase_if(c.lines, [](const ReferenceLine& line) { return line.subjectId == "D1"; });
 
-    const ReportTexts::SubjectRow unmeasured = ReportTexts::subjectRow(rowOf(c, "A1"), c);
+    const ReportTexts::SubjectRow unmeasured = ReportTexts::subjectRow(rowOf(c, "A1"), c, registry());
     EXPECT_EQ(unmeasured.measured, "实测 —");
     EXPECT_EQ(unmeasured.judgement, "未测");
     EXPECT_EQ(unmeasured.judgementRole, "ink3");
     EXPECT_FALSE(unmeasured.barBand);
     EXPECT_EQ(unmeasured.barHex, "");
 
-    const ReportTexts::SubjectRow below = ReportTexts::subjectRow(rowOf(c, "B1"), c);
+    const ReportTexts::SubjectRow below = ReportTexts::subjectRow(rowOf(c, "B1"), c, registry());
     EXPECT_EQ(below.judgement, "未达成");
     EXPECT_EQ(below.judgementRole, "warn");
     EXPECT_EQ(below.reference, "参考线 430 ms");
 
-    const ReportTexts::SubjectRow lineless = ReportTexts::subjectRow(rowOf(c, "D1"), c);
+    const ReportTexts::SubjectRow lineless = ReportTexts::subjectRow(rowOf(c, "D1"), c, registry());
     EXPECT_EQ(lineless.reference, "参考线 —");
     EXPECT_EQ(lineless.judgement, "未测");
     EXPECT_EQ(lineless.measured, "实测 50.0 %");
@@ -91,7 +101,7 @@ TEST(ReportTexts, MissingValuesAndLinesShowDashesAndNoBar)
 TEST(ReportTexts, ANotANumberRawValueIsNoMeasurementToShow)
 {
     Scorecard c = card({{"A1", outcome("A1", std::numeric_limits<double>::quiet_NaN(), "s")}});
-    const ReportTexts::SubjectRow row = ReportTexts::subjectRow(rowOf(c, "A1"), c);
+    const ReportTexts::SubjectRow row = ReportTexts::subjectRow(rowOf(c, "A1"), c, registry());
     EXPECT_EQ(row.measured, "实测 —");
     EXPECT_FALSE(row.barBand);
 }
@@ -112,7 +122,7 @@ TEST(ReportTexts, EachBandHasItsBarColour)
         const double step = cuts[1] - cuts[0];
         const double raw = i == 0 ? cuts[0] - step : i == 4 ? cuts[3] + step : (cuts[i - 1] + cuts[i]) / 2;
         Scorecard s = card({{"A1", outcome("A1", raw, "s")}});
-        EXPECT_EQ(ReportTexts::subjectRow(rowOf(s, "A1"), s).barHex, c.hex);
+        EXPECT_EQ(ReportTexts::subjectRow(rowOf(s, "A1"), s, registry()).barHex, c.hex);
     }
 }
 
@@ -162,7 +172,7 @@ TEST(ReportTexts, DomainRatioTextRoundsWhileItsSpokenLabelTruncates)
 
 TEST(ReportTexts, EveryDomainHasARowEvenWithoutSubjectsOrValues)
 {
-    const std::vector<ReportTexts::DomainRow> rows = ReportTexts::domainRows(card({}));
+    const std::vector<ReportTexts::DomainRow> rows = ReportTexts::domainRows(card({}), registry());
     ASSERT_EQ(rows.size(), kAllDomains.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].domain, kAllDomains[i]);

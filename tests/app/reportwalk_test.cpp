@@ -38,7 +38,7 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     SessionHarness h;
     // The archive's own handler works on the shared archive; the harness's writes at once when
     // the assessment completes, there being no main loop to defer to.
-    DomainEventBus::shared().subscribe([&](const DomainEvent& e) {
+    h.bus.subscribe([&](const DomainEvent& e) {
         if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
             h.reports.write(done->scorecard);
     });
@@ -109,7 +109,7 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     const QString csv = documents.filePath(QString::fromStdString("选拔成绩单-" + card.candidate.id + ".csv"));
     const QString html = documents.filePath(QFileInfo(*archived).fileName());
     EXPECT_EQ(contentOf(json).toStdString(), session.exportJSON());
-    EXPECT_EQ(contentOf(csv).toStdString(), ScorecardBuilder::csv(card));
+    EXPECT_EQ(contentOf(csv).toStdString(), ScorecardBuilder::csv(card, h.registry));
     EXPECT_EQ(contentOf(html), contentOf(*archived));
     EXPECT_EQ(strictCsvCheck(csv), "");
     const Json exported = Json::parse(contentOf(json).toStdString());

@@ -1,14 +1,6 @@
 #include "rootmodel.h"
 
-#include "eventbus.h"
-#include "feedback.h"
-#include "privacystore.h"
-#include "rawcapture.h"
-#include "reportarchive.h"
-#include "retestpairing.h"
-
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,35 +73,4 @@ TEST(RootModel, TheSettingsSheetCannotBeOpenWhileRunning)
     EXPECT_FALSE(root.showSettings());
     root.setShowSettings(true);
     EXPECT_FALSE(root.showSettings());
-}
-
-TEST(RootModel, ShowingTheRootAgainRegistersNothingMore)
-{
-    QTemporaryDir folder;
-    PrivacyStore::resetForTests(folder.path());
-    RawCapture::resetForTests();
-    RetestPairing::resetForTests();
-    ReportArchive::resetForTests();
-    ErasureSideEffect::resetForTests();
-    DomainEventBus::shared().resetForTests();
-    FeedbackSideEffect::resetForTests();
-    TrialFeedback::resetForTests();
-    RootModel root;
-    root.installSideEffects();
-    const size_t once = DomainEventBus::shared().handlerCount();
-    // The erasure side effect, the report archive, raw capture, retest pairing, the sound feedback.
-    EXPECT_EQ(once, 5u);
-    EXPECT_TRUE(RetestPairing::shared().subscribed());
-    EXPECT_TRUE(ErasureSideEffect::shared().token());
-    EXPECT_TRUE(TrialFeedback::sharedPort().hasHandler());
-    root.installSideEffects();
-    RootModel().installSideEffects();
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), once);
-    FeedbackSideEffect::resetForTests();
-    TrialFeedback::resetForTests();
-    ErasureSideEffect::resetForTests();
-    ReportArchive::resetForTests();
-    RawCapture::resetForTests();
-    RetestPairing::resetForTests();
-    DomainEventBus::shared().resetForTests();
 }

@@ -9,6 +9,7 @@
 #include "sessionharness.h"
 #include "sessiontrialports.h"
 #include "viewharness.h"
+#include "sideeffects.h"
 
 #include <QQmlExtensionPlugin>
 
@@ -31,10 +32,11 @@ using Phase = AssessmentSession::Phase;
 struct Shown {
     SessionHarness harness;
     FakeFrames frames{harness.clock};
-    TrialFeedbackPort feedback;
+    SideEffects sideEffects{{harness.erasure, harness.reports, harness.capture, harness.pairing, harness.feedback}};
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<PageRouter> pages;
-    SettingsSheetModel settings{A11yPrefs::shared(), [](const QUrl&) { return false; }};
+    A11yPrefs prefs;
+    SettingsSheetModel settings{prefs, [](const QUrl&) { return false; }};
     std::unique_ptr<DomainSidebarModel> sidebar;
     ViewHarness view;
     bool loaded = false;
@@ -44,11 +46,12 @@ struct Shown {
         session = phase == Phase::running ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
                                           : harness.makeSession(phase);
         pages = std::make_unique<PageRouter>(
-            PagePorts{*session, trialPortsOn(harness, frames, feedback), harness.reports});
+            PagePorts{*session, trialPortsOn(harness, frames, harness.trialFeedback), harness.reports});
         sidebar = std::make_unique<DomainSidebarModel>(*session);
         loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
                            {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                             {QStringLiteral("pages"), QVariant::fromValue(pages.get())},
+                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)},
                             {QStringLiteral("settings"), QVariant::fromValue(&settings)},
                             {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())}},
                            size);

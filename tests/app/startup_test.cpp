@@ -19,18 +19,13 @@ StartUpChecks checks(bool scoring, bool retest, bool frameTiming)
 
 struct Launched {
     SessionHarness harness;
+    A11yPrefs prefs;
     StartUp start;
 
     explicit Launched(std::vector<std::string> arguments, StartUpChecks c = checks(true, true, true))
     {
-        A11yPrefs::shared().resetForTests();
         arguments.insert(arguments.begin(), "/opt/pinewick/pinewick");
-        start = startUp(arguments, harness.ports(), A11yPrefs::shared(), c);
-    }
-    ~Launched()
-    {
-        start.session.reset();
-        A11yPrefs::shared().resetForTests();
+        start = startUp(arguments, harness.ports(), prefs, c);
     }
     AssessmentSession& session() { return *start.session; }
     std::string currentId()
@@ -107,15 +102,15 @@ TEST(StartUp, TheA11yPresetIsAppliedBeforeTheSession)
 {
     {
         Launched l({"--a11y=all"});
-        EXPECT_TRUE(A11yPrefs::shared().largeText());
-        EXPECT_TRUE(A11yPrefs::shared().lightAppearance());
-        EXPECT_TRUE(A11yPrefs::shared().reduceMotion());
-        EXPECT_FALSE(A11yPrefs::shared().highContrast());
+        EXPECT_TRUE(l.prefs.largeText());
+        EXPECT_TRUE(l.prefs.lightAppearance());
+        EXPECT_TRUE(l.prefs.reduceMotion());
+        EXPECT_FALSE(l.prefs.highContrast());
     }
     {
         Launched l({"--a11y=large,light"});
-        EXPECT_FALSE(A11yPrefs::shared().largeText());
-        EXPECT_FALSE(A11yPrefs::shared().lightAppearance());
+        EXPECT_FALSE(l.prefs.largeText());
+        EXPECT_FALSE(l.prefs.lightAppearance());
     }
 }
 

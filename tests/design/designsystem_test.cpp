@@ -13,9 +13,7 @@ namespace {
 
 class DesignSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override { A11yPrefs::shared().resetForTests(); }
-    void TearDown() override { A11yPrefs::shared().resetForTests(); }
-    A11yPrefs& prefs = A11yPrefs::shared();
+    A11yPrefs prefs;
 };
 
 } // namespace
@@ -139,7 +137,7 @@ TEST(BundleImagesTest, AFileThatIsNoImageIsNotReadable)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not an image");
     broken.close();
-    BundleImages& images = BundleImages::shared();
+    BundleImages images;
     images.setLookup([&dir](const QString& name) -> std::optional<QString> {
         const QString file = dir.filePath(name + ".png");
         return QFile::exists(file) ? std::optional<QString>(file) : std::nullopt;
@@ -148,13 +146,11 @@ TEST(BundleImagesTest, AFileThatIsNoImageIsNotReadable)
     EXPECT_TRUE(images.has("broken"));
     EXPECT_FALSE(images.readable("broken"));
     EXPECT_FALSE(images.readable("missing"));
-    images.resetForTests();
 }
 
 TEST(BundleImagesTest, MissingLookupOrFileGivesNoUrl)
 {
-    BundleImages& images = BundleImages::shared();
-    images.resetForTests();
+    BundleImages images;
     EXPECT_TRUE(images.url("cine-arena").isEmpty());
 
     images.setLookup([](const QString& name) -> std::optional<QString> {
@@ -166,5 +162,4 @@ TEST(BundleImagesTest, MissingLookupOrFileGivesNoUrl)
     EXPECT_TRUE(images.has("cine-arena"));
     EXPECT_FALSE(images.has("cine-hud"));
     EXPECT_FALSE(images.has(""));
-    images.resetForTests();
 }

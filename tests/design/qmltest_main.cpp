@@ -1,7 +1,8 @@
-// Qt Quick Test entry for the design components: software rendering and fixture images. Each test
-// case fails on any warning (DesignTestCase).
+// Qt Quick Test entry for the design components: software rendering, the design's singletons and
+// fixture images. Each test case fails on any warning (DesignTestCase).
 #include "a11yprefs.h"
 #include "bundleimages.h"
+#include "designsystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,13 @@ public slots:
         if (broken.open(QIODevice::WriteOnly))
             broken.write("not an image");
         const QString root = m_dir.path();
-        BundleImages::shared().setLookup([root](const QString& name) -> std::optional<QString> {
+        m_images.setLookup([root](const QString& name) -> std::optional<QString> {
             const QString file = QDir(root).filePath(name + ".png");
             if (QFile::exists(file))
                 return file;
             return std::nullopt;
         });
+        DesignSystem::registerSingletons(m_prefs, m_images);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -43,10 +45,10 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
-    void cleanupTestCase() { A11yPrefs::shared().resetForTests(); }
-
 private:
     QTemporaryDir m_dir;
+    A11yPrefs m_prefs;
+    BundleImages m_images;
 };
 
 } // namespace

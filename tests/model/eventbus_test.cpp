@@ -7,9 +7,10 @@ namespace {
 
 class EventBusTest : public ::testing::Test {
 protected:
-    void SetUp() override { bus().resetForTests(); }
-    void TearDown() override { bus().resetForTests(); }
-    static DomainEventBus& bus() { return DomainEventBus::shared(); }
+    DomainEventBus& bus() { return m_bus; }
+
+private:
+    DomainEventBus m_bus;
 };
 
 const DomainEvent kErase = event::DataErasureRequested{"C-261215-1234"};

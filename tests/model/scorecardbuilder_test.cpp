@@ -391,15 +391,14 @@ TEST(ScorecardCatalogue, TranscriptMatchesTheFixtureByteForByte)
     EXPECT_EQ(ScorecardBuilder::csv(card, catalogue.registry), fixture.readAll().toStdString());
 }
 
-TEST(ScorecardCatalogue, TheSharedRegistryIsTheDefault)
+TEST(ScorecardCatalogue, ARegistryTheCatalogueFilledJudgesAsTheCatalogue)
 {
-    TaskRegistry::shared().resetForTests();
-    SubjectCatalog::registerAll();
+    TaskRegistry registered;
+    SubjectCatalog::registerAll(registered);
     const Catalogue catalogue;
     const Scorecard card = catalogue.card({{"D1", 60.0}});
     const RawScoreRow& d1 = rowOf(card, "D1");
-    EXPECT_EQ(ScorecardBuilder::judgement(d1, card), false);
-    EXPECT_DOUBLE_EQ(*ScorecardBuilder::ratio(d1, card), 0.8);
-    EXPECT_EQ(ScorecardBuilder::csv(card), ScorecardBuilder::csv(card, catalogue.registry));
-    TaskRegistry::shared().resetForTests();
+    EXPECT_EQ(ScorecardBuilder::judgement(d1, card, registered), false);
+    EXPECT_DOUBLE_EQ(*ScorecardBuilder::ratio(d1, card, registered), 0.8);
+    EXPECT_EQ(ScorecardBuilder::csv(card, registered), ScorecardBuilder::csv(card, catalogue.registry));
 }

@@ -92,14 +92,13 @@ TEST_F(ScoringContractCheck, BundledContractPasses)
     }
 }
 
-// The line the app prints at start-up, with the real catalogue in the shared registry.
+// The line the app prints at start-up, with the real catalogue in the registry.
 TEST(ScoringContractStartUp, BundledContractMatchesTheCatalogue)
 {
-    TaskRegistry::shared().resetForTests();
-    SubjectCatalog::registerAll();
-    EXPECT_EQ(ScoringContract::consoleLine(ScoringContract::selfCheck(bundledContractPath())),
+    TaskRegistry registry;
+    SubjectCatalog::registerAll(registry);
+    EXPECT_EQ(ScoringContract::consoleLine(ScoringContract::selfCheck(bundledContractPath(), registry)),
               std::string("[ScoringContract] PASS · ") + kPass);
-    TaskRegistry::shared().resetForTests();
 }
 
 TEST_F(ScoringContractCheck, FindingsOfEachTestInTheirOrder)

@@ -155,8 +155,7 @@ private:
 
 class TaskRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { TaskRegistry::shared().resetForTests(); }
-    void TearDown() override { TaskRegistry::shared().resetForTests(); }
+    TaskRegistry registry;
 };
 
 } // namespace
@@ -247,17 +246,16 @@ TEST_F(TaskRegistryTest, TheThreeOrdersOfTheSubjects)
                                            "E2", "F1", "F2", "G1", "H2", "J1", "L1", "M1", "N1"};
     EXPECT_EQ(gradeOrder, byId);
 
-    SubjectCatalog::registerAll();
-    EXPECT_EQ(ids(pluginsSortedById(TaskRegistry::shared())), byId);
+    SubjectCatalog::registerAll(registry);
+    EXPECT_EQ(ids(pluginsSortedById(registry)), byId);
 }
 
 TEST_F(TaskRegistryTest, RegisteringTheCatalogueTwiceLeavesTheFirstEighteen)
 {
-    SubjectCatalog::registerAll();
-    TaskRegistry& registry = TaskRegistry::shared();
+    SubjectCatalog::registerAll(registry);
     ASSERT_EQ(registry.size(), 18u);
     const PluginPtr firstA1 = registry.plugin("A1");
-    SubjectCatalog::registerAll();
+    SubjectCatalog::registerAll(registry);
     EXPECT_EQ(registry.size(), 18u);
     EXPECT_EQ(registry.plugin("A1"), firstA1);
     EXPECT_EQ(registry.plugin("M1")->name(), "左右声道二择一");
@@ -267,9 +265,8 @@ TEST_F(TaskRegistryTest, RegisteringTheCatalogueTwiceLeavesTheFirstEighteen)
 
 TEST_F(TaskRegistryTest, OneForeignPluginBlocksTheWholeCatalogue)
 {
-    TaskRegistry& registry = TaskRegistry::shared();
     registry.registerPlugin(std::make_shared<ForeignPlugin>("A1"));
-    SubjectCatalog::registerAll();
+    SubjectCatalog::registerAll(registry);
     EXPECT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry.plugin("A1")->name(), "外来");
     EXPECT_EQ(registry.plugin("A2"), nullptr);
@@ -277,7 +274,6 @@ TEST_F(TaskRegistryTest, OneForeignPluginBlocksTheWholeCatalogue)
 
 TEST_F(TaskRegistryTest, ASecondPluginWithTheSameIdReplacesTheFirst)
 {
-    TaskRegistry& registry = TaskRegistry::shared();
     registry.registerPlugin(std::make_shared<ForeignPlugin>("X1", "先"));
     registry.registerPlugin(std::make_shared<ForeignPlugin>("X1", "后"));
     EXPECT_EQ(registry.size(), 1u);

@@ -54,11 +54,3 @@ TEST_F(DocumentsWriterTest, NoFolderOrAnUnusableOneWritesNothing)
     blocked.write("x", "a.csv");
     EXPECT_EQ(contentOf(documents()), "plain file");
 }
-
-TEST_F(DocumentsWriterTest, TheSharedWriterIsTheOneWriteToDocumentsUses)
-{
-    EXPECT_EQ(DocumentsWriter::defaultFolder(), DocumentsWriter::shared().folder());
-    DocumentsWriter::resetForTests(documents());
-    writeToDocuments("a,b\n", "选拔成绩单-C-1.csv");
-    EXPECT_EQ(contentOf(documents() + "/选拔成绩单-C-1.csv"), "a,b\n");
-}

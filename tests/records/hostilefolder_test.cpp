@@ -2,12 +2,14 @@
 // finishes at once and takes the entry for an unreadable file. Hanging here is caught by the
 // tests' time-out.
 #include "capturefixture.h"
+#include "eventbus.h"
 #include "hostilefiles.h"
 #include "privacystore.h"
 #include "rawcapture.h"
 #include "regularfile.h"
 #include "reportarchive.h"
 #include "retestpairing.h"
+#include "subject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +103,9 @@ TEST(HostileFolder, ReportHistoryListsRegularFilesOnly)
     hostile::pipe(at("测评报告-C-2-20250101-090000.html"));
     hostile::deviceLink(at("测评报告-C-3-20250101-090000.html"));
     hostile::folder(at("测评报告-C-4-20250101-090000.html"));
-    ReportArchive archive(reports, {}, {});
+    TaskRegistry registry;
+    DomainEventBus bus;
+    ReportArchive archive(reports, registry, {}, bus);
     EXPECT_EQ(archive.history(), (std::vector<QString>{at("测评报告-C-1-20250102-090000.html"),
                                                        at("测评报告-C-1-20250101-090000.html")}));
 }

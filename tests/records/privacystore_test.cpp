@@ -38,16 +38,7 @@ Scorecard sampleScorecard()
 
 class PrivacyStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        DomainEventBus::shared().resetForTests();
-    }
-    void TearDown() override
-    {
-        DomainEventBus::shared().resetForTests();
-        ErasureSideEffect::resetForTests();
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString folder() const { return m_dir.path() + "/Application Support/Pinewick"; }
     QString documents() const { return m_dir.path() + "/Documents"; }
@@ -229,23 +220,24 @@ TEST_F(PrivacyStoreTest, AStoreWithoutAFolderDoesNothing)
     EXPECT_EQ(store.fileCount(), 0);
 }
 
-TEST_F(PrivacyStoreTest, TheSharedStoreTakesItsFolderAtCreation)
+TEST_F(PrivacyStoreTest, TheStoreTakesItsFolderAtCreation)
 {
     EXPECT_TRUE(PrivacyStore::defaultFolder().endsWith("/Pinewick"));
-    PrivacyStore::resetForTests(folder());
-    EXPECT_EQ(PrivacyStore::shared().baseFolder(), folder());
+    const PrivacyStore store(folder());
+    EXPECT_EQ(store.baseFolder(), folder());
     EXPECT_TRUE(QDir(folder()).exists());
 }
 
 TEST_F(PrivacyStoreTest, TheErasureSideEffectRegistersOnce)
 {
-    ErasureSideEffect& effect = ErasureSideEffect::shared();
+    DomainEventBus bus;
+    ErasureSideEffect effect(bus);
     EXPECT_FALSE(effect.token());
     effect.install();
     const auto token = effect.token();
     effect.install();
     EXPECT_TRUE(token);
     EXPECT_EQ(effect.token(), token);
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), 1u);
-    DomainEventBus::shared().publish(event::DataErasureRequested{"C-261215-1234"});
+    EXPECT_EQ(bus.handlerCount(), 1u);
+    bus.publish(event::DataErasureRequested{"C-261215-1234"});
 }

@@ -1,10 +1,14 @@
-// Qt Quick Test entry for the records' views: software rendering, the shared capture folder in a
-// temporary application folder, and `Fixture` to write runs into it. Each test fails on any warning.
+// Qt Quick Test entry for the records' views: software rendering, the design's and the card's
+// singletons over a pairing of a capture folder in a temporary application folder, and `Fixture` to
+// write runs into it. Each test fails on any warning.
 #include "a11yprefs.h"
+#include "bundleimages.h"
 #include "capturefixture.h"
+#include "designsystem.h"
+#include "eventbus.h"
 #include "privacystore.h"
-#include "rawcapture.h"
 #include "retestpairing.h"
+#include "reteststatusmodel.h"
 
 #include <QDir>
 #include <QObject>
@@ -22,7 +26,7 @@ Q_IMPORT_QML_PLUGIN(Pinewick_RecordsPlugin)
 
 namespace {
 
-// Writes runs into the capture folder the shared pairing scans.
+// Writes runs into the capture folder the card's pairing scans.
 class QmlCaptureFixture : public QObject {
     Q_OBJECT
     // Where the tests put their pictures of the views.
@@ -52,25 +56,24 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        PrivacyStore::resetForTests(m_dir.path());
-        RawCapture::resetForTests();
-        RetestPairing::resetForTests();
-        m_fixture = std::make_unique<QmlCaptureFixture>(RawCapture::shared().writer().root());
+        m_store = std::make_unique<PrivacyStore>(m_dir.path());
+        m_pairing = std::make_unique<RetestPairing>(m_store->pathOf(QStringLiteral("captures")), m_bus);
+        m_fixture = std::make_unique<QmlCaptureFixture>(m_pairing->captureFolder());
         QDir().mkpath(m_fixture->shotFolder());
+        DesignSystem::registerSingletons(m_prefs, m_images);
+        RetestStatusModel::registerSingleton(*m_pairing);
         qmlRegisterSingletonInstance("RecordsTest", 1, 0, "Fixture", m_fixture.get());
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
-    void cleanupTestCase()
-    {
-        A11yPrefs::shared().resetForTests();
-        RetestPairing::resetForTests();
-        RawCapture::resetForTests();
-    }
-
 private:
     QTemporaryDir m_dir;
+    DomainEventBus m_bus;
+    A11yPrefs m_prefs;
+    BundleImages m_images;
+    std::unique_ptr<PrivacyStore> m_store;
+    std::unique_ptr<RetestPairing> m_pairing;
     std::unique_ptr<QmlCaptureFixture> m_fixture;
 };
 

@@ -1,5 +1,6 @@
 #include "rawcapture.h"
 
+#include "aggregatefields.h"
 #include "eventbus.h"
 #include "manualscheduler.h"
 #include "testfiles.h"
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <set>
+#include <type_traits>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,17 +116,54 @@ Scorecard scorecard()
     return card;
 }
 
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+// A value of the field's type that is not its default and differs from the other fields' values.
+template <class T>
+void setDistinct(T& value, int n)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        value = "value-" + std::to_string(n);
+    else if constexpr (std::is_same_v<T, bool>)
+        value = true;
+    else if constexpr (std::is_same_v<T, int>)
+        value = 100 + n;
+    else if constexpr (std::is_same_v<T, double>)
+        value = n + 0.25;
+    else if constexpr (std::is_same_v<T, Date>)
+        value = Date{788000000.0 + n};
+    else if constexpr (kIsOptional<T>) {
+        typename T::value_type inner{};
+        setDistinct(inner, n);
+        value = inner;
+    } else
+        static_assert(!sizeof(T), "a field of a new type: give it a distinct value here");
+}
+
+// The value as a trials file writes it.
+template <class T>
+Json fileValue(const T& value)
+{
+    if constexpr (std::is_same_v<T, Date>)
+        return value.sinceReference;
+    else if constexpr (kIsOptional<T>)
+        return value ? fileValue(*value) : Json();
+    else
+        return value;
+}
+
 class RawCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        DomainEventBus::shared().resetForTests();
         m_store = std::make_unique<PrivacyStore>(m_dir.path() + "/Pinewick");
         m_random.ints = {1234, 777, 5678, 888, 4321, 999};
-        m_capture = std::make_unique<RawCapture>(*m_store, m_random, [this] { return m_now; });
+        m_capture = std::make_unique<RawCapture>(*m_store, m_random, m_bus, [this] { return m_now; });
     }
-    void TearDown() override { DomainEventBus::shared().resetForTests(); }
 
     QString captures() const { return m_dir.path() + "/Pinewick/captures"; }
     QString runFile() const { return m_capture->writer().runPath(*m_capture->currentRunId()); }
@@ -135,6 +176,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    DomainEventBus m_bus;
     std::unique_ptr<PrivacyStore> m_store;
     ScriptedRandom m_random;
     Date m_now{788000000.5};
@@ -165,13 +207,13 @@ TEST_F(RawCaptureTest, RunStartWritesTheRunFileAndTheStartRow)
 TEST_F(RawCaptureTest, ARunIsClosedWithTheDigestOfTheStoredScorecard)
 {
     m_capture->subscribe();
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     m_capture->setComponents(components(2), "B1");
     m_capture->captureSubject(results("B1", 3), outcome("B1"));
     m_capture->captureSubject(results("C1", 2), outcome("C1", std::nullopt));
     m_store->saveScorecard(scorecard());
     m_now = Date{788000900.25};
-    DomainEventBus::shared().publish(event::AssessmentCompleted{scorecard()});
+    m_bus.publish(event::AssessmentCompleted{scorecard()});
 
     const auto rows = rowsOf(trialsFile());
     EXPECT_EQ(kindsOf(rows), (std::vector<std::string>{"runStart", "trial", "trial", "trial", "subjectSummary",
@@ -198,6 +240,40 @@ TEST_F(RawCaptureTest, ARunIsClosedWithTheDigestOfTheStoredScorecard)
     EXPECT_TRUE(m_capture->components().empty());
     EXPECT_TRUE(keysSortedEverywhere(Json::parse(contentOf(runFile()).toStdString())));
     EXPECT_FALSE(contentOf(runFile()).contains('\n'));
+}
+
+// A new field of the trial result shows up in the trials file without another line of code; a
+// field left off the result's field list, or lost on the way, fails here.
+TEST_F(RawCaptureTest, EveryFieldOfATrialResultReachesItsRowInTheTrialsFile)
+{
+    TaskResult trial;
+    int fields = 0;
+    TaskResult::forEachField(trial, [&](TaskResult::Field, auto& value) { setDistinct(value, ++fields); });
+    ASSERT_EQ(static_cast<size_t>(fields), aggregateFieldCount<TaskResult>())
+        << "a member of TaskResult is missing from TaskResult::forEachField";
+
+    m_capture->runStart("C-261215-1234");
+    m_capture->captureSubject({trial}, outcome(trial.subjectId));
+    const auto rows = rowsOf(trialsFile());
+    ASSERT_EQ(kindsOf(rows), (std::vector<std::string>{"runStart", "trial", "subjectSummary"}));
+    const Json& row = rows[1];
+
+    std::set<std::string> expected{"kind", "runId", "sequenceSeed", "appVersion", "cutVersion", "captureState"};
+    TaskResult::forEachField(std::as_const(trial), [&](TaskResult::Field field, const auto& value) {
+        SCOPED_TRACE(field.key);
+        if (!field.inTrialRow) {
+            EXPECT_FALSE(row.contains(field.key));
+            return;
+        }
+        expected.insert(field.key);
+        ASSERT_TRUE(row.contains(field.key));
+        EXPECT_EQ(row.at(field.key), fileValue(value));
+    });
+    std::set<std::string> keys;
+    for (const auto& [key, value] : row.items())
+        keys.insert(key);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(fromJson<TrialRow>(row), TrialRow::from(trial, runMeta()));
 }
 
 TEST_F(RawCaptureTest, TheDigestIsTheStandardSha256Text)
@@ -280,14 +356,14 @@ TEST_F(RawCaptureTest, ARetestOpensASecondRunAndLeavesTheFirstAlone)
 {
     m_capture->subscribe();
     m_capture->subscribe();
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), 1u);
+    EXPECT_EQ(m_bus.handlerCount(), 1u);
 
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     m_capture->captureSubject(results("B1", 2), outcome("B1"));
     const QString firstRun = runFile(), firstTrials = trialsFile();
     const QByteArray runBefore = contentOf(firstRun), trialsBefore = contentOf(firstTrials);
 
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     EXPECT_NE(runFile(), firstRun);
     m_capture->captureSubject(results("B1", 2), outcome("B1"));
     EXPECT_EQ(contentOf(firstRun), runBefore);
@@ -351,7 +427,7 @@ TEST_F(RawCaptureTest, ErasureForgetsTheRunAndTheNextCaptureOpensANewOne)
     const QString before = trialsFile();
     const QByteArray content = contentOf(before);
 
-    DomainEventBus::shared().publish(event::DataErasureRequested{"C-261215-1234"});
+    m_bus.publish(event::DataErasureRequested{"C-261215-1234"});
     EXPECT_FALSE(m_capture->meta());
     EXPECT_FALSE(m_capture->currentRunId());
     EXPECT_TRUE(m_capture->components().empty());
@@ -367,7 +443,7 @@ TEST_F(RawCaptureTest, TheHandlerOfACaptureThatIsGoneDoesNothing)
 {
     m_capture->subscribe();
     m_capture.reset();
-    DomainEventBus::shared().publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
+    m_bus.publish(event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}});
     EXPECT_FALSE(QDir(captures()).exists() && !QDir(captures()).isEmpty());
 }
 
@@ -396,7 +472,7 @@ TEST_F(RawCaptureTest, TheRunIdsDateFollowsTheDevicesTimeZone)
 TEST_F(RawCaptureTest, RunIdsAndSeedsStayInsideTheirRanges)
 {
     SystemRandom random(7);
-    RawCapture capture(*m_store, random);
+    RawCapture capture(*m_store, random, m_bus);
     for (int i = 0; i < 50; ++i) {
         capture.runStart("C-261215-1234");
         const std::string& id = capture.meta()->runId;
@@ -422,15 +498,14 @@ TEST_F(RawCaptureTest, ACapturesPathTakenByAPlainFileLeavesTheCaptureGoingOn)
     EXPECT_EQ(contentOf(captures()), "not a folder");
 }
 
-TEST_F(RawCaptureTest, TheSharedCaptureWritesIntoTheSharedStoresFolder)
+TEST_F(RawCaptureTest, ACaptureWritesIntoItsStoresFolderAndWaitsToBeSubscribed)
 {
-    PrivacyStore::resetForTests(m_dir.path() + "/Shared");
-    RawCapture::resetForTests();
-    RawCapture& shared = RawCapture::shared();
-    EXPECT_EQ(shared.writer().root(), m_dir.path() + "/Shared/captures");
-    EXPECT_FALSE(shared.meta());
-    EXPECT_FALSE(shared.token());
-    RawCapture::resetForTests();
+    PrivacyStore store(m_dir.path() + "/Other");
+    RawCapture capture(store, m_random, m_bus);
+    EXPECT_EQ(capture.writer().root(), m_dir.path() + "/Other/captures");
+    EXPECT_FALSE(capture.meta());
+    EXPECT_FALSE(capture.token());
+    EXPECT_EQ(m_bus.handlerCount(), 0u);
 }
 
 TEST(CaptureWriter, AppendingKeepsEveryByteAlreadyInTheFile)
@@ -506,7 +581,8 @@ TEST(RawCaptureCrash, AKillDuringCaptureLeavesEveryFileOldOrNewAndWhole)
         if (child == 0) {
             PrivacyStore store(folder);
             SystemRandom random(static_cast<unsigned>(attempt));
-            RawCapture capture(store, random);
+            DomainEventBus bus;
+            RawCapture capture(store, random, bus);
             capture.runStart("C-261215-1234");
             for (int subject = 0; subject < 100000; ++subject)
                 capture.captureSubject(results("C1", 200), outcome("C1"));

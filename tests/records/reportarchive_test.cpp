@@ -49,18 +49,7 @@ struct HeldWork {
 
 class ReportArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SubjectCatalog::registerAll();
-        DomainEventBus::shared().resetForTests();
-        PrivacyStore::resetForTests(m_dir.path());
-        ReportArchive::resetForTests(m_held.defer());
-    }
-    void TearDown() override
-    {
-        ReportArchive::resetForTests();
-        DomainEventBus::shared().resetForTests();
-    }
+    void SetUp() override { SubjectCatalog::registerAll(m_registry); }
     QString reports() const { return m_dir.filePath(QStringLiteral("reports")); }
     void touch(const QString& name) const
     {
@@ -79,13 +68,17 @@ protected:
     TimeZoneGuard m_zone{"UTC0"};
     QTemporaryDir m_dir;
     HeldWork m_held;
+    DomainEventBus m_bus;
+    TaskRegistry m_registry;
+    PrivacyStore m_store{m_dir.path()};
+    ReportArchive m_archive{m_store.pathOf(QStringLiteral("reports")), m_registry, {}, m_bus, m_held.defer()};
 };
 
 } // namespace
 
 TEST_F(ReportArchiveTest, WritesTheReportUnderCandidateAndLocalTime)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     EXPECT_EQ(archive.reportsFolder(), reports());
     int published = 0;
     QObject::connect(&archive, &ReportArchive::latestChanged, [&] { ++published; });
@@ -106,7 +99,7 @@ TEST_F(ReportArchiveTest, WritesTheReportUnderCandidateAndLocalTime)
 
 TEST_F(ReportArchiveTest, SameSecondReplacesTheEarlierReport)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     archive.write(cardFor("C-260615-4821", 1781546400));
     archive.write(cardFor("C-260615-4821", 1781546400.6));
     EXPECT_EQ(names(archive.history()), QStringList{QStringLiteral("测评报告-C-260615-4821-20260615-180000.html")});
@@ -114,7 +107,7 @@ TEST_F(ReportArchiveTest, SameSecondReplacesTheEarlierReport)
 
 TEST_F(ReportArchiveTest, HistoryListsHtmlFilesByNameDescending)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     EXPECT_TRUE(archive.history().empty());  // no folder yet
 
     archive.write(cardFor("C-260615-1000", 1781546400));
@@ -133,9 +126,9 @@ TEST_F(ReportArchiveTest, HistoryListsHtmlFilesByNameDescending)
 
 TEST_F(ReportArchiveTest, AfterErasureTheHistoryIsEmptyButLatestRemains)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     const auto path = archive.write(cardFor("C-260615-4821", 1781546400));
-    PrivacyStore::shared().eraseAll();
+    m_store.eraseAll();
     EXPECT_TRUE(archive.history().empty());
     EXPECT_EQ(archive.latest(), path);
     EXPECT_FALSE(QFile::exists(*path));
@@ -143,7 +136,7 @@ TEST_F(ReportArchiveTest, AfterErasureTheHistoryIsEmptyButLatestRemains)
 
 TEST_F(ReportArchiveTest, ACandidateIdThatLeavesTheFolderIsNotWritten)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     EXPECT_FALSE(archive.write(cardFor("../../escape", 1781546400)));
     EXPECT_FALSE(archive.write(cardFor("C/1", 1781546400)));
     EXPECT_FALSE(archive.latest());
@@ -156,7 +149,7 @@ TEST_F(ReportArchiveTest, AFolderThatCannotBeMadeLeavesNoReport)
     QFile blocker(reports());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     EXPECT_FALSE(archive.write(cardFor("C-260615-4821", 1781546400)));
     EXPECT_FALSE(archive.latest());
     EXPECT_TRUE(archive.history().empty());
@@ -165,16 +158,16 @@ TEST_F(ReportArchiveTest, AFolderThatCannotBeMadeLeavesNoReport)
 // The assessment completes: the report appears only once the main loop has run the deferred write.
 TEST_F(ReportArchiveTest, CompletionDefersOneWriteToTheMainLoop)
 {
-    ReportArchive& archive = ReportArchive::shared();
+    ReportArchive& archive = m_archive;
     archive.subscribe();
     archive.subscribe();
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), 1u);
+    EXPECT_EQ(m_bus.handlerCount(), 1u);
 
-    DomainEventBus::shared().publish(event::AssessmentStarted{});
-    DomainEventBus::shared().publish(event::DataErasureRequested{"C-1"});
+    m_bus.publish(event::AssessmentStarted{});
+    m_bus.publish(event::DataErasureRequested{"C-1"});
     EXPECT_TRUE(m_held.jobs.empty());
 
-    DomainEventBus::shared().publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
+    m_bus.publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
     EXPECT_EQ(m_held.jobs.size(), 1u);
     EXPECT_TRUE(archive.history().empty());
     m_held.runAll();
@@ -182,26 +175,32 @@ TEST_F(ReportArchiveTest, CompletionDefersOneWriteToTheMainLoop)
     EXPECT_TRUE(archive.latest());
 }
 
-TEST_F(ReportArchiveTest, TheHandlerWritesToWhicheverArchiveIsShared)
+TEST_F(ReportArchiveTest, AWriteWhoseArchiveIsGoneDoesNothing)
 {
-    ReportArchive::shared().subscribe();
-    DomainEventBus::shared().publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
-    // The archive is replaced before the main loop gets to the write.
-    ReportArchive::resetForTests(m_held.defer());
+    {
+        ReportArchive gone(reports(), m_registry, {}, m_bus, m_held.defer());
+        gone.subscribe();
+        m_bus.publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
+        // The archive goes before the main loop gets to the write.
+    }
+    ASSERT_EQ(m_held.jobs.size(), 1u);
     m_held.runAll();
-    EXPECT_TRUE(ReportArchive::shared().latest());
+    EXPECT_TRUE(m_archive.history().empty());
+    EXPECT_NO_FATAL_FAILURE(m_bus.publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)}));
+    EXPECT_TRUE(m_held.jobs.empty());
 }
 
 TEST_F(ReportArchiveTest, TheQueuedCallRunsAfterTheCurrentWork)
 {
-    ReportArchive::resetForTests();  // the default: a queued call on the application object
     int argc = 1;
     char name[] = "records_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    ReportArchive::shared().subscribe();
-    DomainEventBus::shared().publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
-    EXPECT_TRUE(ReportArchive::shared().history().empty());
+    // The default deferral: a queued call on the application object.
+    ReportArchive archive(reports(), m_registry, {}, m_bus);
+    archive.subscribe();
+    m_bus.publish(event::AssessmentCompleted{cardFor("C-260615-4821", 1781546400)});
+    EXPECT_TRUE(archive.history().empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(ReportArchive::shared().history().size(), 1u);
+    EXPECT_EQ(archive.history().size(), 1u);
 }

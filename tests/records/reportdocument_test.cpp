@@ -115,8 +115,9 @@ void expectSameText(const std::string& actual, const std::string& expected)
 
 class ReportDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { SubjectCatalog::registerAll(); }
+    void SetUp() override { SubjectCatalog::registerAll(registry); }
     TimeZoneGuard m_zone{"UTC0"};
+    TaskRegistry registry;
 };
 
 } // namespace
@@ -128,18 +129,18 @@ TEST_F(ReportDocumentTest, FixedScorecardMatchesItsGoldenDocument)
     bundle.put(QStringLiteral("badge-grade-c"), "PNG-C");
     bundle.put(QStringLiteral("badge-grade-s"), "PNG-S");
     bundle.put(QStringLiteral("harbourmint-logo"), "PNG-logo");
-    expectSameText(ReportDocument::html(fixedCard(), bundle.lookup()), golden("report-fixed.html"));
+    expectSameText(ReportDocument::html(fixedCard(), registry, bundle.lookup()), golden("report-fixed.html"));
 
     // Numbers keep their point under a decimal-comma locale.
     NumericLocaleGuard comma("de_DE.UTF-8");
     if (comma.active())
-        expectSameText(ReportDocument::html(fixedCard(), bundle.lookup()), golden("report-fixed.html"));
+        expectSameText(ReportDocument::html(fixedCard(), registry, bundle.lookup()), golden("report-fixed.html"));
 }
 
 TEST_F(ReportDocumentTest, HostileTextsComeOutEscapedAndMissingImagesLeaveTheirText)
 {
     Bundle empty;
-    expectSameText(ReportDocument::html(hostileCard(), empty.lookup()), golden("report-hostile.html"));
+    expectSameText(ReportDocument::html(hostileCard(), registry, empty.lookup()), golden("report-hostile.html"));
 }
 
 TEST_F(ReportDocumentTest, EscapesFourCharactersInOrder)
@@ -165,7 +166,7 @@ TEST_F(ReportDocumentTest, EmptyScorecardStillListsEveryDomain)
     Scorecard card;
     card.candidate = CandidateRef{"C-260615-1000", kGenerated};
     card.generatedAt = kGenerated;
-    const std::string html = ReportDocument::html(card, {});
+    const std::string html = ReportDocument::html(card, registry, {});
     EXPECT_NE(html.find("<td>0 项</td>\n        <th>有效记录</th><td>0 项</td>"), std::string::npos);
     EXPECT_NE(html.find("<th>判定</th></tr></thead>\n    <tbody></tbody>"), std::string::npos);
     EXPECT_NE(html.find("<th>参考线来源</th></tr></thead>\n    <tbody></tbody>"), std::string::npos);
@@ -195,6 +196,6 @@ TEST_F(ReportDocumentTest, BadgesEmbedTheirFileAndSkipWhatCannotBeRead)
 TEST_F(ReportDocumentTest, TimeFollowsTheDevicesZone)
 {
     m_zone.set("CST-8");
-    const std::string html = ReportDocument::html(fixedCard(), {});
+    const std::string html = ReportDocument::html(fixedCard(), registry, {});
     EXPECT_NE(html.find("<td class=\"mono\">2026-06-16 02:00:00</td>"), std::string::npos);
 }

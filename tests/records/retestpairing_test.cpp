@@ -409,9 +409,9 @@ TEST(RetestPairing, StatesHaveTheirRawTexts)
 
 TEST(RetestPairing, SubscribesOnceAndRefreshesOnCompletionAndErasure)
 {
-    DomainEventBus::shared().resetForTests();
+    DomainEventBus bus;
     CaptureFolder folder;
-    RetestPairing pairing(folder.path());
+    RetestPairing pairing(folder.path(), bus);
     struct {
         int n = 0;
         int count() const { return n; }
@@ -420,48 +420,34 @@ TEST(RetestPairing, SubscribesOnceAndRefreshesOnCompletionAndErasure)
 
     pairing.subscribe();
     pairing.subscribe();
-    EXPECT_EQ(DomainEventBus::shared().handlerCount(), 1u);
+    EXPECT_EQ(bus.handlerCount(), 1u);
     EXPECT_EQ(published.count(), 1);
     EXPECT_EQ(pairing.stateText(), QStringLiteral("NO_DATA"));
 
     folder.run("R-1", "C-1", {{}});
     folder.run("R-2", "C-1", {{}});
-    DomainEventBus::shared().publish(event::AssessmentStarted{});
-    DomainEventBus::shared().publish(event::SubjectCompleted{});
+    bus.publish(event::AssessmentStarted{});
+    bus.publish(event::SubjectCompleted{});
     EXPECT_EQ(published.count(), 1);
 
-    DomainEventBus::shared().publish(event::AssessmentCompleted{});
+    bus.publish(event::AssessmentCompleted{});
     EXPECT_EQ(published.count(), 2);
     EXPECT_EQ(pairing.snapshot().state, State::insufficientSample);
     EXPECT_EQ(pairing.statusLineTexts().size(), 3);
 
     // Published while the files still exist: the counts stay until the next refresh.
-    DomainEventBus::shared().publish(event::DataErasureRequested{"C-1"});
+    bus.publish(event::DataErasureRequested{"C-1"});
     EXPECT_EQ(published.count(), 3);
     EXPECT_EQ(pairing.runMetaCount(), 2);
-    DomainEventBus::shared().resetForTests();
 }
 
 TEST(RetestPairing, HandlerOutlivingItsPairingDoesNothing)
 {
-    DomainEventBus::shared().resetForTests();
+    DomainEventBus bus;
     CaptureFolder folder;
     {
-        RetestPairing pairing(folder.path());
+        RetestPairing pairing(folder.path(), bus);
         pairing.subscribe();
     }
-    EXPECT_NO_FATAL_FAILURE(DomainEventBus::shared().publish(event::AssessmentCompleted{}));
-    DomainEventBus::shared().resetForTests();
-}
-
-TEST(RetestPairing, SharedInstanceScansTheRawCaptureFolder)
-{
-    QTemporaryDir dir;
-    PrivacyStore::resetForTests(dir.path());
-    RawCapture::resetForTests();
-    RetestPairing::resetForTests();
-    EXPECT_EQ(RetestPairing::shared().captureFolder(), RawCapture::shared().writer().root());
-    EXPECT_EQ(&RetestPairing::shared(), &RetestPairing::shared());
-    RetestPairing::resetForTests();
-    RawCapture::resetForTests();
+    EXPECT_NO_FATAL_FAILURE(bus.publish(event::AssessmentCompleted{}));
 }

@@ -1,10 +1,13 @@
 #include "reteststatusmodel.h"
 
 #include "capturefixture.h"
+#include "eventbus.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The card for each pairing state: its state text, its count value and its banner.
 TEST(RetestStatusModel, CardTextsOfEachState)
@@ -43,7 +46,8 @@ TEST(RetestStatusModel, CardTextsOfEachState)
         QTemporaryDir dir;
         const CaptureFixture fixture(dir.filePath(QStringLiteral("captures")));
         c.fill(fixture);
-        RetestPairing pairing(fixture.root());
+        DomainEventBus bus;
+        RetestPairing pairing(fixture.root(), bus);
         RetestStatusModel model(pairing);
         model.refresh();
         EXPECT_EQ(model.state(), QString::fromUtf8(c.state));
@@ -66,7 +70,8 @@ TEST(RetestStatusModel, NotifiesOnEveryRefreshOfItsPairing)
 {
     QTemporaryDir dir;
     const CaptureFixture fixture(dir.filePath(QStringLiteral("captures")));
-    RetestPairing pairing(fixture.root());
+    DomainEventBus bus;
+    RetestPairing pairing(fixture.root(), bus);
     RetestStatusModel model(pairing);
     int notified = 0;
     QObject::connect(&model, &RetestStatusModel::snapshotChanged, [&notified] { ++notified; });
@@ -80,23 +85,18 @@ TEST(RetestStatusModel, NotifiesOnEveryRefreshOfItsPairing)
     EXPECT_EQ(model.recordsValue(), QStringLiteral("1 场 / 1 条科目汇总"));
 }
 
-TEST(RetestStatusModel, DefaultsToTheSharedPairing)
+TEST(RetestStatusModel, APairingGoneBeforeItsCardShowsTheEmptySnapshot)
 {
     QTemporaryDir dir;
-    PrivacyStore::resetForTests(dir.path());
-    RawCapture::resetForTests();
-    RetestPairing::resetForTests();
-    {
-        RetestStatusModel model;
-        CaptureFixture(RawCapture::shared().writer().root()).run("R-1", "C-1", {"A1"});
-        model.refresh();
-        EXPECT_EQ(RetestPairing::shared().runMetaCount(), 1);
-        EXPECT_EQ(model.recordsValue(), QStringLiteral("1 场 / 1 条科目汇总"));
-        // The shared pairing dropped under it: the card shows the empty snapshot.
-        RetestPairing::resetForTests();
-        EXPECT_EQ(model.state(), QStringLiteral("NO_DATA"));
-        EXPECT_EQ(model.recordsValue(), QStringLiteral("0 场 / 0 条科目汇总"));
-        model.refresh();
-    }
-    RawCapture::resetForTests();
+    const CaptureFixture fixture(dir.filePath(QStringLiteral("captures")));
+    fixture.run("R-1", "C-1", {"A1"});
+    DomainEventBus bus;
+    auto pairing = std::make_unique<RetestPairing>(fixture.root(), bus);
+    RetestStatusModel model(*pairing);
+    model.refresh();
+    EXPECT_EQ(model.recordsValue(), QStringLiteral("1 场 / 1 条科目汇总"));
+    pairing.reset();
+    EXPECT_EQ(model.state(), QStringLiteral("NO_DATA"));
+    EXPECT_EQ(model.recordsValue(), QStringLiteral("0 场 / 0 条科目汇总"));
+    model.refresh();
 }

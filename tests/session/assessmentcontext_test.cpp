@@ -58,7 +58,8 @@ public:
 
 TEST(AssessmentContext, NewContextHoldsNoResultsNoSubjectAndNoHooks)
 {
-    AssessmentContext context(kCandidate, kDevice, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, kDevice, nullptr, clock);
     EXPECT_EQ(context.candidate(), kCandidate);
     EXPECT_EQ(context.device(), kDevice);
     EXPECT_EQ(context.sound(), nullptr);
@@ -70,7 +71,8 @@ TEST(AssessmentContext, NewContextHoldsNoResultsNoSubjectAndNoHooks)
 
 TEST(AssessmentContext, ReplacingOneSubjectKeepsTheOthersInArrivalOrderAndAppendsAtTheEnd)
 {
-    AssessmentContext context(kCandidate, kDevice, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, kDevice, nullptr, clock);
     Emissions changes(context, &AssessmentContext::trialsChanged);
     context.replaceResults("A1", {result("A1", 0), result("A1", 1)});
     context.replaceResults("B1", {result("B1", 0)});
@@ -92,7 +94,8 @@ TEST(AssessmentContext, ReplacingOneSubjectKeepsTheOthersInArrivalOrderAndAppend
 
 TEST(AssessmentContext, PropertiesNotifyOnlyOnChangeAndWorkThroughTheMetaObject)
 {
-    AssessmentContext context(kCandidate, kDevice, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, kDevice, nullptr, clock);
     Emissions subjectChanges(context, &AssessmentContext::currentSubjectIdChanged);
     context.setCurrentSubjectId("A1");
     context.setCurrentSubjectId("A1");
@@ -135,7 +138,8 @@ TEST(AssessmentContext, MadeResultCarriesTheCandidateAndDomainCodeAndDefaultsEls
 
 TEST(AssessmentContext, AppendAndFinishAppendsBeforeTheHookRunsAndHandsItTheSameValues)
 {
-    AssessmentContext context(kCandidate, kDevice, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, kDevice, nullptr, clock);
     context.append(result("A1", 0));
     context.appendAndFinish(outcomeFor("B1"), {result("B1", 0)});  // no hook: nothing more
     std::vector<std::string> trialsSeenByHook;
@@ -154,7 +158,8 @@ TEST(AssessmentContext, AppendAndFinishAppendsBeforeTheHookRunsAndHandsItTheSame
 
 TEST(AssessmentContext, HooksBoundWeaklyDoNothingOnceTheirTargetIsGone)
 {
-    AssessmentContext context(kCandidate, kDevice, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, kDevice, nullptr, clock);
     auto session = std::make_unique<Target>();
     auto capture = std::make_shared<Target>();
     context.setOnSubjectFinish(weakly(QPointer<Target>(session.get()),

@@ -446,7 +446,7 @@ TEST_F(AssessmentSessionTest, ContextResultsAreReplacedPerSubject)
 TEST_F(AssessmentSessionTest, StepsAreOrderedAroundTheSynchronousBus)
 {
     std::vector<std::string> seen;
-    DomainEventBus::shared().subscribe([&](const DomainEvent& e) {
+    h.bus.subscribe([&](const DomainEvent& e) {
         if (auto* started = std::get_if<event::AssessmentStarted>(&e)) {
             seen.push_back("started");
             EXPECT_EQ(started->candidate, SessionHarness::kCandidate);
@@ -602,7 +602,7 @@ TEST_F(AssessmentSessionTest, APendingAdvanceOutlivingTheSessionDoesNothing)
     session.reset();
     EXPECT_EQ(h.scheduler.pendingCount(), 0u);
     h.scheduler.advance(5);
-    hook(SessionHarness::usableOutcome(*TaskRegistry::shared().plugin("A1"), 1), {});
+    hook(SessionHarness::usableOutcome(*h.registry.plugin("A1"), 1), {});
 }
 
 TEST_F(AssessmentSessionTest, ScreensSeeThePublishedState)

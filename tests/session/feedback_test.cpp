@@ -20,22 +20,8 @@ protected:
     {
         for (SoundCue cue : kAllSoundCues)
             testwav::writeWav(bundle.path(), "Sounds/" + QString::fromUtf8(rawValue(cue)) + ".wav");
-        bus().resetForTests();
-        TrialFeedback::resetForTests();
-        FeedbackSideEffect::resetForTests();
-        FeedbackDiagnostics::clear();
-        SoundCuePlayer::resetForTests(assets, output);
-    }
-    ~FeedbackTest() override
-    {
-        bus().resetForTests();
-        TrialFeedback::resetForTests();
-        FeedbackSideEffect::resetForTests();
-        FeedbackDiagnostics::clear();
-        SoundCuePlayer::resetForTests();
     }
 
-    static DomainEventBus& bus() { return DomainEventBus::shared(); }
     static void drainMainQueue() { QCoreApplication::sendPostedEvents(); }
 
     // What the console shows while the block runs.
@@ -50,6 +36,10 @@ protected:
     QTemporaryDir bundle;
     AssetLocator assets{bundle.path()};
     FakeSoundOutput output;
+    SoundCuePlayer player{assets, output};
+    DomainEventBus bus;
+    TrialFeedbackPort port;
+    FeedbackSideEffect effect{player, bus, port};
 };
 
 const DomainEvent kStarted = event::AssessmentStarted{CandidateRef{"C-261215-1234", Date{}}};
@@ -61,18 +51,17 @@ const DomainEvent kSubjectDone = event::SubjectCompleted{"A1", SubjectOutcome{}}
 
 TEST_F(FeedbackTest, InstallingTwiceSubscribesOnceAndKeepsTheToken)
 {
-    FeedbackSideEffect& effect = FeedbackSideEffect::shared();
     effect.install();
     const auto token = effect.token();
     ASSERT_TRUE(token);
     effect.install();
     EXPECT_EQ(effect.token(), token);
-    EXPECT_EQ(bus().handlerCount(), 1u);
-    EXPECT_TRUE(TrialFeedback::sharedPort().hasHandler());
+    EXPECT_EQ(bus.handlerCount(), 1u);
+    EXPECT_TRUE(port.hasHandler());
 
     // One handler: one stamp gives one cue.
     TrialData data;
-    data.feedback = &TrialFeedback::sharedPort();
+    data.feedback = &port;
     const std::string console = consoleOf([&] {
         data.stamp(1.0, 1.4, true, 1);
         drainMainQueue();
@@ -83,9 +72,9 @@ TEST_F(FeedbackTest, InstallingTwiceSubscribesOnceAndKeepsTheToken)
 // Correct answers chime; wrong answers and answers that cannot be scored buzz.
 TEST_F(FeedbackTest, EachStampQueuesItsCueAndWritesALine)
 {
-    FeedbackSideEffect::shared().install();
+    effect.install();
     TrialData data;
-    data.feedback = &TrialFeedback::sharedPort();
+    data.feedback = &port;
     std::string console = consoleOf([&] {
         data.stamp(1.0, 1.3, true, 1);
         data.stamp(2.0, 2.3, false, 1);
@@ -108,16 +97,16 @@ TEST_F(FeedbackTest, EachStampQueuesItsCueAndWritesALine)
     EXPECT_EQ(output.plays()[1].name, "sfx-trial-wrong");
     EXPECT_EQ(output.plays()[2].name, "sfx-trial-wrong");
     EXPECT_EQ(output.opened("sfx-trial-correct"), 1);
-    EXPECT_EQ(FeedbackDiagnostics::counts(),
+    EXPECT_EQ(effect.diagnostics().counts(),
               (std::map<std::string, int>{{"sfx-trial-correct", 2}, {"sfx-trial-wrong", 2}}));
 }
 
 TEST_F(FeedbackTest, AStampFromAnotherThreadPlaysOnTheMainThread)
 {
-    TrialFeedback::install();
-    QThread* worker = QThread::create([] {
+    effect.trialFeedback().install();
+    QThread* worker = QThread::create([this] {
         TrialData data;
-        data.feedback = &TrialFeedback::sharedPort();
+        data.feedback = &port;
         data.stamp(1.0, 1.2, false, 1);
     });
     worker->start();
@@ -131,8 +120,8 @@ TEST_F(FeedbackTest, AStampFromAnotherThreadPlaysOnTheMainThread)
 TEST_F(FeedbackTest, WithoutTheSoundFileTheLineIsStillWritten)
 {
     QFile::remove(bundle.filePath("Sounds/sfx-trial-correct.wav"));
-    TrialFeedback::play(true);
-    const std::string console = consoleOf([] { TrialFeedback::play(true); });
+    effect.trialFeedback().play(true);
+    const std::string console = consoleOf([this] { effect.trialFeedback().play(true); });
     EXPECT_EQ(console, "[Feedback] cue=sfx-trial-correct count=2\n");
     EXPECT_TRUE(output.plays().empty());
 }
@@ -140,9 +129,8 @@ TEST_F(FeedbackTest, WithoutTheSoundFileTheLineIsStillWritten)
 // A candidate's first run, a retest, then the report: a new bed each start, silence at the end.
 TEST_F(FeedbackTest, TheBedFollowsStartsRetestsAndTheEnd)
 {
-    FeedbackSideEffect::shared().install();
-    SoundCuePlayer& player = SoundCuePlayer::shared();
-    std::string console = consoleOf([] { bus().publish(kStarted); });
+    effect.install();
+    std::string console = consoleOf([this] { bus.publish(kStarted); });
     EXPECT_EQ(console, "[Feedback] cue=bgm count=1\n");
     ASSERT_TRUE(player.hasBed());
     const auto firstBed = output.latest("bgm-focus");
@@ -150,16 +138,16 @@ TEST_F(FeedbackTest, TheBedFollowsStartsRetestsAndTheEnd)
     EXPECT_TRUE(firstBed->looping);
     EXPECT_FLOAT_EQ(firstBed->volume, 0.22f);
 
-    console = consoleOf([] {
-        bus().publish(kSubjectDone);
-        bus().publish(kStarted);
+    console = consoleOf([this] {
+        bus.publish(kSubjectDone);
+        bus.publish(kStarted);
     });
     EXPECT_EQ(console, "[Feedback] cue=bgm count=2\n");
     EXPECT_TRUE(firstBed->destroyed);
     EXPECT_TRUE(output.latest("bgm-focus")->playing);
     EXPECT_EQ(output.opened("bgm-focus"), 2);
 
-    console = consoleOf([] { bus().publish(kCompleted); });
+    console = consoleOf([this] { bus.publish(kCompleted); });
     EXPECT_EQ(console, "[Feedback] cue=bgm.stop count=1\n");
     EXPECT_FALSE(player.hasBed());
     EXPECT_FALSE(output.latest("bgm-focus")->playing);
@@ -167,33 +155,48 @@ TEST_F(FeedbackTest, TheBedFollowsStartsRetestsAndTheEnd)
 
 TEST_F(FeedbackTest, ErasureStopsTheBedAndIsRecordedEvenWithoutOne)
 {
-    FeedbackSideEffect::shared().install();
-    bus().publish(kStarted);
-    std::string console = consoleOf([] { bus().publish(kErased); });
+    effect.install();
+    bus.publish(kStarted);
+    std::string console = consoleOf([this] { bus.publish(kErased); });
     EXPECT_EQ(console, "[Feedback] cue=bgm.stop count=1\n");
-    EXPECT_FALSE(SoundCuePlayer::shared().hasBed());
-    console = consoleOf([] { bus().publish(kErased); });
+    EXPECT_FALSE(player.hasBed());
+    console = consoleOf([this] { bus.publish(kErased); });
     EXPECT_EQ(console, "[Feedback] cue=bgm.stop count=2\n");
 }
 
 TEST_F(FeedbackTest, WithoutABedFileTheStartIsStillRecorded)
 {
     QFile::remove(bundle.filePath("Sounds/bgm-focus.wav"));
-    FeedbackSideEffect::shared().install();
-    const std::string console = consoleOf([] { bus().publish(kStarted); });
+    effect.install();
+    const std::string console = consoleOf([this] { bus.publish(kStarted); });
     EXPECT_EQ(console, "[Feedback] cue=bgm count=1\n");
-    EXPECT_FALSE(SoundCuePlayer::shared().hasBed());
+    EXPECT_FALSE(player.hasBed());
 }
 
-TEST_F(FeedbackTest, AGoneSideEffectIgnoresEvents)
+TEST_F(FeedbackTest, AGoneSideEffectIgnoresEventsAndStamps)
 {
     FakeSoundOutput ownOutput;
     SoundCuePlayer ownPlayer(assets, ownOutput);
-    {
-        FeedbackSideEffect effect(ownPlayer);
-        effect.install();
-    }
-    const std::string console = consoleOf([] { bus().publish(kStarted); });
+    TrialFeedbackPort ownPort;
+    TrialData data;
+    data.feedback = &ownPort;
+    std::string console = consoleOf([&] {
+        {
+            FeedbackSideEffect gone(ownPlayer, bus, ownPort);
+            gone.install();
+            // Queued, but its side effect goes before the main queue runs it.
+            data.stamp(1.0, 1.4, true, 1);
+        }
+        drainMainQueue();
+    });
+    EXPECT_EQ(console, "");
+    EXPECT_FALSE(ownPort.hasHandler());
+    console = consoleOf([&] {
+        bus.publish(kStarted);
+        data.stamp(2.0, 2.4, true, 1);
+        drainMainQueue();
+    });
     EXPECT_EQ(console, "");
     EXPECT_FALSE(ownPlayer.hasBed());
+    EXPECT_TRUE(ownOutput.plays().empty());
 }

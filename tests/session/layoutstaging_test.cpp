@@ -13,7 +13,7 @@ using Phase = AssessmentSession::Phase;
 struct Quiet {
     explicit Quiet(SessionHarness& h) : harness(h)
     {
-        DomainEventBus::shared().subscribe([this](const DomainEvent&) { ++events; });
+        harness.bus.subscribe([this](const DomainEvent&) { ++events; });
     }
     void expectNothingWritten() const
     {

@@ -1,4 +1,8 @@
-// Hands the probe screen's QML test a model on a hand-driven clock, scheduler and display.
+// Hands the probe screen's QML test a model on a hand-driven clock, scheduler and display, and the
+// design's singletons.
+#include "a11yprefs.h"
+#include "bundleimages.h"
+#include "designsystem.h"
 #include "fakeframes.h"
 #include "manualscheduler.h"
 #include "renderprobemodel.h"
@@ -52,6 +56,8 @@ public:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
+    void applicationAvailable() { DesignSystem::registerSingletons(m_prefs, m_images); }
+
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -60,6 +66,8 @@ public slots:
     }
 
 private:
+    A11yPrefs m_prefs;
+    BundleImages m_images;
     ProbeRig m_rig;
 };
 

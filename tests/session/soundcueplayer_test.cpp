@@ -175,20 +175,21 @@ TEST_F(SoundCuePlayerTest, WithoutABedFileTheEarlierBedKeepsPlaying)
     EXPECT_TRUE(output.latest("bgm-focus")->playing);
 }
 
-// The app hands its output to the shared player; everything kept from before is dropped.
-TEST_F(SoundCuePlayerTest, TheSharedPlayerStartsAfreshOnNewPorts)
+// Clips belong to the output that made them: none outlives its player.
+TEST_F(SoundCuePlayerTest, APlayerTakesItsClipsWithIt)
 {
-    SoundCuePlayer::resetForTests(assets, output);
-    SoundCuePlayer& shared = SoundCuePlayer::shared();
-    shared.startBed();
-    shared.setMeasuring(true);
     FakeSoundOutput other;
-    SoundCuePlayer::resetForTests(assets, other);
-    EXPECT_TRUE(output.latest("bgm-focus")->destroyed);
-    EXPECT_FALSE(shared.hasBed());
-    EXPECT_FALSE(shared.measuring());
-    shared.play(SoundCue::subjectStart);
-    EXPECT_EQ(other.opened("sfx-subject-start"), 1);
-    SoundCuePlayer::resetForTests();
-    EXPECT_TRUE(other.latest("sfx-subject-start")->destroyed);
+    {
+        SoundCuePlayer own(assets, other);
+        own.startBed();
+        own.play(SoundCue::subjectStart);
+        ASSERT_TRUE(own.playVoice(QStringLiteral("vo-A1")));
+    }
+    for (const char* name : {"bgm-focus", "sfx-subject-start", "vo-A1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(other.latest(name));
+        EXPECT_TRUE(other.latest(name)->destroyed);
+    }
+    EXPECT_FALSE(other.latest("bgm-focus")->playing);
+    EXPECT_EQ(output.opened("bgm-focus"), 0);
 }

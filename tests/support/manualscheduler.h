@@ -78,11 +78,14 @@ class ScriptedRandom final : public Random {
 public:
     std::vector<int> ints;
     std::vector<double> reals;
+    // Once the ints run dry: false gives low every time, true walks through the range (so a screen
+    // that draws until it has distinct cells gets them).
+    bool cycleWhenDry = false;
 
     int uniformInt(int low, int high) override
     {
         if (ints.empty())
-            return low;
+            return cycleWhenDry && high > low ? low + static_cast<int>(m_dry++ % (static_cast<long>(high) - low + 1)) : low;
         int v = ints.front();
         ints.erase(ints.begin());
         return std::clamp(v, low, high);
@@ -97,4 +100,7 @@ public:
     }
     // The same queue as uniformReal.
     double uniformRealClosed(double low, double high) override { return uniformReal(low, high); }
+
+private:
+    long m_dry = 0;
 };

@@ -1,5 +1,6 @@
-// A whole assessment without screens: real stores on temporary folders, raw capture on the shared
-// bus, a fake sound output over a bundle of test WAVs, and a clock and scheduler the test moves.
+// A whole assessment without screens: its own bus and registry, real stores on temporary folders,
+// raw capture subscribed to the bus, a fake sound output over a bundle of test WAVs, and a clock and
+// scheduler the test moves; and the other subscribers the root view installs, not yet installed.
 #pragma once
 
 #include "assessmentsession.h"
@@ -8,10 +9,12 @@
 #include "eventbus.h"
 #include "fakeclock.h"
 #include "fakesoundoutput.h"
+#include "feedback.h"
 #include "manualscheduler.h"
 #include "privacystore.h"
 #include "rawcapture.h"
 #include "reportarchive.h"
+#include "retestpairing.h"
 #include "soundcueplayer.h"
 #include "subject.h"
 #include "testwav.h"
@@ -27,13 +30,10 @@ class SessionHarness {
 public:
     SessionHarness()
     {
-        DomainEventBus::shared().resetForTests();
-        TaskRegistry::shared().resetForTests();
         for (SoundCue cue : kAllSoundCues)
             testwav::writeWav(bundle.path(), "Sounds/" + QString::fromUtf8(rawValue(cue)) + ".wav");
         capture.subscribe();
     }
-    ~SessionHarness() { DomainEventBus::shared().resetForTests(); }
 
     SessionPorts ports()
     {
@@ -45,7 +45,8 @@ public:
             .privacy = store,
             .capture = capture,
             .documents = documents,
-            .bus = DomainEventBus::shared(),
+            .bus = bus,
+            .registry = registry,
             .now = [this] { return Date{kStartDate.sinceReference + clock.now()}; },
         };
     }
@@ -107,13 +108,18 @@ public:
     FakeClock clock;
     ManualScheduler scheduler{clock};
     ScriptedRandom random;
+    DomainEventBus bus;
+    TaskRegistry registry;
     PrivacyStore store{root.filePath(QStringLiteral("Pinewick"))};
     DocumentsWriter documents{root.filePath(QStringLiteral("Documents"))};
     SystemRandom captureRandom{7};
-    RawCapture capture{store, captureRandom, [this] { return Date{kStartDate.sinceReference + clock.now()}; }};
-    // The archive the report page's card shows; not subscribed, it writes when a test asks.
-    ReportArchive reports{store.pathOf(QStringLiteral("reports")), {}, [](std::function<void()> work) { work(); }};
+    RawCapture capture{store, captureRandom, bus, [this] { return Date{kStartDate.sinceReference + clock.now()}; }};
     AssetLocator assets{bundle.path()};
     FakeSoundOutput output;
     SoundCuePlayer player{assets, output};
+    TrialFeedbackPort trialFeedback;
+    ErasureSideEffect erasure{bus};
+    ReportArchive reports{store.pathOf(QStringLiteral("reports")), registry, {}, bus};
+    RetestPairing pairing{capture.writer().root(), bus};
+    FeedbackSideEffect feedback{player, bus, trialFeedback};
 };

@@ -18,7 +18,8 @@ Rule ruleOf(const TrialSpec& spec)
 
 TEST(GenericTrialView, EveryPluginBuildsItFromItsMetaSpecAndTheGivenContextAndCallback)
 {
-    AssessmentContext context(CandidateRef{"C-261215-1000", Date{}}, DeviceProfile{}, nullptr);
+    SystemClock clock;
+    AssessmentContext context(CandidateRef{"C-261215-1000", Date{}}, DeviceProfile{}, nullptr, clock);
     for (const PluginPtr& plugin : SubjectCatalog::plugins()) {
         SCOPED_TRACE(plugin->id());
         int calls = 0;

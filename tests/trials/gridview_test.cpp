@@ -1,14 +1,10 @@
 #include "gridmodel.h"
 #include "itemtree.h"
-#include "trialharness.h"
-#include "warningtrap.h"
+#include "screenview.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
-
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,41 +17,9 @@ Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 namespace {
 
 // The A1 screen in an offscreen window, on fake ports.
-struct GridView {
-    WarningTrap trap;
-    TrialHarness h{"A1", std::nullopt, 300.0};
-    GridModel* model = &h.model<GridModel>();
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-    bool exposed = false;
+struct GridView : ScreenView<GridModel> {
+    GridView() : ScreenView<GridModel>("A1") {}
 
-    GridView()
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model)}})));
-        if (!root)
-            WarningTrap::addErrors(component);
-        window.resize(800, 700);
-        if (root) {
-            root->setParentItem(window.contentItem());
-            root->setWidth(800);
-        }
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-    }
-    ~GridView() { root.reset(); }
-
-    QQuickItem* item(const QString& name) const { return findItem(root.get(), name); }
-    // A mouse press, and its release, on the middle of the item.
-    void press(QQuickItem* target)
-    {
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mousePress(&window, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
-    }
     QQuickItem* cellShowing(int number) const
     {
         return item(QStringLiteral("cell%1").arg(model->labels().indexOf(QString::fromStdString(std::to_string(number)))));
@@ -128,11 +92,54 @@ TEST(GridTrialView, TheInterruptButtonEndsTheSubjectOnce)
     QQuickItem* interrupt = v.item(QStringLiteral("interrupt"));
     ASSERT_NE(interrupt, nullptr);
     EXPECT_EQ(interrupt->property("title").toString(), "中断本项（记为未记全）");
-    EXPECT_EQ(findItem(v.root.get(), QStringLiteral("kicker"))->property("text").toString(), "科目 A1 · VIS");
+    EXPECT_EQ(findItem(v.root, QStringLiteral("kicker"))->property("text").toString(), "科目 A1 · VIS");
     v.press(interrupt);
     v.press(interrupt);
     EXPECT_EQ(v.h.finishes, 1);
     EXPECT_TRUE(v.model->finished());
     EXPECT_FALSE(v.model->ticking());
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}
+
+// A screen-reader user works the grid: each cell is a button named by its number, its found state
+// is said, and the press action taps it, timed as it arrives.
+TEST(GridTrialView, AScreenReaderFindsAndPressesEveryCell)
+{
+    GridView v;
+    ASSERT_TRUE(v.root);
+    EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
+    QQuickItem* one = v.cellShowing(1);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(one);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Button);
+    EXPECT_EQ(cell->text(QAccessible::Name), "1");
+    EXPECT_EQ(cell->text(QAccessible::Description), "");
+
+    v.h.clock.advance(0.8);
+    ASSERT_TRUE(accessibility::press(one));
+    const TrialData& d = v.model->controller().data();
+    ASSERT_EQ(d.stamps.size(), 1u);
+    EXPECT_EQ(d.stamps[0].correct, true);
+    EXPECT_EQ(d.stamps[0].responseUptime, v.h.clock.now());
+    v.settle();
+    EXPECT_EQ(cell->text(QAccessible::Description), "已找到");
+    // Every press a screen reader makes counts as a tap would.
+    for (int n = 2; n <= 25; ++n)
+        ASSERT_TRUE(accessibility::press(v.cellShowing(n)));
+    EXPECT_EQ(d.stamps.size(), 25u);
+    EXPECT_TRUE(v.model->resting());
+}
+
+// Every subject's screen, as it first appears, reads completely to a screen reader.
+TEST(TrialViews, EveryScreenLoadsCleanAndReadsCompletely)
+{
+    for (const PluginPtr& plugin : SubjectCatalog::plugins()) {
+        SCOPED_TRACE(plugin->id());
+        ScreenView<TrialScreenModel> v(plugin->id(), std::nullopt, [](TrialHarness& h) { h.random.cycleWhenDry = true; });
+        ASSERT_TRUE(v.root);
+        v.run(1.0);
+        v.settle();
+        EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
+        EXPECT_EQ(v.warnings(), std::vector<std::string>{});
+    }
 }

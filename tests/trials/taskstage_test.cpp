@@ -58,7 +58,8 @@ struct Finished {
 // Runs the routine with a context that has no capture sink.
 Finished finish(const TrialData& data, const TrialSpec& s = spec(score(412.0, true)))
 {
-    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr, clock);
     Finished f;
     TaskStage::finish(meta(), s, data, context, [&](const SubjectOutcome& o, const std::vector<TaskResult>& r) {
         ++f.calls;
@@ -80,7 +81,8 @@ std::vector<std::optional<double>> rtColumn(const std::vector<TaskResult>& rows)
 
 TEST(TaskStageFinish, ScoresOnceThenCapturesThenCallsBackWithTheRows)
 {
-    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr, clock);
     std::vector<std::string> order;
     int computeCalls = 0;
     TrialSpec s{kind::Grid{25, true, 3}, "按 1 → 25 顺序点击。", [&](const TrialData& d) {
@@ -124,7 +126,8 @@ TEST(TaskStageFinish, ScoresOnceThenCapturesThenCallsBackWithTheRows)
 
 TEST(TaskStageFinish, DerivedKindCapturesWithB1AsSource)
 {
-    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr);
+    SystemClock clock;
+    AssessmentContext context(kCandidate, DeviceProfile{}, nullptr, clock);
     std::optional<std::string> source = "unset";
     context.setCaptureSink([&](const std::string&, const CaptureComponents& c) { source = c.sourceSubjectId; });
     TaskStage::finish(meta(), spec(score(400.0, true), kind::Derived{}), TrialData{}, context, {}, kRecordedAt);

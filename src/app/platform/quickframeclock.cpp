@@ -10,13 +10,14 @@
 // What the render thread touches. It outlives the clock for as long as a frame signal that is
 // already running holds it; the receiver is cleared, under the lock, before the clock is gone.
 struct QuickFrameClock::Relay {
+    const Clock* clock = nullptr;          // read by both threads; lives as long as the window renders
     std::atomic<std::uint64_t> newest{0};  // written on the main thread
     std::uint64_t heldByFrame = 0;         // render thread only, between synchronising and swapping
     std::mutex lock;
     QuickFrameClock* receiver = nullptr;
 };
 
-QuickFrameClock::QuickFrameClock(QObject* parent) : QObject(parent) {}
+QuickFrameClock::QuickFrameClock(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 QuickFrameClock::~QuickFrameClock()
 {
@@ -42,6 +43,7 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
         return;
 
     auto relay = std::make_shared<Relay>();
+    relay->clock = &m_clock;
     relay->receiver = this;
     relay->newest = m_queue.newest();
     m_relay = relay;
@@ -55,7 +57,7 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
     m_swapped = connect(
         window, &QQuickWindow::frameSwapped, window,
         [relay] {
-            const double presentedAt = SystemClock::shared().now();
+            const double presentedAt = relay->clock->now();
             const std::uint64_t held = relay->heldByFrame;
             std::lock_guard<std::mutex> guard(relay->lock);
             if (QuickFrameClock* receiver = relay->receiver) {
@@ -72,7 +74,7 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
 
 ScheduledWork QuickFrameClock::schedule(OnPresent onPresent)
 {
-    ScheduledWork work = m_queue.add(SystemClock::shared().now(), std::move(onPresent));
+    ScheduledWork work = m_queue.add(m_clock.now(), std::move(onPresent));
     if (m_relay)
         m_relay->newest = m_queue.newest();
     requestFrame();

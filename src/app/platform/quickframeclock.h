@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class Clock;
+
 // Times come from the render thread: each frame notes, when it is synchronised, the newest request
 // it holds, and takes the monotonic time once its buffers are swapped; both reach the main thread
 // by a queued call. Every request asks the window for a frame, so an unchanged scene still
@@ -16,7 +18,9 @@
 class QuickFrameClock final : public QObject, public FrameOnsetClock, public PresentedFrames {
     Q_OBJECT
 public:
-    explicit QuickFrameClock(QObject* parent = nullptr);
+    // Requests and presented frames are stamped on the clock, which must outlive the window's
+    // rendering.
+    explicit QuickFrameClock(const Clock& clock, QObject* parent = nullptr);
     ~QuickFrameClock() override;
 
     // Watches this window from now on; replaces an earlier one.
@@ -35,6 +39,7 @@ private:
     void requestFrame();
     void detach();
 
+    const Clock& m_clock;
     QPointer<QQuickWindow> m_window;
     std::shared_ptr<Relay> m_relay;
     QMetaObject::Connection m_synchronizing;

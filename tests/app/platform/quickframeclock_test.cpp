@@ -1,5 +1,7 @@
 #include "quickframeclock.h"
 
+#include "clock.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -23,7 +25,8 @@ std::unique_ptr<QQuickWindow> shownWindow()
 TEST(QuickFrameClock, ReportsAScheduledRequestOnceFromARealFrame)
 {
     auto window = shownWindow();
-    QuickFrameClock clock;
+    const SystemClock uptime;
+    QuickFrameClock clock(uptime);
     clock.setWindow(window.get());
 
     std::vector<double> reports;
@@ -44,7 +47,8 @@ TEST(QuickFrameClock, ReportsAScheduledRequestOnceFromARealFrame)
 TEST(QuickFrameClock, ACancelledRequestReportsNothing)
 {
     auto window = shownWindow();
-    QuickFrameClock clock;
+    const SystemClock uptime;
+    QuickFrameClock clock(uptime);
     clock.setWindow(window.get());
 
     int cancelledReports = 0;
@@ -60,9 +64,10 @@ TEST(QuickFrameClock, ACancelledRequestReportsNothing)
 TEST(QuickFrameClock, OutlivedByItsWindowAndOutlivingIt)
 {
     int reports = 0;
+    const SystemClock uptime;
     {
         auto window = shownWindow();
-        auto clock = std::make_unique<QuickFrameClock>();
+        auto clock = std::make_unique<QuickFrameClock>(uptime);
         clock->setWindow(window.get());
         ScheduledWork work = clock->schedule([&](double) { ++reports; });
         window.reset();
@@ -71,7 +76,7 @@ TEST(QuickFrameClock, OutlivedByItsWindowAndOutlivingIt)
     }
     {
         auto window = shownWindow();
-        auto clock = std::make_unique<QuickFrameClock>();
+        auto clock = std::make_unique<QuickFrameClock>(uptime);
         clock->setWindow(window.get());
         ScheduledWork work = clock->schedule([&](double) { ++reports; });
         clock.reset();

@@ -2,6 +2,7 @@
 // large text, so the components can be looked at; any QML warning fails the run.
 #include "a11yprefs.h"
 #include "bundleimages.h"
+#include "designsystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -57,7 +58,9 @@ int main(int argc, char** argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString images = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(GALLERY_IMAGES);
     QDir().mkpath(out);
-    BundleImages::shared().setLookup([images](const QString& name) { return findPng(images, name); });
+    A11yPrefs prefs;
+    BundleImages bundleImages([images](const QString& name) { return findPng(images, name); });
+    DesignSystem::registerSingletons(prefs, bundleImages);
 
     struct Page { const char* file; int width; int height; };
     const Page pages[] = {
@@ -75,13 +78,14 @@ int main(int argc, char** argv)
         {"light-large", true, true},
     };
 
-    A11yPrefs& prefs = A11yPrefs::shared();
     for (const Page& page : pages) {
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(page.width, page.height);
-        prefs.resetForTests();
+        prefs.setLightAppearance(false);
+        prefs.setLargeText(false);
+        prefs.setHighContrast(false);
         // Animations would leave a state change half drawn in the grab.
         prefs.setReduceMotion(true);
         view.setSource(QUrl::fromLocalFile(QStringLiteral(GALLERY_DIR "/") + page.file));
@@ -101,6 +105,5 @@ int main(int argc, char** argv)
             std::printf("%s\n", qPrintable(file));
         }
     }
-    prefs.resetForTests();
     return g_warnings == 0 ? 0 : 1;
 }

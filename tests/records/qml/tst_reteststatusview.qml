@@ -9,9 +9,6 @@ Item {
     width: 560
     height: 720
 
-    // Another view on the shared pairing, to bring it to a known snapshot between tests.
-    RetestStatusModel { id: sharedPairing }
-
     Component { id: card; RetestStatusView { width: 480 } }
 
     // A page that is built hidden and shown later, holding the card.
@@ -41,7 +38,8 @@ Item {
             failOnWarning(/./)
             resetPrefs()
             Fixture.clear()
-            sharedPairing.refresh()
+            // Brings the pairing every card shows to a known snapshot between tests.
+            RetestStatus.refresh()
         }
         function cleanup() {
             resetPrefs()

@@ -1,0 +1,87 @@
+#include "directiontask.h"
+
+#include <algorithm>
+#include <utility>
+
+const std::array<std::string, DirectionTaskController::kCells>& DirectionTaskController::labels()
+{
+    static const std::array<std::string, kCells> kLabels = {"←", "↑", "→", "↓"};
+    return kLabels;
+}
+
+int DirectionTaskController::roundsOf(int trials, int perRound)
+{
+    const int per = std::max(1, perRound);
+    return std::max(1, (trials + per - 1) / per);
+}
+
+DirectionTaskController::DirectionTaskController(TrialPorts ports, GenericTrialView view, double tickInterval,
+                                                 int trials, int perRound)
+    : TrialController(std::move(ports), std::move(view), tickInterval, roundsOf(trials, perRound)),
+      m_trials(trials), m_perRound(std::max(1, perRound))
+{
+}
+
+void DirectionTaskController::start()
+{
+    if (finished() || m_started)
+        return;
+    m_started = true;
+    m_start = now();
+    scheduleNext(m_start);
+}
+
+void DirectionTaskController::scheduleNext(double now)
+{
+    if (m_trial >= m_trials) {
+        finish();
+        return;
+    }
+    m_showing = false;
+    m_nextAt = now + m_ports.random.uniformRealClosed(kMinWait, kMaxWait);
+}
+
+void DirectionTaskController::lightCell(double now)
+{
+    m_active = m_ports.random.uniformInt(0, kCells - 1);
+    m_showing = true;
+    m_litAt = now;
+    showStimulus(OnsetBasis::frameAligned);
+}
+
+void DirectionTaskController::watchMiss(double now)
+{
+    // Counted from the presented frame once it is in, like the response times.
+    if (m_showing && now - onset() >= kMissAfter)
+        endTrial(now, std::nullopt, false);
+}
+
+void DirectionTaskController::press(int cell, double t)
+{
+    if (finished() || !m_showing || cell < 0 || cell >= kCells || t < m_litAt)
+        return;
+    endTrial(t, (t - onset()) * 1000.0, cell == m_active);
+}
+
+void DirectionTaskController::endTrial(double t, std::optional<double> rtMs, bool correct)
+{
+    m_showing = false;
+    ++m_data.totalTrials;
+    ++m_trial;
+    if (rtMs) {
+        if (correct) {
+            m_rts.push_back(*rtMs);
+            ++m_data.correct;
+        } else {
+            ++m_data.wrong;
+        }
+    } else {
+        ++m_data.missed;
+        ++m_data.wrong;
+    }
+    m_data.trialRTs.push_back(rtMs);
+    stampResponse(t, correct, m_round);
+    // A frame reported from now on belongs to no trial.
+    endStimulus();
+    advance(t);
+}
