@@ -20,6 +20,8 @@ packages=(
     locales
     # python for checking generated files (csv, wav)
     python3
+    # the reaction screen's timing check under Xvfb injects its presses with XTest
+    libx11-dev libxtst-dev
 )
 
 missing=()

@@ -185,6 +185,7 @@ Item {
 
                 Controls.ScrollView {
                     id: scroller
+                    objectName: "scroller"
                     anchors.fill: parent
                     anchors.margins: DS.hairline
                     contentWidth: availableWidth
@@ -202,7 +203,11 @@ Item {
                                 objectName: "page"
                                 required property PageModel modelData
                                 width: scroller.availableWidth - 2 * chrome.pagePadding
-                                Component.onCompleted: setSource(root.pages.view, {model: modelData})
+                                // A new page opens at its top, wherever the one before was scrolled to.
+                                Component.onCompleted: {
+                                    scroller.contentItem.contentY = 0
+                                    setSource(root.pages.view, {model: modelData})
+                                }
                             }
                         }
                     }

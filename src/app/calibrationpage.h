@@ -1,22 +1,29 @@
-// The calibration page's model: the device profile the session measures on.
+// The calibration page's model: the device rows and the button that starts the first brief.
 #pragma once
 
+#include "calibrationtexts.h"
 #include "pagemodel.h"
+#include "rowlistmodel.h"
+
+#include <QAbstractItemModel>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class CalibrationPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the page table for its phase.")
-    Q_PROPERTY(int screenHz READ screenHz CONSTANT)
-    Q_PROPERTY(double pixelRatio READ pixelRatio CONSTANT)
-    Q_PROPERTY(QString inputKind READ inputKind CONSTANT)
-    Q_PROPERTY(QString osVersion READ osVersion CONSTANT)
+    // label, value.
+    Q_PROPERTY(QAbstractItemModel* deviceRows READ deviceRows CONSTANT)
 
 public:
     explicit CalibrationPage(AssessmentSession& session, QObject* parent = nullptr);
 
-    int screenHz() const { return m_session.device().screenHz; }
-    double pixelRatio() const { return m_session.device().pixelRatio; }
-    QString inputKind() const { return QString::fromStdString(m_session.device().inputKind); }
-    QString osVersion() const { return QString::fromStdString(m_session.device().osVersion); }
+    QAbstractItemModel* deviceRows() { return &m_rows; }
+
+    // The session starts the briefs: assessmentStarted, a run opened, phase brief.
+    Q_INVOKABLE void finishCalibration();
+
+private:
+    RowListModel<CalibrationTexts::Row> m_rows;
 };

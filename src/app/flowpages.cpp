@@ -2,6 +2,8 @@
 
 #include "briefpage.h"
 #include "calibrationpage.h"
+#include "checkinpage.h"
+#include "consentpage.h"
 #include "guardianpage.h"
 #include "privacypage.h"
 #include "reportpage.h"
@@ -30,16 +32,13 @@ PageModel* makeReport(const PagePorts& ports, QObject* parent)
     return new ReportPage(ports.session, ports.archive, parent);
 }
 
-// A phase whose page is not built shows the placeholder over a plain page model.
-constexpr const char* kPlaceholder = "PhasePlaceholder.qml";
-
 constexpr FlowPage kPages[] = {
-    {Phase::checkIn, kPlaceholder, &make<PageModel>},
-    {Phase::consent, kPlaceholder, &make<PageModel>},
-    {Phase::calibration, kPlaceholder, &make<CalibrationPage>},
-    {Phase::brief, kPlaceholder, &make<BriefPage>},
+    {Phase::checkIn, "NativeCheckInView.qml", &make<CheckInPage>},
+    {Phase::consent, "NativeConsentView.qml", &make<ConsentPage>},
+    {Phase::calibration, "NativeCalibrationView.qml", &make<CalibrationPage>},
+    {Phase::brief, "NativeBriefView.qml", &make<BriefPage>},
     {Phase::running, "RunningView.qml", &makeRunning},
-    {Phase::result, kPlaceholder, &make<ResultPage>},
+    {Phase::result, "NativeResultView.qml", &make<ResultPage>},
     {Phase::report, "NativeReportView.qml", &makeReport},
     {Phase::guardian, "NativeGuardianView.qml", &make<GuardianPage>},
     {Phase::retest, "NativeRetestView.qml", &make<RetestPage>},

@@ -1,28 +1,36 @@
 #include "resultpage.h"
 
-#include <limits>
+#include "assessmentsession.h"
 
 ResultPage::ResultPage(AssessmentSession& session, QObject* parent) : PageModel(session, parent)
 {
-    connect(&session, &AssessmentSession::lastOutcomeChanged, this, &ResultPage::outcomeChanged);
+    for (auto signal : {&AssessmentSession::lastOutcomeChanged, &AssessmentSession::indexChanged,
+                        &AssessmentSession::willAdvanceChanged, &AssessmentSession::pageStateChanged})
+        connect(&session, signal, this, &ResultPage::refresh);
+    refresh();
 }
 
-QString ResultPage::subjectId() const { return outcome() ? QString::fromStdString(outcome()->subjectId) : QString(); }
-bool ResultPage::hasRaw() const { return outcome() && outcome()->raw.has_value(); }
-double ResultPage::raw() const { return hasRaw() ? *outcome()->raw : std::numeric_limits<double>::quiet_NaN(); }
-QString ResultPage::unit() const { return outcome() ? QString::fromStdString(outcome()->unit) : QString(); }
-QString ResultPage::display() const { return outcome() ? QString::fromStdString(outcome()->display) : QString(); }
-QString ResultPage::detail() const { return outcome() ? QString::fromStdString(outcome()->detail) : QString(); }
-bool ResultPage::usable() const { return outcome() && outcome()->validity.usable; }
-int ResultPage::validRounds() const { return outcome() ? outcome()->validity.validRounds : 0; }
-int ResultPage::totalRounds() const { return outcome() ? outcome()->validity.totalRounds : 0; }
-QString ResultPage::note() const { return outcome() ? QString::fromStdString(outcome()->note) : QString(); }
-
-QStringList ResultPage::reasons() const
+void ResultPage::advance()
 {
-    QStringList out;
-    if (outcome())
-        for (const std::string& reason : outcome()->validity.reasons)
-            out << QString::fromStdString(reason);
-    return out;
+    m_session.advance();
+}
+
+void ResultPage::retry()
+{
+    m_session.retryCurrent();
+}
+
+void ResultPage::refresh()
+{
+    ResultTexts::Content next = ResultTexts::content({
+        .lastOutcome = m_session.lastOutcome(),
+        .plugins = m_session.plugins(),
+        .index = m_session.index(),
+        .willAdvance = m_session.willAdvance(),
+        .pageState = m_session.pageState(),
+    });
+    if (next == m_content)
+        return;
+    m_content = std::move(next);
+    emit contentChanged();
 }

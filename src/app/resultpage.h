@@ -1,51 +1,65 @@
-// The result page's model: the session's last outcome, which follows the session.
+// The result page's model: the last outcome beside its reference line, the session's pending
+// advance as it stands, and advance or retry through the session.
 #pragma once
 
 #include "pagemodel.h"
+#include "resulttexts.h"
 
-#include <QStringList>
-
-#include <optional>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class ResultPage : public PageModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the page table for its phase.")
-    // False before any subject has finished, and after a retest or an erase; every other value is
-    // then empty or 0.
-    Q_PROPERTY(bool hasOutcome READ hasOutcome NOTIFY outcomeChanged)
-    Q_PROPERTY(QString subjectId READ subjectId NOTIFY outcomeChanged)
-    Q_PROPERTY(bool hasRaw READ hasRaw NOTIFY outcomeChanged)
-    // NaN without a raw value.
-    Q_PROPERTY(double raw READ raw NOTIFY outcomeChanged)
-    Q_PROPERTY(QString unit READ unit NOTIFY outcomeChanged)
-    Q_PROPERTY(QString display READ display NOTIFY outcomeChanged)
-    Q_PROPERTY(QString detail READ detail NOTIFY outcomeChanged)
-    Q_PROPERTY(bool usable READ usable NOTIFY outcomeChanged)
-    Q_PROPERTY(QStringList reasons READ reasons NOTIFY outcomeChanged)
-    Q_PROPERTY(int validRounds READ validRounds NOTIFY outcomeChanged)
-    Q_PROPERTY(int totalRounds READ totalRounds NOTIFY outcomeChanged)
-    Q_PROPERTY(QString note READ note NOTIFY outcomeChanged)
+    // True without a shown subject: only the zero-state panel.
+    Q_PROPERTY(bool fallback READ fallback NOTIFY contentChanged)
+    Q_PROPERTY(QString kicker READ kicker NOTIFY contentChanged)
+    Q_PROPERTY(QString name READ name NOTIFY contentChanged)
+    Q_PROPERTY(QString rawValue READ rawValue NOTIFY contentChanged)
+    Q_PROPERTY(QString referenceLine READ referenceLine NOTIFY contentChanged)
+    // Empty without a raw value.
+    Q_PROPERTY(QString verdictLabel READ verdictLabel NOTIFY contentChanged)
+    // The palette role of the verdict: "ok" or "warn".
+    Q_PROPERTY(QString verdictRole READ verdictRole NOTIFY contentChanged)
+    Q_PROPERTY(QString detail READ detail NOTIFY contentChanged)
+    Q_PROPERTY(QString validity READ validity NOTIFY contentChanged)
+    // While the session's advance is pending.
+    Q_PROPERTY(bool captionShown READ captionShown NOTIFY contentChanged)
+    Q_PROPERTY(QString caption READ caption NOTIFY contentChanged)
+    Q_PROPERTY(bool zeroPanelShown READ zeroPanelShown NOTIFY contentChanged)
+    Q_PROPERTY(QString advanceTitle READ advanceTitle NOTIFY contentChanged)
 
 public:
     explicit ResultPage(AssessmentSession& session, QObject* parent = nullptr);
 
-    bool hasOutcome() const { return m_session.lastOutcome().has_value(); }
-    QString subjectId() const;
-    bool hasRaw() const;
-    double raw() const;
-    QString unit() const;
-    QString display() const;
-    QString detail() const;
-    bool usable() const;
-    QStringList reasons() const;
-    int validRounds() const;
-    int totalRounds() const;
-    QString note() const;
+    bool fallback() const { return m_content.fallback; }
+    QString kicker() const { return q(m_content.kicker); }
+    QString name() const { return q(m_content.name); }
+    QString rawValue() const { return q(m_content.rawValue); }
+    QString referenceLine() const { return q(m_content.referenceLine); }
+    QString verdictLabel() const { return q(m_content.verdictLabel); }
+    QString verdictRole() const { return q(m_content.verdictRole); }
+    QString detail() const { return q(m_content.detail); }
+    QString validity() const { return q(m_content.validity); }
+    bool captionShown() const { return m_content.showsCaption; }
+    QString caption() const { return q(m_content.caption); }
+    bool zeroPanelShown() const { return m_content.showsZeroPanel; }
+    QString advanceTitle() const { return q(m_content.advanceTitle); }
+    const ResultTexts::Content& content() const { return m_content; }
+
+    // The primary button: the next brief now, or the report after the last subject.
+    Q_INVOKABLE void advance();
+    // "重测本项", on the button and on the zero-state panel: the same subject's brief again.
+    Q_INVOKABLE void retry();
 
 signals:
-    void outcomeChanged();
+    void contentChanged();
 
 private:
-    const std::optional<SubjectOutcome>& outcome() const { return m_session.lastOutcome(); }
+    static QString q(const std::string& text) { return QString::fromStdString(text); }
+    void refresh();
+
+    ResultTexts::Content m_content;
 };

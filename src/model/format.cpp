@@ -66,6 +66,20 @@ std::string shortestReal(double value)
     return out;
 }
 
+std::string integer(long long value)
+{
+    // printf's %lld groups only with the ' flag, so no locale reaches it.
+    return std::to_string(value);
+}
+
+std::string truncatedInteger(double value)
+{
+    if (!std::isfinite(value))
+        return formatReal("%.0f", value);
+    // Adding 0.0 turns the -0.0 that trunc gives for -0.4 into 0.
+    return formatReal("%.0f", std::trunc(value) + 0.0);
+}
+
 std::string joined(const std::vector<std::string>& items, const std::string& separator)
 {
     std::string out;

@@ -17,5 +17,12 @@ std::string fixed(double value, int decimals);
 // "1e+300"; and "nan", "inf", "-inf".
 std::string shortestReal(double value);
 
+// A count as a plain decimal integer: no grouping, "-" for a negative one.
+std::string integer(long long value);
+
+// A real cut toward zero to a whole number and written as integer() writes it: 2.9 → "2",
+// -2.9 → "-2", -0.4 → "0". A value with no whole number (nan, inf) prints as formatReal does.
+std::string truncatedInteger(double value);
+
 // The items in order with separator between them; empty for no items.
 std::string joined(const std::vector<std::string>& items, const std::string& separator);

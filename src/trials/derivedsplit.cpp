@@ -23,5 +23,6 @@ TrialData derivedRecording(const std::vector<TaskResult>& results)
             rts.push_back(*r.rtMs);
     TrialData data;
     data.roundRTs = splitIntoThirds(rts);
+    data.totalTrials = static_cast<int>(rts.size());
     return data;
 }

@@ -11,5 +11,5 @@
 std::vector<std::vector<double>> splitIntoThirds(const std::vector<double>& values);
 
 // A new recording whose roundRTs are the split of the B1 results' response times (results
-// without one are passed over).
+// without one are passed over) and whose totalTrials is how many response times it took.
 TrialData derivedRecording(const std::vector<TaskResult>& results);

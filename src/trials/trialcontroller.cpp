@@ -46,8 +46,11 @@ void TrialController::finish()
 ScheduledWork TrialController::later(double delaySeconds, std::function<void()> work)
 {
     return m_ports.scheduler.schedule(delaySeconds, [this, work = std::move(work)] {
-        if (!m_finished)
-            work();
+        if (m_finished)
+            return;
+        work();
+        if (m_stepObserver)
+            m_stepObserver();
     });
 }
 

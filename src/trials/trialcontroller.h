@@ -24,7 +24,8 @@ public:
     // One firing of the tick timer: the frame-drop watch, then the screen's own timing.
     void tick();
     // The stage's interrupt button: an interrupted outcome, no task results, the recording dropped.
-    void interrupt();
+    // A screen with nothing to interrupt may make it do nothing.
+    virtual void interrupt();
 
     // Set just before onFinish is called; from then on ticks, presses, delayed steps and frame
     // reports do nothing, so a subject is delivered exactly once.
@@ -36,6 +37,9 @@ public:
     const TrialSpec& spec() const { return m_view.spec; }
     const TrialPorts& ports() const { return m_ports; }
     double now() const { return m_ports.clock.now(); }
+    // Told after each delayed step has run, so that what draws the screen follows at once rather
+    // than at the next tick (a stimulus shown by a delayed step must be in the next frame).
+    void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
 
     // The stimulus on screen: when it was made visible, moved to the presented frame that first
     // showed it once that frame is reported.
@@ -85,4 +89,5 @@ private:
     int m_plannedRounds;
     bool m_finished = false;
     Stimulus m_stimulus;
+    std::function<void()> m_stepObserver;
 };

@@ -11,6 +11,7 @@ TrialScreenModel::TrialScreenModel(std::unique_ptr<TrialController> controller, 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(tickIntervalMs());
     connect(&m_timer, &QTimer::timeout, this, &TrialScreenModel::tick);
+    m_controller->setStepObserver([this] { refresh(); });
 }
 
 TrialScreenModel::~TrialScreenModel() = default;

@@ -3,16 +3,21 @@
 #include "audiopanmodel.h"
 #include "bimanualmodel.h"
 #include "boardrecallmodel.h"
+#include "derivedmodel.h"
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
 #include "interferencemodel.h"
 #include "patternmodel.h"
+#include "reactionmodel.h"
 #include "rhythmmodel.h"
 #include "rotationmodel.h"
+#include "satmodel.h"
 #include "sequencemodel.h"
+#include "trackingmodel.h"
 #include "trialcontroller.h"
 #include "trialscreenmodel.h"
+#include "visualsearchmodel.h"
 
 #include <algorithm>
 #include <array>
@@ -20,24 +25,14 @@
 
 namespace {
 
-// Draws nothing and records nothing; the stage's interrupt button still ends the subject.
-class PlaceholderController final : public TrialController {
-public:
-    using TrialController::TrialController;
-    void start() override {}
-
-private:
-    void onTick(double) override {}
-};
-
 constexpr double kTick = 0.05;
 constexpr double kFastTick = 0.02;
 
 constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::grid, "grid", kTick, "GridTrialView", &GridModel::make},
-    {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", nullptr},
-    {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", nullptr},
-    {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", nullptr},
+    {TrialScreen::visualSearch, "visualSearch", kTick, "VisualSearchTrialView", &VisualSearchModel::make},
+    {TrialScreen::reaction, "reaction", kTick, "ReactionTrialView", &ReactionModel::make},
+    {TrialScreen::tracking, "tracking", kTick, "TrackingTrialView", &TrackingModel::make},
     {TrialScreen::dotSelect, "dotSelect", kTick, "DotSelectTrialView", &DotSelectModel::make},
     {TrialScreen::audioPan, "audioPan", kTick, "AudioPanTrialView", &AudioPanModel::make},
     {TrialScreen::sequence, "sequence", kTick, "SequenceTrialView", &SequenceModel::make},
@@ -48,19 +43,19 @@ constexpr std::array<ScreenRow, 16> kScreens = {{
     {TrialScreen::bimanual, "bimanual", kFastTick, "BimanualTrialView", &BimanualModel::make},
     {TrialScreen::dualTask, "dualTask", kFastTick, "DualTaskTrialView", &DualTaskModel::make},
     {TrialScreen::interference, "interference", kFastTick, "InterferenceTrialView", &InterferenceModel::make},
-    {TrialScreen::sat, "sat", kFastTick, "SATTrialView", nullptr},
-    {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", nullptr},
+    {TrialScreen::sat, "sat", kFastTick, "SATTrialView", &SatModel::make},
+    {TrialScreen::derived, "derived", std::nullopt, "DerivedTrialView", &DerivedModel::make},
 }};
 
 static_assert(kScreens.size() == std::variant_size_v<TrialKind> + 1, "one screen per kind, two for the grid");
 static_assert(
     [] {
         for (size_t i = 0; i < kScreens.size(); ++i)
-            if (static_cast<size_t>(kScreens[i].screen) != i)
+            if (static_cast<size_t>(kScreens[i].screen) != i || !kScreens[i].make)
                 return false;
         return true;
     }(),
-    "rows in TrialScreen order");
+    "rows in TrialScreen order, each with its factory");
 
 } // namespace
 
@@ -82,25 +77,8 @@ TrialScreen screenFor(const TrialKind& kind)
     return static_cast<TrialScreen>(kind.index() + 1);
 }
 
-int plannedRoundsOf(const TrialKind& kind)
-{
-    return std::visit(
-        [](const auto& k) {
-            if constexpr (requires { k.rounds; })
-                return std::max(1, k.rounds);
-            else
-                return 1;
-        },
-        kind);
-}
-
 TrialScreenModel* makeTrialScreen(GenericTrialView view, TrialPorts ports, QObject* parent)
 {
     const ScreenRow& row = screenRow(screenFor(view.spec.kind));
-    if (row.make)
-        return row.make(row, std::move(view), std::move(ports), parent);
-    const int rounds = plannedRoundsOf(view.spec.kind);
-    // No tick: nothing on a placeholder is timed.
-    return new TrialScreenModel(std::make_unique<PlaceholderController>(std::move(ports), std::move(view), 0.0, rounds),
-                                QStringLiteral("PlaceholderTrialView"), parent);
+    return row.make(row, std::move(view), std::move(ports), parent);
 }

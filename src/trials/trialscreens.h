@@ -29,7 +29,7 @@ struct ScreenRow {
     std::string_view name;             // the case name: "grid", "visualSearch" …
     std::optional<double> tickSeconds; // the tick timer's interval; none: the screen has no timer
     std::string_view view;             // the QML file that draws it, without ".qml"
-    ScreenFactory make;                // null: no screen of its own yet (a placeholder stands in)
+    ScreenFactory make;                // the screen's model
 };
 
 // Every screen, in TrialScreen order.
@@ -38,9 +38,6 @@ const ScreenRow& screenRow(TrialScreen screen);
 
 // An ordered grid gets the number grid; an unordered one the visual search.
 TrialScreen screenFor(const TrialKind& kind);
-// The rounds an interrupted outcome counts for a screen not built yet: the kind's rounds, else 1.
-int plannedRoundsOf(const TrialKind& kind);
 
-// The screen's view model, not yet started; a placeholder, whose only input is the interrupt,
-// for a screen without its own yet.
+// The screen's view model, not yet started.
 TrialScreenModel* makeTrialScreen(GenericTrialView view, TrialPorts ports, QObject* parent = nullptr);

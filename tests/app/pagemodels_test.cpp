@@ -1,8 +1,5 @@
-#include "briefpage.h"
-#include "calibrationpage.h"
 #include "layoutstaging.h"
 #include "reportpage.h"
-#include "resultpage.h"
 #include "sessionharness.h"
 
 #include <QAbstractItemModelTester>
@@ -30,78 +27,6 @@ void finishCurrent(AssessmentSession& session, double raw)
 }
 
 } // namespace
-
-TEST(CalibrationPage, ShowsTheSessionsDeviceProfile)
-{
-    SessionHarness h;
-    auto session = h.makeSession(Phase::calibration);
-    CalibrationPage page(*session);
-    EXPECT_EQ(page.screenHz(), 60);
-    EXPECT_EQ(page.pixelRatio(), 2.0);
-    EXPECT_EQ(page.inputKind(), QStringLiteral("mouse"));
-    EXPECT_EQ(page.osVersion(), QStringLiteral("Debian 12"));
-}
-
-// A jump from the sidebar while the brief shows: the brief follows to the new subject.
-TEST(BriefPage, FollowsTheCurrentSubject)
-{
-    SessionHarness h;
-    auto session = h.makeSession(Phase::brief);
-    BriefPage page(*session);
-    QSignalSpy changed(&page, &BriefPage::subjectChanged);
-    ASSERT_TRUE(page.hasSubject());
-    EXPECT_EQ(page.subjectId(), QStringLiteral("A1"));
-    EXPECT_EQ(page.domain(), QStringLiteral("VIS"));
-
-    session->jumpTo("C1");
-    EXPECT_EQ(changed.count(), 1);
-    const TaskPlugin& c1 = *session->currentPlugin();
-    EXPECT_EQ(page.subjectId(), QStringLiteral("C1"));
-    EXPECT_EQ(page.name().toStdString(), c1.name());
-    EXPECT_EQ(page.unit().toStdString(), c1.unit());
-    EXPECT_EQ(page.reference(), c1.reference());
-    EXPECT_EQ(page.direction().toStdString(), scoreDirectionRaw(c1.direction()));
-    EXPECT_EQ(page.domainTitle().toStdString(), domainTitle(c1.domain()));
-    EXPECT_EQ(page.brief().toStdString(), c1.brief());
-    EXPECT_EQ(page.why().toStdString(), c1.why());
-    EXPECT_EQ(page.simplified(), c1.simplified());
-
-    session->jumpTo("C1");
-    session->jumpTo("Z9");
-    EXPECT_EQ(changed.count(), 1);
-}
-
-TEST(ResultPage, ShowsTheLastOutcomeUntilAFreshStartClearsIt)
-{
-    SessionHarness h;
-    auto session = h.makeSession(Phase::brief);
-    ResultPage page(*session);
-    QSignalSpy changed(&page, &ResultPage::outcomeChanged);
-    EXPECT_FALSE(page.hasOutcome());
-    EXPECT_FALSE(page.hasRaw());
-    EXPECT_TRUE(std::isnan(page.raw()));
-    EXPECT_EQ(page.totalRounds(), 0);
-
-    finishCurrent(*session, 21.4);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_TRUE(page.hasOutcome());
-    EXPECT_EQ(page.subjectId(), QStringLiteral("A1"));
-    EXPECT_EQ(page.raw(), 21.4);
-    EXPECT_TRUE(page.usable());
-    EXPECT_EQ(page.validRounds(), 3);
-    EXPECT_EQ(page.totalRounds(), 3);
-
-    session->skip();
-    EXPECT_EQ(page.display(), QStringLiteral("未测"));
-    EXPECT_EQ(page.detail(), QStringLiteral("考生跳过本项"));
-    EXPECT_EQ(page.reasons(), QStringList{QStringLiteral("skipped")});
-    EXPECT_FALSE(page.hasRaw());
-    EXPECT_FALSE(page.usable());
-
-    session->startRetest();
-    EXPECT_FALSE(page.hasOutcome());
-    EXPECT_EQ(page.reasons(), QStringList{});
-}
 
 // The report of a run where only A1 was measured: every subject has its row, only A1 a value.
 TEST(ReportPage, ListsTheScorecardsRowsAndLinesOnceTheSessionHasFinished)

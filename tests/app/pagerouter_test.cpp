@@ -59,12 +59,12 @@ TEST(PageRouter, EachPhaseGetsTheModelAndViewOfItsRowWithItsTitle)
 {
     struct Case { Phase phase; const char* model; const char* view; const char* title; };
     const Case kCases[] = {
-        {Phase::checkIn, "PageModel", "PhasePlaceholder.qml", "签到"},
-        {Phase::consent, "PageModel", "PhasePlaceholder.qml", "知情同意"},
-        {Phase::calibration, "CalibrationPage", "PhasePlaceholder.qml", "设备校准"},
-        {Phase::brief, "BriefPage", "PhasePlaceholder.qml", "科目简报"},
+        {Phase::checkIn, "CheckInPage", "NativeCheckInView.qml", "签到"},
+        {Phase::consent, "ConsentPage", "NativeConsentView.qml", "知情同意"},
+        {Phase::calibration, "CalibrationPage", "NativeCalibrationView.qml", "设备校准"},
+        {Phase::brief, "BriefPage", "NativeBriefView.qml", "科目简报"},
         {Phase::running, "RunningPage", "RunningView.qml", "测量中"},
-        {Phase::result, "ResultPage", "PhasePlaceholder.qml", "当场成绩"},
+        {Phase::result, "ResultPage", "NativeResultView.qml", "当场成绩"},
         {Phase::report, "ReportPage", "NativeReportView.qml", "成绩单"},
         {Phase::guardian, "GuardianPage", "NativeGuardianView.qml", "陪同者视图"},
         {Phase::retest, "RetestPage", "NativeRetestView.qml", "复测"},

@@ -124,11 +124,12 @@ TEST(NativeRootView, APhaseChangeReplacesThePageAndItsTitle)
 {
     Shown shown(Phase::checkIn, kWide);
     ASSERT_TRUE(shown.loaded);
-    EXPECT_EQ(shown.view.text("placeholderTitle"), "签到");
+    EXPECT_EQ(shown.view.text("candidateId"), "C-261215-1234");
     shown.session->setPhase(Phase::consent);
     shown.view.settle();
     EXPECT_EQ(shown.view.text("headerTitle"), "知情同意");
-    EXPECT_EQ(shown.view.text("placeholderTitle"), "知情同意");
+    EXPECT_EQ(shown.view.item("candidateId"), nullptr);
+    EXPECT_NE(shown.view.item("notice"), nullptr);
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
 
@@ -150,4 +151,22 @@ TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)
         shown.view.settle();
         EXPECT_EQ(shown.view.accessibilityProblems(), std::vector<std::string>{});
     }
+}
+
+// A candidate scrolls down to "跳过本项（记为未测）" and skips: the result opens at its top.
+TEST(NativeRootView, ANewPageOpensAtItsTop)
+{
+    Shown shown(Phase::brief, kPhone);
+    ASSERT_TRUE(shown.loaded);
+    QQuickItem* scroller = shown.view.item("scroller");
+    ASSERT_NE(scroller, nullptr);
+    auto* flick = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", 300);
+    shown.view.settle();
+    ASSERT_EQ(flick->property("contentY").toDouble(), 300);
+    shown.session->skip();
+    shown.view.settle();
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }

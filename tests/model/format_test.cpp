@@ -112,3 +112,28 @@ TEST(ShortestReal, KeepsThePointUnderADecimalCommaLocale)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(shortestReal(14.25), "14.25");
 }
+
+TEST(Integer, PlainDecimalWithoutGroupingUnderAnyLocale)
+{
+    NumericLocaleGuard guard("de_DE.UTF-8");
+    EXPECT_EQ(integer(18), "18");
+    EXPECT_EQ(integer(1234567), "1234567");
+    EXPECT_EQ(integer(-3), "-3");
+}
+
+TEST(TruncatedInteger, DropsTheFractionTowardZero)
+{
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {350.0, "350"}, {21.4, "21"}, {2.9, "2"}, {0.9, "0"}, {-2.9, "-2"}, {-0.4, "0"},
+        {99.99999, "99"}, {1e15 + 0.5, "1000000000000000"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(truncatedInteger(c.value), c.expected);
+    }
+}

@@ -147,12 +147,18 @@ inline std::vector<std::string> problems(QQuickWindow& window)
             if (own && own->name.contains(text))
                 continue;
             const Node* holder = element(own ? item->parentItem() : item);
-            if (!holder || !holder->name.contains(text))
+            // A control may leave the arrow of its label unread ("查阅 21 科达标线总表 →").
+            const QString spoken = holder && isControl(holder->role) && text.endsWith(QStringLiteral(" →"))
+                ? text.chopped(2)
+                : text;
+            if (!holder || !holder->name.contains(spoken))
                 out.push_back("text '" + text.toStdString() + "' not read: " + describe(item));
         } else if (takesTaps(item)) {
             const QQuickItem* target = item->inherits("QQuickMouseArea") ? item->parentItem() : item;
             const Node* holder = element(target);
-            if (!holder || !isControl(holder->role) || holder->name.trimmed().isEmpty())
+            // A control, or a named surface that is dragged on (a pursuit field) rather than pressed.
+            const bool named = holder && !holder->name.trimmed().isEmpty();
+            if (!named || !(isControl(holder->role) || holder->role == QAccessible::Canvas))
                 out.push_back("tap target without a named control: " + describe(item));
         }
     }

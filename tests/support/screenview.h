@@ -30,8 +30,11 @@ struct ScreenView {
     {
         if (prepare)
             prepare(h);
+        // Sized from the start, as the running page sizes it: the screen's first layout is its real one.
         if (view.load(QStringLiteral("Pinewick/Trials/GenericTrialView.qml"),
-                      {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model)}}, size))
+                      {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model)},
+                       {QStringLiteral("width"), size.width()}},
+                      size))
             root = view.root();
         exposed = QTest::qWaitForWindowExposed(&window);
     }

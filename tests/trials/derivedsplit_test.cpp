@@ -36,5 +36,5 @@ TEST(DerivedSplit, RecordingTakesB1ResponseTimesInOrderAndNothingElse)
     EXPECT_EQ(data.roundRTs, (Parts{{400}, {410}, {420}}));
     EXPECT_TRUE(data.trialRTs.empty());
     EXPECT_TRUE(data.stamps.empty());
-    EXPECT_EQ(data.totalTrials, 0);
+    EXPECT_EQ(data.totalTrials, 3);  // n: the response times it took
 }

@@ -32,9 +32,7 @@ TEST(GenericTrialView, EverySubjectGetsItsScreenAndTick)
         EXPECT_EQ(row.tickSeconds, kExpected.at(p->id()).second);
         // The running screen ticks at its row's interval.
         TrialHarness h(p->id());
-        if (row.make) {
-            EXPECT_EQ(h.screen->tickIntervalMs(), std::lround(*row.tickSeconds * 1000));
-        }
+        EXPECT_EQ(h.screen->tickIntervalMs(), std::lround(*row.tickSeconds * 1000));
     }
     EXPECT_EQ(screenRow(screenFor(kind::Derived{})).tickSeconds, std::nullopt);
     EXPECT_EQ(screenFor(kind::Grid{16, false, 8}), TrialScreen::visualSearch);
@@ -50,27 +48,6 @@ TEST(GenericTrialView, TheTableNamesEachScreensViewAndTheModelNamesTheSame)
     EXPECT_EQ(grid.screen->view(), "GridTrialView");
     EXPECT_EQ(grid.screen->kicker(), "科目 A1 · VIS");
     EXPECT_EQ(grid.screen->hint(), "按 1 → 25 顺序点击。点错不中断，只记录错点数。");
-}
-
-TEST(GenericTrialView, AScreenNotBuiltYetGetsAPlaceholderThatStillInterrupts)
-{
-    // Built screens come with their table row; pick any subject whose row has no factory yet.
-    for (const PluginPtr& p : SubjectCatalog::plugins()) {
-        const auto& spec = dynamic_cast<const MetaBackedPlugin&>(*p).spec();
-        if (screenRow(screenFor(spec.kind)).make)
-            continue;
-        SCOPED_TRACE(p->id());
-        TrialHarness h(p->id());
-        EXPECT_EQ(h.screen->view(), "PlaceholderTrialView");
-        EXPECT_EQ(h.screen->tickIntervalMs(), 0);
-        h.start();
-        h.screen->interrupt();
-        ASSERT_EQ(h.finishes, 1);
-        EXPECT_EQ(h.outcome->subjectId, p->id());
-        EXPECT_EQ(h.outcome->validity.totalRounds, plannedRoundsOf(spec.kind));
-        EXPECT_TRUE(h.screen->finished());
-        break;
-    }
 }
 
 TEST(TrialScreenModel, TheRestBannerTextsComeFromTheRestItself)

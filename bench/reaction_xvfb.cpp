@@ -1,0 +1,342 @@
+// The reaction screen end to end under Xvfb: the true onset of each stimulus read from the
+// display's framebuffer (the file Xvfb -fbdir keeps mapped), the press injected with XTest at a
+// known time on the monotonic clock, and the recorded response time compared with the true one.
+// bench/reaction_xvfb.sh starts the server and runs it.
+//
+//   reaction_xvfb <framebuffer file> [trials]
+#include "assessmentcontext.h"
+#include "assetlocator.h"
+#include "fakesoundoutput.h"
+#include "qtscheduler.h"
+#include "quickframeclock.h"
+#include "reactionmodel.h"
+#include "soundcueplayer.h"
+#include "subject.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
+Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
+
+namespace {
+
+double monotonic()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void sleepUntil(double t)
+{
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(t);
+    ts.tv_nsec = static_cast<long>((t - static_cast<double>(ts.tv_sec)) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+}
+
+// One pixel of the XWD file Xvfb keeps its screen in.
+class FramebufferPixel {
+public:
+    bool open(const char* path, int x, int y)
+    {
+        const int fd = ::open(path, O_RDONLY);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        fstat(fd, &st);
+        m_size = static_cast<size_t>(st.st_size);
+        m_map = static_cast<const unsigned char*>(mmap(nullptr, m_size, PROT_READ, MAP_SHARED, fd, 0));
+        ::close(fd);
+        if (m_map == MAP_FAILED)
+            return false;
+        // The header is 25 32-bit words, written most significant byte first.
+        auto word = [this](int i) {
+            const unsigned char* p = m_map + 4 * i;
+            return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+        };
+        if (word(1) != 7)  // file_version
+            return false;
+        const std::uint32_t headerSize = word(0);
+        const std::uint32_t bitsPerPixel = word(11);
+        const std::uint32_t bytesPerLine = word(12);
+        const std::uint32_t colours = word(19);
+        if (bitsPerPixel != 32)
+            return false;
+        m_offset = headerSize + colours * 12 + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4;
+        return m_offset + 4 <= m_size;
+    }
+    std::uint32_t read() const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, m_map + m_offset, 4);
+        return v & 0x00ffffff;
+    }
+
+private:
+    const unsigned char* m_map = nullptr;
+    size_t m_size = 0;
+    size_t m_offset = 0;
+};
+
+struct TrueTrial {
+    double onset = 0;       // the first poll that saw the stimulus in the framebuffer
+    double pressed = 0;     // just before the press was sent
+    double acknowledged = 0;  // the server had taken it
+};
+
+struct Stats {
+    double mean = 0, sd = 0, min = 0, max = 0;
+};
+
+Stats statsOf(const std::vector<double>& v)
+{
+    Stats s;
+    if (v.empty())
+        return s;
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    s.mean = sum / static_cast<double>(v.size());
+    double sq = 0;
+    for (double x : v)
+        sq += (x - s.mean) * (x - s.mean);
+    s.sd = v.size() > 1 ? std::sqrt(sq / static_cast<double>(v.size() - 1)) : 0;
+    s.min = *std::min_element(v.begin(), v.end());
+    s.max = *std::max_element(v.begin(), v.end());
+    return s;
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(std::lround(q * static_cast<double>(v.size() - 1)))];
+}
+
+void print(const char* name, const std::vector<double>& v)
+{
+    const Stats s = statsOf(v);
+    std::printf("%-34s n %zu  mean %+.3f  SD %.3f  min %+.3f  max %+.3f  median %+.3f  p5 %+.3f  p95 %+.3f  (ms)\n",
+                name, v.size(), s.mean, s.sd, s.min, s.max, quantile(v, 0.5), quantile(v, 0.05), quantile(v, 0.95));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: reaction_xvfb <Xvfb_screen0 file> [trials]\n");
+        return 2;
+    }
+    const char* fbPath = argv[1];
+    const int trials = argc > 2 ? std::max(1, std::atoi(argv[2])) : 110;
+    QGuiApplication app(argc, argv);
+
+    SystemClock clock;
+    QTemporaryDir bundle;
+    AssetLocator assets(bundle.path());
+    FakeSoundOutput output;
+    SoundCuePlayer player(assets, output);
+    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
+                              clock);
+    QtScheduler scheduler;
+    SystemRandom random;
+    QuickFrameClock frames(clock);
+    TrialFeedbackPort feedback;
+
+    PluginPtr b2;
+    for (const PluginPtr& p : SubjectCatalog::plugins())
+        if (p->id() == "B2")
+            b2 = p;
+    std::vector<TaskResult> rows;
+    bool finished = false;
+    GenericTrialView view = b2->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>& r) {
+        rows = r;
+        finished = true;
+    });
+    view.spec.kind = kind::Reaction{1, 1, trials, false};
+    TrialPorts ports{clock, scheduler, random, frames, player, feedback, [] { return Date{0}; }};
+    ReactionModel model(ports, view, 0.05, ReactionParams{1, 1, trials, false});
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 800, 600);
+    window.setColor(Qt::black);
+    frames.setWindow(&window);
+    QQmlComponent screen(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/ReactionTrialView.qml")));
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
+        screen.createWithInitialProperties({{QStringLiteral("screenModel"), QVariant::fromValue(&model)}})));
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(screen.errorString()));
+        return 1;
+    }
+    root->setParentItem(window.contentItem());
+    root->setWidth(800);
+    root->setHeight(600);
+    // Settle: laid out and drawn (a few frames presented) before the first stimulus can show.
+    std::atomic<int> swapped{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; }, Qt::DirectConnection);
+    window.show();
+    const double giveUp = monotonic() + 30;
+    while (swapped < 3 && monotonic() < giveUp) {
+        window.requestUpdate();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QQuickItem* face = nullptr;
+    std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item, const char* name) -> QQuickItem* {
+        if (!item || item->objectName() == QLatin1String(name))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* f = find(child, name))
+                return f;
+        return nullptr;
+    };
+    // The target's own face (the rest banner's button has one too).
+    face = find(find(root.get(), "target0"), "face");
+    if (!face) {
+        std::fprintf(stderr, "no target\n");
+        return 1;
+    }
+    // Where the face is, taken when the first stimulus lights (the layout has placed it by then):
+    // a pixel of its fill left of its label to watch, and its middle to press. The first trial
+    // only shows where; it runs to its deadline and is left out.
+    std::atomic<bool> placed{false};
+    QPoint probe, aim;
+    FramebufferPixel pixel;
+    QObject::connect(&model, &ReactionModel::stimulusChanged, &model, [&] {
+        if (placed || model.lit() < 0)
+            return;
+        probe = face->mapToGlobal(QPointF(10, face->height() / 2)).toPoint();
+        aim = face->mapToGlobal(QPointF(face->width() / 2, face->height() / 2)).toPoint();
+        if (!pixel.open(fbPath, probe.x(), probe.y())) {
+            std::fprintf(stderr, "cannot read the framebuffer %s\n", fbPath);
+            std::exit(1);
+        }
+        std::printf("probe pixel (%d, %d); press at (%d, %d); %d trials\n", probe.x(), probe.y(), aim.x(), aim.y(),
+                    trials - 1);
+        std::fflush(stdout);
+        placed = true;
+    });
+
+    std::vector<TrueTrial> truth;
+    std::atomic<bool> stop{false};
+    std::thread participant([&] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        while (!placed && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        XTestFakeMotionEvent(display, DefaultScreen(display), aim.x(), aim.y(), CurrentTime);
+        XSync(display, False);
+        // The first stimulus, lit, until its deadline: what unlit looks like comes after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::uint32_t lit = pixel.read();
+        while (!stop && pixel.read() == lit)
+            std::this_thread::yield();
+        const std::uint32_t unlit = pixel.read();
+        std::mt19937 engine(12345);
+        std::uniform_real_distribution<double> delay(0.18, 0.32);
+        for (int i = 1; i < trials && !stop; ++i) {
+            // Unlit, then the first poll that sees the lit fill.
+            while (!stop && pixel.read() != unlit)
+                std::this_thread::yield();
+            double onset = 0;
+            while (!stop) {
+                const double t = monotonic();
+                if (pixel.read() != unlit) {
+                    onset = t;
+                    break;
+                }
+            }
+            if (stop)
+                break;
+            sleepUntil(onset + delay(engine));
+            TrueTrial trial;
+            trial.onset = onset;
+            trial.pressed = monotonic();
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XSync(display, False);
+            trial.acknowledged = monotonic();
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XSync(display, False);
+            truth.push_back(trial);
+        }
+        XCloseDisplay(display);
+    });
+
+    model.start();
+    const double deadline = monotonic() + trials * 4.0 + 10;
+    while (!finished && monotonic() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    stop = true;
+    participant.join();
+    if (!finished) {
+        std::fprintf(stderr, "the screen did not finish\n");
+        return 1;
+    }
+
+    std::vector<double> rtError, onsetError, responseError, latency, ack;
+    // Row 0 is the first trial, which only showed where the face is.
+    const size_t n = std::min(rows.size() > 0 ? rows.size() - 1 : 0, truth.size());
+    int skipped = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TaskResult& r = rows[i + 1];
+        const TrueTrial& t = truth[i];
+        if (!r.rtMs) {
+            ++skipped;
+            continue;
+        }
+        const double trueRt = (t.pressed - t.onset) * 1000.0;
+        rtError.push_back(*r.rtMs - trueRt);
+        onsetError.push_back((r.stimulusOnsetUptime - t.onset) * 1000.0);
+        responseError.push_back((r.responseUptime - t.pressed) * 1000.0);
+        if (r.renderLatencyMs)
+            latency.push_back(*r.renderLatencyMs);
+        ack.push_back((t.acknowledged - t.pressed) * 1000.0);
+    }
+    std::printf("%zu recorded rows, %zu true trials, %d without a response time\n", rows.size(), truth.size(), skipped);
+    print("recorded rtMs - true RT", rtError);
+    print("recorded onset - framebuffer onset", onsetError);
+    print("recorded response - press sent", responseError);
+    print("render latency on the stamps", latency);
+    print("press round trip (XSync)", ack);
+    const Stats s = statsOf(rtError);
+    const bool met = std::fabs(s.mean) <= 2.0 && s.sd < 1.5;
+    std::printf("target |mean| <= 2 ms, SD < 1.5 ms: %s\n", met ? "met" : "not met");
+    return 0;
+}
