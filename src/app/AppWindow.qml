@@ -11,6 +11,8 @@ Window {
     required property AssessmentSession session
     required property PageRouter pages
     required property SideEffects sideEffects
+    required property SettingsSheetModel settings
+    required property DomainSidebarModel sidebar
     // Set when some launch argument was "--stage=renderprobe": the window shows the probe then.
     property RenderProbeModel probeModel: null
 
@@ -34,6 +36,8 @@ Window {
             session: window.session
             pages: window.pages
             sideEffects: window.sideEffects
+            settings: window.settings
+            sidebar: window.sidebar
         }
     }
     Component {

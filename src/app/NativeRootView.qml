@@ -15,6 +15,9 @@ Item {
     required property PageRouter pages
     // The bus subscribers of the other subsystems, installed whenever the view is shown.
     required property SideEffects sideEffects
+    // The settings sheet over the display preferences, and the domain sidebar over the session.
+    required property SettingsSheetModel settings
+    required property DomainSidebarModel sidebar
 
     readonly property alias chrome: chrome
 
@@ -161,6 +164,14 @@ Item {
             Layout.fillHeight: true
             spacing: DS.s3
 
+            DomainSidebar {
+                objectName: "sidebar"
+                Layout.preferredWidth: chrome.sidebarWidth
+                Layout.fillHeight: true
+                visible: chrome.sidebarShown
+                model: root.sidebar
+            }
+
             Rectangle {
                 objectName: "card"
                 Layout.fillWidth: true
@@ -242,8 +253,9 @@ Item {
         }
     }
 
-    SettingsPlaceholder {
+    NativeSettingsSheet {
         objectName: "settingsSheet"
+        model: root.settings
         open: chrome.showSettings
         onDone: chrome.showSettings = false
     }

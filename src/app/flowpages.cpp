@@ -4,7 +4,10 @@
 #include "calibrationpage.h"
 #include "checkinpage.h"
 #include "consentpage.h"
+#include "guardianpage.h"
+#include "privacypage.h"
 #include "reportpage.h"
+#include "retestpage.h"
 #include "resultpage.h"
 #include "runningpage.h"
 
@@ -24,8 +27,10 @@ PageModel* makeRunning(const PagePorts& ports, QObject* parent)
     return new RunningPage(ports.session, ports.trials, parent);
 }
 
-// A phase whose page is not built shows the placeholder over a plain page model.
-constexpr const char* kPlaceholder = "PhasePlaceholder.qml";
+PageModel* makeReport(const PagePorts& ports, QObject* parent)
+{
+    return new ReportPage(ports.session, ports.archive, parent);
+}
 
 constexpr FlowPage kPages[] = {
     {Phase::checkIn, "NativeCheckInView.qml", &make<CheckInPage>},
@@ -34,10 +39,10 @@ constexpr FlowPage kPages[] = {
     {Phase::brief, "NativeBriefView.qml", &make<BriefPage>},
     {Phase::running, "RunningView.qml", &makeRunning},
     {Phase::result, "NativeResultView.qml", &make<ResultPage>},
-    {Phase::report, kPlaceholder, &make<ReportPage>},
-    {Phase::guardian, kPlaceholder, &make<PageModel>},
-    {Phase::retest, kPlaceholder, &make<PageModel>},
-    {Phase::privacy, kPlaceholder, &make<PageModel>},
+    {Phase::report, "NativeReportView.qml", &makeReport},
+    {Phase::guardian, "NativeGuardianView.qml", &make<GuardianPage>},
+    {Phase::retest, "NativeRetestView.qml", &make<RetestPage>},
+    {Phase::privacy, "NativePrivacyView.qml", &make<PrivacyPage>},
 };
 static_assert(std::size(kPages) == AssessmentSession::kAllPhases.size());
 

@@ -11,10 +11,13 @@
 
 #include <span>
 
+class ReportArchive;
+
 // What a page model may be made from: the session, and the ports a page reaches beyond it.
 struct PagePorts {
     AssessmentSession& session;
-    TrialPorts trials;  // the running page's screens
+    TrialPorts trials;        // the running page's screens
+    ReportArchive& archive;   // the report page's archive card
 };
 
 struct FlowPage {

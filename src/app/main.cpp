@@ -5,6 +5,8 @@
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
 #include "pagerouter.h"
+#include "settingsmodel.h"
+#include "sidebarmodel.h"
 #include "startup.h"
 
 #include <QCoreApplication>
@@ -63,7 +65,11 @@ int main(int argc, char** argv)
                                                    .sound = services.player,
                                                    .feedback = services.trialFeedback,
                                                    .wallClock = &Date::now,
-                                               }});
+                                               },
+                               services.reports});
+
+    SettingsSheetModel settings(services.prefs, OutsideLinks::systemOpener());
+    DomainSidebarModel sidebar(*start.session);
 
     std::unique_ptr<RenderProbeModel> probe;
     if (launch.renderProbe)
@@ -78,6 +84,8 @@ int main(int argc, char** argv)
     engine.setInitialProperties({
         {QStringLiteral("session"), QVariant::fromValue(start.session.get())},
         {QStringLiteral("pages"), QVariant::fromValue(&pages)},
+        {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+        {QStringLiteral("sidebar"), QVariant::fromValue(&sidebar)},
         {QStringLiteral("probeModel"), QVariant::fromValue(probe.get())},
         {QStringLiteral("sideEffects"), QVariant::fromValue(&services.sideEffects)},
     });

@@ -1,8 +1,7 @@
 // The model behind one flow page: made from the session each time its phase is entered, and
 // dropped when the phase is left, so a page's own state always starts afresh. A page's model
 // derives from it and takes the session (and whatever else its row in the page table hands it)
-// in its constructor; a phase without a page of its own shows PhasePlaceholder.qml over a plain
-// PageModel.
+// in its constructor.
 #pragma once
 
 #include "assessmentsession.h"

@@ -33,7 +33,7 @@ TEST(ReportPage, ListsTheScorecardsRowsAndLinesOnceTheSessionHasFinished)
 {
     SessionHarness h;
     auto session = h.makeSession(Phase::brief);
-    ReportPage page(*session);
+    ReportPage page(*session, h.reports);
     QAbstractItemModelTester rowsTester(page.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester linesTester(page.lines(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester subjectsTester(page.subjects(), QAbstractItemModelTester::FailureReportingMode::Fatal);

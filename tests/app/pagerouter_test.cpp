@@ -32,7 +32,7 @@ struct Routed {
         session = phase == Phase::running ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
                                           : harness.makeSession(phase);
         router = std::make_unique<PageRouter>(
-            PagePorts{*session, trialPortsOn(harness, frames, feedback)});
+            PagePorts{*session, trialPortsOn(harness, frames, feedback), harness.reports});
     }
 };
 
@@ -65,10 +65,10 @@ TEST(PageRouter, EachPhaseGetsTheModelAndViewOfItsRowWithItsTitle)
         {Phase::brief, "BriefPage", "NativeBriefView.qml", "科目简报"},
         {Phase::running, "RunningPage", "RunningView.qml", "测量中"},
         {Phase::result, "ResultPage", "NativeResultView.qml", "当场成绩"},
-        {Phase::report, "ReportPage", "PhasePlaceholder.qml", "成绩单"},
-        {Phase::guardian, "PageModel", "PhasePlaceholder.qml", "陪同者视图"},
-        {Phase::retest, "PageModel", "PhasePlaceholder.qml", "复测"},
-        {Phase::privacy, "PageModel", "PhasePlaceholder.qml", "数据与删除"},
+        {Phase::report, "ReportPage", "NativeReportView.qml", "成绩单"},
+        {Phase::guardian, "GuardianPage", "NativeGuardianView.qml", "陪同者视图"},
+        {Phase::retest, "RetestPage", "NativeRetestView.qml", "复测"},
+        {Phase::privacy, "PrivacyPage", "NativePrivacyView.qml", "数据与删除"},
     };
     Routed r(Phase::privacy);
     for (const Case& c : kCases) {

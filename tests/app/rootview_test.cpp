@@ -1,8 +1,11 @@
 #include "assessmentsession.h"
 #include "fakeframes.h"
 #include "layoutstaging.h"
+#include "a11yprefs.h"
 #include "pagerouter.h"
 #include "rootmodel.h"
+#include "settingsmodel.h"
+#include "sidebarmodel.h"
 #include "sessionharness.h"
 #include "sessiontrialports.h"
 #include "viewharness.h"
@@ -32,6 +35,9 @@ struct Shown {
     SideEffects sideEffects{{harness.erasure, harness.reports, harness.capture, harness.pairing, harness.feedback}};
     std::unique_ptr<AssessmentSession> session;
     std::unique_ptr<PageRouter> pages;
+    A11yPrefs prefs;
+    SettingsSheetModel settings{prefs, [](const QUrl&) { return false; }};
+    std::unique_ptr<DomainSidebarModel> sidebar;
     ViewHarness view;
     bool loaded = false;
 
@@ -40,11 +46,14 @@ struct Shown {
         session = phase == Phase::running ? LayoutStaging::makeSession(phase, std::string("A1"), harness.ports())
                                           : harness.makeSession(phase);
         pages = std::make_unique<PageRouter>(
-            PagePorts{*session, trialPortsOn(harness, frames, harness.trialFeedback)});
+            PagePorts{*session, trialPortsOn(harness, frames, harness.trialFeedback), harness.reports});
+        sidebar = std::make_unique<DomainSidebarModel>(*session);
         loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
                            {{QStringLiteral("session"), QVariant::fromValue(session.get())},
                             {QStringLiteral("pages"), QVariant::fromValue(pages.get())},
-                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)}},
+                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)},
+                            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+                            {QStringLiteral("sidebar"), QVariant::fromValue(sidebar.get())}},
                            size);
     }
     RootModel* chrome() const { return qvariant_cast<RootModel*>(view.root()->property("chrome")); }

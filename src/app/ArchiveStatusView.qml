@@ -1,0 +1,57 @@
+// The report page's card on the archived HTML report: which one the device holds, how many there
+// are, and its copy into the Documents folder.
+import QtQuick
+import QtQuick.Layouts
+import Pinewick.Design
+import Pinewick.App
+
+ColumnLayout {
+    id: card
+    required property ArchiveCardModel model
+
+    Layout.fillWidth: true
+    spacing: DS.s2
+
+    // Files written or removed since the card was last shown count.
+    Component.onCompleted: if (visible) model.refresh()
+    onVisibleChanged: if (visible) model.refresh()
+
+    Kicker {
+        objectName: "archiveKicker"
+        text: card.model.kicker
+    }
+    NoteBox {
+        objectName: "archiveEmpty"
+        visible: !card.model.hasReport
+        text: card.model.emptyText
+    }
+    TokenText {
+        objectName: "archived"
+        Layout.fillWidth: true
+        visible: card.model.hasReport
+        text: card.model.archivedText
+        typeScale: "callout"
+        color: DS.palette.ink
+        wrapMode: Text.WrapAnywhere
+    }
+    TokenText {
+        objectName: "archiveHistory"
+        Layout.fillWidth: true
+        visible: card.model.hasReport
+        text: card.model.historyText
+        typeScale: "caption"
+        color: DS.palette.ink3
+        wrapMode: Text.Wrap
+    }
+    RowLayout {
+        visible: card.model.hasReport
+        spacing: DS.s2
+        DSButton {
+            objectName: "copyReport"
+            title: card.model.copyTitle
+            controlState: "normal"
+            primary: false
+            onAction: card.model.copyReport()
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "archivecard.h"
+
+#include "documentswriter.h"
+#include "format.h"
+#include "reportarchive.h"
+#include "regularfile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace ArchiveCard {
+
+namespace {
+
+// A report embeds its pictures; none this system writes comes near this.
+constexpr std::int64_t kMaxReportBytes = 64 * regularfile::kMiB;
+
+bool readable(const QString& path)
+{
+    return regularfile::isRegular(path) && QFileInfo(path).isReadable();
+}
+
+} // namespace
+
+State resolve(const std::optional<QString>& latest, const std::vector<QString>& history)
+{
+    State state{.shown = std::nullopt, .historyCount = static_cast<int>(history.size())};
+    if (latest && readable(*latest)) {
+        state.shown = latest;
+        return state;
+    }
+    QDateTime newest;
+    for (const QString& path : history) {
+        if (!readable(path))
+            continue;
+        const QDateTime modified = QFileInfo(path).lastModified();
+        // Strictly newer only: among equals the history's first, the largest name, stays.
+        if (!state.shown || modified > newest) {
+            state.shown = path;
+            newest = modified;
+        }
+    }
+    return state;
+}
+
+State current(const ReportArchive& archive)
+{
+    return resolve(archive.latest(), archive.history());
+}
+
+std::string archivedLine(const QString& shown)
+{
+    return "本报告已存档：" + QFileInfo(shown).fileName().toStdString();
+}
+
+std::string historyLine(int historyCount)
+{
+    if (historyCount < 2)
+        return "档案按候选编号与生成时间命名，复测不会覆盖既有报告。";
+    return "本机共存 " + fixed(historyCount, 0) + " 份历史报告，按候选编号与生成时间区分。";
+}
+
+bool copyToDocuments(const QString& report, const DocumentsWriter& documents)
+{
+    const std::optional<QByteArray> bytes = regularfile::read(report, kMaxReportBytes);
+    if (!bytes)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(*bytes);
+    if (utf8.hasError())
+        return false;
+    documents.write(bytes->toStdString(), QFileInfo(report).fileName().toStdString());
+    return true;
+}
+
+} // namespace ArchiveCard

@@ -1,0 +1,46 @@
+// The report archive as the report page's card tells it: which archived report it names, how many
+// the device holds, and the copy of that report into the Documents folder.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DocumentsWriter;
+class ReportArchive;
+
+namespace ArchiveCard {
+
+inline constexpr const char* kKicker = "报告存档";
+inline constexpr const char* kEmpty = "尚未生成存档报告。完成全部科目后，系统自动出具并存档。";
+inline constexpr const char* kCopyTitle = "导出报告副本";
+
+// What the card shows at one moment.
+struct State {
+    // The report the card names and copies; none: the empty note.
+    std::optional<QString> shown;
+    // Every archived report, the shown one included, whatever its candidate.
+    int historyCount = 0;
+};
+
+// The report the archive wrote last, while its file can still be read; else the newest readable
+// file of the history (by modification time, the history's own order among equals); else none.
+// The remembered path outlives an erasure and a later failed write, and a card naming a file that
+// is gone would announce an archive that no longer exists and copy nothing.
+State resolve(const std::optional<QString>& latest, const std::vector<QString>& history);
+// The same over the archive's folder as it is now.
+State current(const ReportArchive& archive);
+
+// "本报告已存档：" and the shown report's file name.
+std::string archivedLine(const QString& shown);
+// The line under it, by the number of archived reports.
+std::string historyLine(int historyCount);
+
+// Copies the archived report, read whole as UTF-8, under its own file name into the Documents
+// folder, replacing a copy of that name. An unreadable or non-UTF-8 file is not copied, and an
+// earlier copy stays. False when the report could not be read; a failed write is not reported.
+bool copyToDocuments(const QString& report, const DocumentsWriter& documents);
+
+} // namespace ArchiveCard

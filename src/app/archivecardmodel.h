@@ -1,0 +1,47 @@
+// The archive status card of the report page: what the archive holds now, and the copy of the
+// named report into the Documents folder.
+#pragma once
+
+#include "archivecard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class ArchiveCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the report page.")
+    Q_PROPERTY(QString kicker READ kicker CONSTANT)
+    // False: only the empty note shows.
+    Q_PROPERTY(bool hasReport READ hasReport NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString archivedText READ archivedText NOTIFY changed)
+    Q_PROPERTY(QString historyText READ historyText NOTIFY changed)
+    Q_PROPERTY(QString copyTitle READ copyTitle CONSTANT)
+
+public:
+    ArchiveCardModel(ReportArchive& archive, const DocumentsWriter& documents, QObject* parent = nullptr);
+
+    QString kicker() const;
+    bool hasReport() const { return m_state.shown.has_value(); }
+    QString emptyText() const;
+    QString archivedText() const;
+    QString historyText() const;
+    QString copyTitle() const;
+
+    // Lists the archive folder again; the card calls it each time it is shown.
+    Q_INVOKABLE void refresh();
+    // "导出报告副本": copies the report the archive holds at the moment of the tap, which may no
+    // longer be the one the card was showing; then shows the folder as it is.
+    Q_INVOKABLE void copyReport();
+
+signals:
+    void changed();
+
+private:
+    QPointer<ReportArchive> m_archive;
+    const DocumentsWriter& m_documents;
+    ArchiveCard::State m_state;
+};
