@@ -6,6 +6,7 @@
 //   reaction_xvfb <framebuffer file> [trials]
 #include "assessmentcontext.h"
 #include "assetlocator.h"
+#include "designsingletons.h"
 #include "fakesoundoutput.h"
 #include "qtscheduler.h"
 #include "quickframeclock.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     const char* fbPath = argv[1];
     const int trials = argc > 2 ? std::max(1, std::atoi(argv[2])) : 110;
     QGuiApplication app(argc, argv);
+    DesignSingletons design;
 
     SystemClock clock;
     QTemporaryDir bundle;
@@ -335,8 +337,11 @@ int main(int argc, char** argv)
     print("recorded response - press sent", responseError);
     print("render latency on the stamps", latency);
     print("press round trip (XSync)", ack);
+    // A check that measured (almost) nothing has not met its target.
     const Stats s = statsOf(rtError);
-    const bool met = std::fabs(s.mean) <= 2.0 && s.sd < 1.5;
-    std::printf("target |mean| <= 2 ms, SD < 1.5 ms: %s\n", met ? "met" : "not met");
-    return 0;
+    const bool enough = rtError.size() >= static_cast<size_t>(std::max(1, (trials - 1) * 9 / 10));
+    const bool met = enough && std::fabs(s.mean) <= 2.0 && s.sd < 1.5;
+    std::printf("target |mean| <= 2 ms, SD < 1.5 ms over %zu of %d trials: %s\n", rtError.size(), trials - 1,
+                met ? "met" : "not met");
+    return enough ? 0 : 1;
 }

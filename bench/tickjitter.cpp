@@ -6,6 +6,7 @@
 //   tickjitter [seconds]      (QT_QPA_PLATFORM=offscreen without a display)
 #include "assessmentcontext.h"
 #include "assetlocator.h"
+#include "designsingletons.h"
 #include "fakesoundoutput.h"
 #include "qtscheduler.h"
 #include "quickframeclock.h"
@@ -67,6 +68,7 @@ void report(double interval, const TrialData& data)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    DesignSingletons design;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
 
     SystemClock clock;
