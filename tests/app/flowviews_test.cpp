@@ -9,18 +9,12 @@
 #include "viewharness.h"
 
 #include <QFile>
-#include <QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Pinewick_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 using Phase = AssessmentSession::Phase;
 

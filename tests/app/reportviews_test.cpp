@@ -21,16 +21,10 @@
 
 #include <QDir>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Pinewick_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 namespace {
 

@@ -11,18 +11,12 @@
 #include "viewharness.h"
 #include "sideeffects.h"
 
-#include <QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Pinewick_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 namespace {
 
