@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,6 +75,20 @@ public:
     const TrialData& data() const { return screen->controller().data(); }
 
     void start() { driver.start(*screen); }
+    // The controller's tick alone, one interval of the screen's row later: no delayed block runs
+    // and no frame is presented, so a test steps the tick-driven states one at a time.
+    void tick()
+    {
+        clock.advance(tickSeconds());
+        screen->controller().tick();
+    }
+    // Those ticks for the given time, stopping once the screen has finished.
+    void ticks(double seconds)
+    {
+        for (long k = std::lround(seconds / tickSeconds()); k > 0 && !screen->finished(); --k)
+            tick();
+    }
+    double tickSeconds() const { return screen->tickIntervalMs() / 1000.0; }
     void run(double seconds) { driver.run(*screen, seconds); }
     // Time passes without a tick (a stalled timer); delayed blocks still run.
     void wait(double seconds) { scheduler.advance(seconds); }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kTick = 0.05;
-
 // One F2 screen from the screen table on fake ports, driven at the controller with exact times.
 struct BoardRun {
     TrialHarness h;
@@ -26,16 +24,8 @@ struct BoardRun {
             h.random.ints.push_back(k % 16);
     }
 
-    void step()
-    {
-        h.clock.advance(kTick);
-        c->tick();
-    }
-    void ticks(double seconds)
-    {
-        for (long k = std::lround(seconds / kTick); k > 0 && !c->finished(); --k)
-            step();
-    }
+    void step() { h.tick(); }
+    void ticks(double seconds) { h.ticks(seconds); }
     void untilRecall()
     {
         for (int k = 0; k < 100 && c->phase() == BoardRecallController::Phase::show; ++k)

@@ -19,16 +19,8 @@ struct DotRun {
 
     DotRun() : h("D1"), c(&h.model<DotSelectModel>().controller()) {}
 
-    void step()
-    {
-        h.clock.advance(kTick);
-        c->tick();
-    }
-    void ticks(double seconds)
-    {
-        for (long k = std::lround(seconds / kTick); k > 0 && !c->finished(); --k)
-            step();
-    }
+    void step() { h.tick(); }
+    void ticks(double seconds) { h.ticks(seconds); }
     // Ticks until the dots stop.
     void untilSelection()
     {

@@ -20,16 +20,8 @@ struct DualRun {
 
     explicit DualRun(int trials = 16) : h("D2", kind::DualTask{trials}), c(&h.model<DualTaskModel>().controller()) {}
 
-    void step()
-    {
-        h.clock.advance(kTick);
-        c->tick();
-    }
-    void ticks(double seconds)
-    {
-        for (long k = std::lround(seconds / kTick); k > 0 && !c->finished(); --k)
-            step();
-    }
+    void step() { h.tick(); }
+    void ticks(double seconds) { h.ticks(seconds); }
     // Ticks until a cell is lit; its index.
     int untilLit()
     {

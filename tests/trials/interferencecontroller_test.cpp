@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kTick = 0.02;
-
 // One H2 screen from the screen table on fake ports, driven at the controller with exact times.
 struct InterferenceRun {
     TrialHarness h;
@@ -23,16 +21,8 @@ struct InterferenceRun {
     {
     }
 
-    void step()
-    {
-        h.clock.advance(kTick);
-        c->tick();
-    }
-    void ticks(double seconds)
-    {
-        for (long k = std::lround(seconds / kTick); k > 0 && !c->finished(); --k)
-            step();
-    }
+    void step() { h.tick(); }
+    void ticks(double seconds) { h.ticks(seconds); }
     int untilLit()
     {
         for (int k = 0; k < 200 && c->litCell() < 0 && !c->gap() && !c->finished(); ++k)

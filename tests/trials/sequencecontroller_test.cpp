@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kTick = 0.05;
-
 // One F1 screen from the screen table on fake ports, driven at the controller with exact times.
 struct SequenceRun {
     TrialHarness h;
@@ -22,16 +20,8 @@ struct SequenceRun {
     {
     }
 
-    void step()
-    {
-        h.clock.advance(kTick);
-        c->tick();
-    }
-    void ticks(double seconds)
-    {
-        for (long k = std::lround(seconds / kTick); k > 0 && !c->finished(); --k)
-            step();
-    }
+    void step() { h.tick(); }
+    void ticks(double seconds) { h.ticks(seconds); }
     void untilAnswer()
     {
         for (int k = 0; k < 400 && c->phase() == SequenceController::Phase::show; ++k)
