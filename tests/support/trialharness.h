@@ -85,7 +85,7 @@ public:
     // Those ticks for the given time, stopping once the screen has finished.
     void ticks(double seconds)
     {
-        for (long k = std::lround(seconds / tickSeconds()); k > 0 && !screen->finished(); --k)
+        for (long k = std::lround(seconds / tickSeconds()); k > 0 && !screen->controller().finished(); --k)
             tick();
     }
     double tickSeconds() const { return screen->tickIntervalMs() / 1000.0; }
