@@ -1,5 +1,6 @@
 #include "assetlocator.h"
 #include "fakeclock.h"
+#include "fakeplugin.h"
 #include "fakesoundoutput.h"
 #include "manualscheduler.h"
 #include "prepnarration.h"
@@ -13,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-class BriefOnly final : public MetaBackedPlugin {
-public:
-    BriefOnly(std::string id, std::string brief) { m_meta.id = std::move(id); m_meta.brief = std::move(brief); }
-    const SubjectMeta& meta() const override { return m_meta; }
-    TrialSpec spec() const override { return TrialSpec{kind::Derived{}, "", nullptr}; }
-
-private:
-    SubjectMeta m_meta;
-};
 
 class PrepNarrationTest : public ::testing::Test {
 protected:
@@ -47,9 +38,9 @@ protected:
     FakeClock clock;
     ManualScheduler scheduler{clock};
     PrepNarration pane{scheduler, &player};
-    const BriefOnly a1{"A1", "按顺序点击数字。"};
-    const BriefOnly a2{"A2", "在干扰项中找出目标。"};
-    const BriefOnly b9{"B9", "没有录音的科目。"};
+    const FakePlugin a1{FakePlugin::briefOnly("A1", "按顺序点击数字。")};
+    const FakePlugin a2{FakePlugin::briefOnly("A2", "在干扰项中找出目标。")};
+    const FakePlugin b9{FakePlugin::briefOnly("B9", "没有录音的科目。")};
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "assetlocator.h"
+#include "fakeplugin.h"
 #include "fakesoundoutput.h"
 #include "localnarrator.h"
 #include "soundcueplayer.h"
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class BriefOnly final : public MetaBackedPlugin {
-public:
-    BriefOnly(std::string id, std::string brief) { m_meta.id = std::move(id); m_meta.brief = std::move(brief); }
-    const SubjectMeta& meta() const override { return m_meta; }
-    TrialSpec spec() const override { return TrialSpec{kind::Derived{}, "", nullptr}; }
-
-private:
-    SubjectMeta m_meta;
-};
 
 class LocalNarratorTest : public ::testing::Test {
 protected:
@@ -39,9 +30,9 @@ protected:
     AssetLocator assets{bundle.path()};
     FakeSoundOutput output;
     SoundCuePlayer player{assets, output};
-    const BriefOnly a1{"A1", "按 1 到 25 的顺序点击数字。"};
-    const BriefOnly a2{"A2", "在干扰项中找出目标。"};
-    const BriefOnly b9{"B9", "没有录音的科目。"};
+    const FakePlugin a1{FakePlugin::briefOnly("A1", "按 1 到 25 的顺序点击数字。")};
+    const FakePlugin a2{FakePlugin::briefOnly("A2", "在干扰项中找出目标。")};
+    const FakePlugin b9{FakePlugin::briefOnly("B9", "没有录音的科目。")};
 };
 
 } // namespace
