@@ -5,7 +5,6 @@
 #include "reportarchive.h"
 #include "regularfile.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -30,15 +29,12 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
         state.shown = latest;
         return state;
     }
-    QDateTime newest;
+    // The history runs by file name, descending: its first readable file, not necessarily the
+    // newest one.
     for (const QString& path : history) {
-        if (!readable(path))
-            continue;
-        const QDateTime modified = QFileInfo(path).lastModified();
-        // Strictly newer only: among equals the history's first, the largest name, stays.
-        if (!state.shown || modified > newest) {
+        if (readable(path)) {
             state.shown = path;
-            newest = modified;
+            break;
         }
     }
     return state;

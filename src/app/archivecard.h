@@ -25,8 +25,8 @@ struct State {
     int historyCount = 0;
 };
 
-// The report the archive wrote last, while its file can still be read; else the newest readable
-// file of the history (by modification time, the history's own order among equals); else none.
+// The report the archive wrote last, while its file can still be read; else the first readable
+// file of the history (the largest file name, not necessarily the newest file); else none.
 // The remembered path outlives an erasure and a later failed write, and a card naming a file that
 // is gone would announce an archive that no longer exists and copy nothing.
 State resolve(const std::optional<QString>& latest, const std::vector<QString>& history);

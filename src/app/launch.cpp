@@ -37,11 +37,6 @@ LaunchArguments LaunchArguments::parse(const std::vector<std::string>& arguments
     return a;
 }
 
-bool A11yPreset::isKnown(std::string_view value)
-{
-    return value == "large" || value == "light" || value == "reduce" || value == "all";
-}
-
 A11yPreset A11yPreset::from(const std::optional<std::string>& value)
 {
     A11yPreset p;
@@ -70,13 +65,6 @@ StagePlan StagePlan::from(const LaunchArguments& arguments)
     return {Kind::plain, "checkIn", std::nullopt};
 }
 
-bool StagePlan::isKnownStage(std::string_view stage)
-{
-    constexpr std::string_view kStages[] = {"checkIn", "consent",  "calibration", "brief",       "running",    "result",
-                                            "report",  "guardian", "retest",      "privacy",     "renderprobe", "frametiming"};
-    return std::find(std::begin(kStages), std::end(kStages), stage) != std::end(kStages);
-}
-
 std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result)
 {
     // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "[" + a temporary text.
@@ -86,14 +74,5 @@ std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result)
     line += result.passed ? "PASS" : "FAIL";
     line += " · ";
     line += result.message;
-    return line;
-}
-
-std::string unknownValueLine(std::string_view prefix, const std::string& value)
-{
-    std::string line = "[Launch] 未识别的参数值 \"";
-    line += prefix;
-    line += value;
-    line += "\"，已按默认处理";
     return line;
 }

@@ -37,8 +37,6 @@ struct A11yPreset {
 
     // "large", "light", "reduce" or "all", exactly; anything else sets nothing.
     static A11yPreset from(const std::optional<std::string>& value);
-    // One of those four.
-    static bool isKnown(std::string_view value);
 
     friend bool operator==(const A11yPreset&, const A11yPreset&) = default;
 };
@@ -58,15 +56,9 @@ struct StagePlan {
 
     // Absent, unknown, "renderprobe" and "frametiming" all give a check-in session.
     static StagePlan from(const LaunchArguments& arguments);
-    // A phase's case name, "renderprobe" or "frametiming".
-    static bool isKnownStage(std::string_view stage);
 
     friend bool operator==(const StagePlan&, const StagePlan&) = default;
 };
 
 // "[ScoringContract] " + "PASS" or "FAIL" + " · " + the message.
 std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result);
-
-// The standard-error line for a launch value that start-up does not know and falls back from:
-// the argument's prefix and value named, so that a typo shows.
-std::string unknownValueLine(std::string_view prefix, const std::string& value);

@@ -47,8 +47,6 @@ int main(int argc, char** argv)
     AppServices services(AppServices::Folders::standard(), !launch.frameTimingOnly());
     StartUp start = startUp(arguments, services.sessionPorts(), services.prefs,
                             StartUpChecks::bundled(services.bundle, services.registry));
-    for (const std::string& line : start.warnings)
-        std::cerr << line << '\n';
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';
         std::cout.flush();

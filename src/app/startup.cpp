@@ -41,24 +41,6 @@ std::unique_ptr<AssessmentSession> sessionFor(const StagePlan& plan, const Sessi
     return LayoutStaging::makeSession(phase, plan.subjectId, ports);
 }
 
-// A subject id is known when some subject of the session has it, whatever the stage.
-std::vector<std::string> unknownValues(const LaunchArguments& launch, const AssessmentSession& session)
-{
-    std::vector<std::string> lines;
-    if (launch.stage && !StagePlan::isKnownStage(*launch.stage))
-        lines.push_back(unknownValueLine(LaunchArguments::kStagePrefix, *launch.stage));
-    if (launch.subject) {
-        const auto& plugins = session.plugins();
-        const bool known = std::any_of(plugins.begin(), plugins.end(),
-                                       [&](const PluginPtr& plugin) { return plugin->id() == *launch.subject; });
-        if (!known)
-            lines.push_back(unknownValueLine(LaunchArguments::kSubjectPrefix, *launch.subject));
-    }
-    if (launch.a11y && !A11yPreset::isKnown(*launch.a11y))
-        lines.push_back(unknownValueLine(LaunchArguments::kA11yPrefix, *launch.a11y));
-    return lines;
-}
-
 } // namespace
 
 StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& registry)
@@ -84,7 +66,6 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
     s.launch = LaunchArguments::parse(arguments);
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);
-    s.warnings = unknownValues(s.launch, *s.session);
 
     // Every check runs before any line is printed.
     const SelfCheckResult scoring = checks.scoring();

@@ -36,9 +36,6 @@ struct StartUp {
     std::optional<int> exitStatus;
     // "[ScoringContract] …", "[RetestContract] …", "[FrameTimingContract] …".
     std::vector<std::string> lines;
-    // For standard error: one line per "--stage=", "--subject=" or "--a11y=" value start-up fell
-    // back from (unknownValueLine), in that order.
-    std::vector<std::string> warnings;
 };
 
 // In order: what interrupted writes left in the app folder removed, the preset on prefs, the

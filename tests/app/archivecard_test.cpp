@@ -76,21 +76,31 @@ TEST(ArchiveCard, NamesTheReportWrittenInThisProcessAndCountsTheArchive)
     EXPECT_EQ(ArchiveCard::historyLine(3), "本机共存 3 份历史报告，按候选编号与生成时间区分。");
 }
 
-TEST(ArchiveCard, AStartedProcessShowsTheNewestArchivedFile)
+// Started at the report stage over an earlier process's archive: the card names the file that
+// comes first by name, whatever the files' ages.
+TEST(ArchiveCard, AStartedProcessShowsTheLargestFileNameNotTheNewestFile)
 {
     Folders f;
-    // By name the other candidate's file comes first; it is the older one.
-    f.earlier(QStringLiteral("测评报告-C-260110-9999-20260110-090000.html"), kMorning);
-    const QString newest = f.earlier(QStringLiteral("测评报告-C-260110-1111-20260110-180000.html"), kEvening);
-    EXPECT_EQ(ArchiveCard::current(f.archive).shown, newest);
+    const QString largest = f.earlier(QStringLiteral("测评报告-C-260110-9999-20260110-090000.html"), kMorning);
+    f.earlier(QStringLiteral("测评报告-C-260110-1111-20260110-180000.html"), kEvening);
+    const ArchiveCard::State state = ArchiveCard::current(f.archive);
+    EXPECT_EQ(state.shown, largest);
+    EXPECT_EQ(state.historyCount, 2);
 }
 
-TEST(ArchiveCard, FilesOfTheSameAgeKeepTheArchivesNameOrder)
+TEST(ArchiveCard, TheHistoryFallbackSkipsFilesThatCannotBeRead)
 {
     Folders f;
-    f.earlier(QStringLiteral("测评报告-C-260110-1111-20260110-090000.html"), kMorning);
-    const QString largest = f.earlier(QStringLiteral("测评报告-C-260110-9999-20260110-090000.html"), kMorning);
-    EXPECT_EQ(ArchiveCard::current(f.archive).shown, largest);
+    const QString gone = f.reports + QStringLiteral("/测评报告-C-260110-9999-20260110-090000.html");
+    const QString folder = f.reports + QStringLiteral("/测评报告-C-260110-5555-20260110-090000.html");
+    QDir().mkpath(folder);
+    const QString readable = f.earlier(QStringLiteral("测评报告-C-260110-1111-20260110-090000.html"), kMorning);
+    const QString older = f.earlier(QStringLiteral("测评报告-C-260110-0000-20260110-090000.html"), kEvening);
+
+    const ArchiveCard::State state = ArchiveCard::resolve(std::nullopt, {gone, folder, readable, older});
+    EXPECT_EQ(state.shown, readable);
+    EXPECT_EQ(state.historyCount, 4);
+    EXPECT_FALSE(ArchiveCard::resolve(std::nullopt, {gone, folder}).shown);
 }
 
 // The data was erased, then a new assessment's report could not be written: the card must not

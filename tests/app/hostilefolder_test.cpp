@@ -83,8 +83,9 @@ TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
         EXPECT_TRUE(hostile::exists(at(name))) << name;
 }
 
-// A typo in a launch argument still falls back, and now says so on standard error only.
-TEST(HostileFolder, AnUnknownLaunchValueIsNamedOnStandardErrorOnly)
+// A typo in a launch argument falls back without a word: standard output keeps its three
+// self-check lines and neither stream names the value.
+TEST(HostileFolder, AnUnknownLaunchValueFallsBackSilently)
 {
     QTemporaryDir home;
     const AppRun run = launch(home.path(), {QStringLiteral("--subject=Q7"), QStringLiteral("--a11y=huge")});
@@ -92,7 +93,7 @@ TEST(HostileFolder, AnUnknownLaunchValueIsNamedOnStandardErrorOnly)
     ASSERT_EQ(run.out.size(), 3);
     for (const QString& line : run.out)
         EXPECT_TRUE(isSelfCheckLine(line)) << line.toStdString();
-    const QStringList named = run.err.filter(QStringLiteral("[Launch]"));
-    EXPECT_EQ(named, (QStringList{QStringLiteral("[Launch] 未识别的参数值 \"--subject=Q7\"，已按默认处理"),
-                                  QStringLiteral("[Launch] 未识别的参数值 \"--a11y=huge\"，已按默认处理")}));
+    for (const QString& line : run.err)
+        for (const char* value : {"Q7", "huge", "[Launch]"})
+            EXPECT_FALSE(line.contains(QLatin1String(value))) << line.toStdString();
 }

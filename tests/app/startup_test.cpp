@@ -113,32 +113,3 @@ TEST(StartUp, TheA11yPresetIsAppliedBeforeTheSession)
         EXPECT_FALSE(l.prefs.lightAppearance());
     }
 }
-
-// A misspelt launch value falls back as before and is named once, for standard error.
-TEST(StartUp, EachUnknownLaunchValueIsNamedOnce)
-{
-    const auto named = [](const char* argument) {
-        return std::string("[Launch] 未识别的参数值 \"") + argument + "\"，已按默认处理";
-    };
-    struct Case { std::vector<std::string> arguments; std::vector<std::string> warnings; };
-    const Case kCases[] = {
-        {{}, {}},
-        {{"--stage=brief", "--subject=B2", "--a11y=large"}, {}},
-        {{"--stage=renderprobe"}, {}},
-        {{"--stage=bref"}, {named("--stage=bref")}},
-        {{"--stage=Brief"}, {named("--stage=Brief")}},
-        {{"--stage="}, {named("--stage=")}},
-        {{"--stage=running", "--subject=Q7"}, {named("--subject=Q7")}},
-        {{"--subject=q7"}, {named("--subject=q7")}},
-        {{"--a11y=large,light"}, {named("--a11y=large,light")}},
-        // Only the first argument of a prefix counts, so only its value is named.
-        {{"--a11y=huge", "--a11y=tiny"}, {named("--a11y=huge")}},
-        {{"--a11y=x", "--subject=Q7", "--stage=bref"}, {named("--stage=bref"), named("--subject=Q7"), named("--a11y=x")}},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
-        Launched l(c.arguments);
-        EXPECT_EQ(l.start.warnings, c.warnings);
-        EXPECT_EQ(l.start.lines.size(), 3u);
-    }
-}
