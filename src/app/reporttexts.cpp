@@ -18,6 +18,15 @@ const ReferenceLine* lineOf(const std::string& subjectId, const Scorecard& card)
     return nullptr;
 }
 
+// "#" and the band's colour. Built by appending: g++ 12 warns (-Wrestrict, wrongly) on
+// "#" + a temporary text.
+std::string hexOf(GradeBand band)
+{
+    std::string hex = "#";
+    hex += gradeBandHex(band);
+    return hex;
+}
+
 } // namespace
 
 std::string kicker(const Scorecard& card)
@@ -33,7 +42,7 @@ std::vector<LegendCell> legend()
             .band = band,
             .badge = std::string(gradeBandBadgeAsset(band)),
             .label = std::string(gradeBandLabel(band)),
-            .colorHex = band == GradeBand::fail ? std::string() : "#" + std::string(gradeBandHex(band)),
+            .colorHex = band == GradeBand::fail ? std::string() : hexOf(band),
         });
     return cells;
 }
@@ -56,7 +65,7 @@ SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskR
     if (const GradeLine* grades = GradeLineCatalog::line(row.subjectId))
         out.barBand = grades->band(row.raw);
     if (out.barBand)
-        out.barHex = "#" + std::string(gradeBandHex(*out.barBand));
+        out.barHex = hexOf(*out.barBand);
     return out;
 }
 

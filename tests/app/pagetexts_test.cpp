@@ -120,7 +120,7 @@ std::vector<PluginPtr> plugins(int count)
 {
     std::vector<PluginPtr> out;
     for (int i = 0; i < count; ++i)
-        out.push_back(plugin("S" + std::to_string(10 + i)));
+        out.push_back(plugin(std::string("S").append(std::to_string(10 + i))));
     return out;
 }
 

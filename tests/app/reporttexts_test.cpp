@@ -69,7 +69,7 @@ TEST(ReportTexts, SubjectRowShowsTheRawValueToOneDecimalAndTheLineWhole)
     EXPECT_EQ(row.judgementRole, "ok");
     EXPECT_EQ(row.note, "RT · 本项有效");
     ASSERT_TRUE(row.barBand);
-    EXPECT_EQ(row.barHex, "#" + std::string(gradeBandHex(*row.barBand)));
+    EXPECT_EQ(row.barHex, std::string("#").append(gradeBandHex(*row.barBand)));
 }
 
 TEST(ReportTexts, MissingValuesAndLinesShowDashesAndNoBar)

@@ -25,7 +25,7 @@ Scorecard cardFor(const std::string& candidate, double unixSeconds)
     row.subjectId = "A1";
     row.name = "舒尔特方格 1-25";
     row.raw = 21.4;
-    row.unit = "s";
+    row.unit = std::string("s");
     card.rows = {row};
     card.generatedAt = Date::fromUnixSeconds(unixSeconds);
     return card;

@@ -341,10 +341,11 @@ TEST(RetestPairing, LinesAcrossReadBlocksAreWhole)
         for (int i = 0; i < 12000; ++i) {
             text += trial;
             if (i % 1000 == 999)
-                text += summaryLine({.candidate = "C-1", .run = run, .subject = "S" + std::to_string(i / 1000)}) +
+                text += summaryLine({.candidate = "C-1", .run = run, .subject = std::string("S").append(std::to_string(i / 1000))}) +
                         "\n";
         }
-        folder.put(QString::fromStdString("trials-" + run + ".jsonl"), QByteArray::fromStdString(text));
+        folder.put(QString::fromStdString(std::string("trials-").append(run).append(".jsonl")),
+                   QByteArray::fromStdString(text));
     }
     const Snapshot s = RetestPairing::scan(folder.path());
     EXPECT_EQ(s.summaryRowCount, 24);
