@@ -51,6 +51,8 @@ TaskStage {
                 }
             }
 
+            // The dots in the model's reading order of their places, so that the first in the
+            // accessibility tree are not the targets.
             Repeater {
                 model: screen.screenModel.dotCount
 
@@ -58,17 +60,20 @@ TaskStage {
                     id: dot
                     required property int index
                     readonly property bool marked: screen.screenModel.dotSelected[index] === true
+                    readonly property bool lit: screen.screenModel.dotHighlighted[index] === true
                     objectName: "dot" + index
                     width: screen.screenModel.dotDiameter
                     height: width
                     radius: width / 2
                     x: (screen.screenModel.dotX[index] ?? 0) - width / 2
                     y: (screen.screenModel.dotY[index] ?? 0) - height / 2
-                    color: screen.screenModel.dotHighlighted[index] === true ? DS.palette.brand : DS.palette.ink3
+                    color: lit ? DS.palette.brand : DS.palette.ink3
                     border.color: DS.palette.warn
                     border.width: marked ? 3 : 0
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: screen.screenModel.dotNames[index] ?? ""
+                    // Said only while the targets show, as they are drawn.
+                    Accessible.description: lit ? "亮起" : ""
                     Accessible.checkable: true
                     Accessible.checked: marked
                     Accessible.onPressAction: screen.screenModel.toggle(dot.index)

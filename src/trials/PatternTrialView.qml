@@ -10,7 +10,7 @@ TaskStage {
     required property PatternModel screenModel
     model: screenModel
 
-    // One 54 pt square holding an arrow, or "?" in the faint ink.
+    // One 54 pt square holding an arrow, or "?" in the faint ink; read as its glyph, once.
     component GlyphCell: Rectangle {
         id: cell
         property string glyph: "?"
@@ -21,7 +21,8 @@ TaskStage {
         border.color: DS.palette.line
         border.width: 1
         clip: true
-        Accessible.ignored: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: glyph
 
         TokenText {
             anchors.fill: parent
@@ -30,6 +31,7 @@ TaskStage {
             text: cell.glyph
             font: DS.font("title1", "bold", true, DS.largeText)
             color: cell.glyph === "?" ? DS.palette.ink3 : DS.palette.brand
+            Accessible.ignored: true
         }
     }
 
@@ -69,12 +71,10 @@ TaskStage {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: screen.screenModel.arrows[index] ?? "?"
                     opacity: screen.screenModel.revealed[index] === true ? 1 : 0.25
-                    Accessible.ignored: false
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: opacity === 1 ? glyph : ""
                 }
             }
             TokenText {
+                objectName: "sign"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "→"
                 typeScale: "title2"

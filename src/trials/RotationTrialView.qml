@@ -12,35 +12,45 @@ TaskStage {
 
     // The asymmetric figure: a tile, a dot up and to one side, a bar below the centre. The bar
     // sits on the vertical axis, so no turn of the upright figure matches its mirror image.
+    // The drawing turns about the centre inside an upright frame: a turned item keeps its
+    // unturned size at its turned corner for a screen reader, off where it is drawn.
     component Figure: Item {
         id: figure
         property bool mirrored: false
+        // Degrees clockwise.
+        property real angle: 0
         implicitWidth: 84
         implicitHeight: 84
 
-        Rectangle {
+        Item {
+            objectName: "drawing"
             anchors.fill: parent
-            radius: DS.radiusSmall
-            color: DS.palette.field
-            border.color: DS.palette.line
-            border.width: 1
-        }
-        Rectangle {
-            objectName: "dot"
-            width: 12
-            height: 12
-            radius: 6
-            color: DS.palette.brand
-            x: figure.width / 2 + (figure.mirrored ? -18 : 18) - width / 2
-            y: figure.height / 2 - 14 - height / 2
-        }
-        Rectangle {
-            width: 18
-            height: 5
-            radius: 2
-            color: DS.palette.warn
-            x: (figure.width - width) / 2
-            y: figure.height / 2 + 18 - height / 2
+            rotation: figure.angle
+
+            Rectangle {
+                anchors.fill: parent
+                radius: DS.radiusSmall
+                color: DS.palette.field
+                border.color: DS.palette.line
+                border.width: 1
+            }
+            Rectangle {
+                objectName: "dot"
+                width: 12
+                height: 12
+                radius: 6
+                color: DS.palette.brand
+                x: figure.width / 2 + (figure.mirrored ? -18 : 18) - width / 2
+                y: figure.height / 2 - 14 - height / 2
+            }
+            Rectangle {
+                width: 18
+                height: 5
+                radius: 2
+                color: DS.palette.warn
+                x: (figure.width - width) / 2
+                y: figure.height / 2 + 18 - height / 2
+            }
         }
     }
 
@@ -102,7 +112,7 @@ TaskStage {
                 objectName: "rightFigure"
                 anchors.verticalCenter: parent.verticalCenter
                 mirrored: screen.screenModel.mirrored
-                rotation: screen.screenModel.angle
+                angle: screen.screenModel.angle
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "右图"
             }

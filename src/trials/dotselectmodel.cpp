@@ -3,6 +3,9 @@
 #include "modelfield.h"
 #include "taskstage.h"
 
+#include <algorithm>
+#include <numeric>
+
 DotSelectModel::DotSelectModel(TrialPorts ports, GenericTrialView view, double tickInterval, DotSelectParams params,
                                QObject* parent)
     : TrialScreenModelOf(std::make_unique<DotSelectController>(std::move(ports), std::move(view), tickInterval, params),
@@ -39,7 +42,9 @@ void DotSelectModel::setFieldSize(double width, double height)
 
 void DotSelectModel::toggle(int i)
 {
-    act([i](DotSelectController& screen) { screen.toggle(i); });
+    if (i < 0 || i >= static_cast<int>(m_order.size()))
+        return;
+    act([dot = m_order[static_cast<size_t>(i)]](DotSelectController& screen) { screen.toggle(dot); });
 }
 
 void DotSelectModel::confirm(double eventMs)
@@ -50,6 +55,24 @@ void DotSelectModel::confirm(double eventMs)
 void DotSelectModel::continueNow()
 {
     act([](DotSelectController& screen) { screen.continueFromRest(); });
+}
+
+void DotSelectModel::sortDots()
+{
+    const DotSelectController& c = controller();
+    const std::vector<Dot>& dots = c.dots();
+    if (m_order.size() != dots.size() || m_orderBout != c.bout()) {
+        m_order.resize(dots.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        m_orderBout = c.bout();
+    }
+    // Stable: dots on the very same spot keep the order they had, which came from their places
+    // too.
+    std::stable_sort(m_order.begin(), m_order.end(), [&dots](int a, int b) {
+        const Dot& p = dots[static_cast<size_t>(a)];
+        const Dot& q = dots[static_cast<size_t>(b)];
+        return p.y < q.y || (p.y == q.y && p.x < q.x);
+    });
 }
 
 void DotSelectModel::refresh()
@@ -66,7 +89,9 @@ void DotSelectModel::refresh()
     QVariantList highlighted;
     QVariantList selected;
     const bool highlight = c.phase() == DotSelectController::Phase::highlight;
-    for (const Dot& dot : c.dots()) {
+    sortDots();
+    for (int i : m_order) {
+        const Dot& dot = c.dots()[static_cast<size_t>(i)];
         xs.append(dot.x);
         ys.append(dot.y);
         highlighted.append(highlight && dot.target);

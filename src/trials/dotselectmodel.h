@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <vector>
+
 class DotSelectModel final : public TrialScreenModelOf<DotSelectController> {
     Q_OBJECT
     QML_ELEMENT
@@ -16,9 +18,12 @@ class DotSelectModel final : public TrialScreenModelOf<DotSelectController> {
     Q_PROPERTY(double dotDiameter READ dotDiameter CONSTANT)
     Q_PROPERTY(QString confirmTitle READ confirmTitle CONSTANT)
     Q_PROPERTY(int dotCount READ dotCount NOTIFY dotCountChanged)
-    // Each dot's accessible name, "点 1" ….
+    // The lists below hold the dots in the reading order of where they are now (top to bottom,
+    // then left to right), not in the controller's order, whose first dots are the targets: so
+    // nothing a screen reader finds, names or order in the tree, tells the targets once they move.
+    // Each dot's accessible name, "点 1" …, by its place in that order.
     Q_PROPERTY(QStringList dotNames READ dotNames NOTIFY dotCountChanged)
-    // Each dot's centre, in dot order.
+    // Each dot's centre.
     Q_PROPERTY(QVariantList dotX READ dotX NOTIFY dotsMoved)
     Q_PROPERTY(QVariantList dotY READ dotY NOTIFY dotsMoved)
     // Each dot is drawn as a target (only while the targets are highlighted).
@@ -49,7 +54,7 @@ public:
 
     // The play area's size, as laid out and on every change.
     Q_INVOKABLE void setFieldSize(double width, double height);
-    // A tap on dot i.
+    // A tap on the i-th dot of the lists.
     Q_INVOKABLE void toggle(int i);
     // The confirm button went down; eventMs is the input event's timestamp (negative: none).
     Q_INVOKABLE void confirm(double eventMs);
@@ -66,6 +71,11 @@ protected:
     void refresh() override;
 
 private:
+    void sortDots();
+
+    // The controller's index of each dot of the lists.
+    std::vector<int> m_order;
+    int m_orderBout = 0;
     QVariantList m_dotX;
     QVariantList m_dotY;
     QVariantList m_highlighted;

@@ -1,5 +1,6 @@
 #include "derivedcontroller.h"
 
+#include "a11yprefs.h"
 #include "derivedmodel.h"
 #include "screenview.h"
 #include "scoring.h"
@@ -7,7 +8,12 @@
 #include "reactionmodel.h"
 #include "trialharness.h"
 
+#include <QImage>
+#include <QQmlEngine>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +127,49 @@ TEST(DerivedTrialView, ShowsTheNoticeWhileItWorks)
     v.h.wait(0.6);
     EXPECT_EQ(v.h.finishes, 1);
     EXPECT_FALSE(v.item(QStringLiteral("progress"))->property("running").toBool());
+    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}
+
+// With motion reduced the busy indicator stands still, still shown; otherwise it turns.
+TEST(DerivedTrialView, TheBusyIndicatorStandsStillWithReducedMotion)
+{
+    ScreenView<DerivedModel> v("B1", kind::Derived{});
+    ASSERT_TRUE(v.root);
+    A11yPrefs& prefs = *v.view.engine().singletonInstance<A11yPrefs*>(qmlTypeId("Pinewick.Design", 1, 0, "A11yPrefs"));
+    QQuickItem* progress = v.item(QStringLiteral("progress"));
+    ASSERT_NE(progress, nullptr);
+    const QRect area = progress->mapRectToScene(progress->boundingRect()).toAlignedRect();
+    // The indicator's pixels over a second, a few times.
+    const auto looks = [&] {
+        std::vector<QImage> out;
+        for (int i = 0; i < 6; ++i) {
+            QTest::qWait(170);
+            out.push_back(v.window.grabWindow().copy(area));
+        }
+        return out;
+    };
+    const auto drawn = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    const auto still = [](const std::vector<QImage>& images) {
+        return std::all_of(images.begin(), images.end(), [&](const QImage& image) { return image == images.front(); });
+    };
+
+    const std::vector<QImage> turning = looks();
+    EXPECT_TRUE(drawn(turning.back()));
+    EXPECT_FALSE(still(turning));
+
+    prefs.setReduceMotion(true);
+    QTest::qWait(300);
+    const std::vector<QImage> reduced = looks();
+    prefs.setReduceMotion(false);
+    EXPECT_TRUE(drawn(reduced.back()));
+    EXPECT_TRUE(still(reduced));
+    EXPECT_EQ(v.h.finishes, 0);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 

@@ -69,3 +69,33 @@ TEST(PatternTrialView, TheRestBannerShowsBetweenRounds)
     EXPECT_EQ(v.model->controller().round(), 2);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+// A screen reader meets every cell of the row once, under the arrow it draws, faint or revealed;
+// the question cell reads "?".
+TEST(PatternTrialView, AScreenReaderReadsEachArrowOnce)
+{
+    ScreenView<PatternModel> v("G1");  // the first trial: ← ↑ → then ↓
+    ASSERT_TRUE(v.root);
+    const auto rowAsRead = [&] {
+        const QQuickItem* row = v.item(QStringLiteral("pattern"));
+        std::vector<std::string> out;
+        for (const accessibility::Node& node : accessibility::nodes(v.window)) {
+            const auto* item = qobject_cast<const QQuickItem*>(node.object);
+            if (item && row->isAncestorOf(item))
+                out.push_back((item->objectName() + QStringLiteral(" ") + node.name).toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> expected{"arrow0 ←", "arrow1 ↑", "arrow2 →", "sign →", "question ?"};
+    v.run(0.55);
+    v.settle();
+    ASSERT_EQ(v.item(QStringLiteral("arrow1"))->opacity(), 0.25);
+    EXPECT_EQ(rowAsRead(), expected);
+    EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
+    v.run(1.2);
+    ASSERT_TRUE(v.model->padActive());
+    v.settle();
+    EXPECT_EQ(rowAsRead(), expected);
+    EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
+    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}

@@ -16,8 +16,10 @@ TEST(RotationTrialView, TheRightFigureIsTurnedAndMirroredAndAnAnswerCountsAtItsP
     QQuickItem* right = v.item(QStringLiteral("rightFigure"));
     QQuickItem* left = v.item(QStringLiteral("leftFigure"));
     ASSERT_NE(right, nullptr);
-    EXPECT_EQ(right->rotation(), 45);
-    EXPECT_EQ(left->rotation(), 0);
+    ASSERT_NE(findItem(right, QStringLiteral("drawing")), nullptr);
+    const auto turn = [](QQuickItem* figure) { return findItem(figure, QStringLiteral("drawing"))->rotation(); };
+    EXPECT_EQ(turn(right), 45);
+    EXPECT_EQ(turn(left), 0);
     const auto dotX = [](QQuickItem* figure) { return findItem(figure, QStringLiteral("dot"))->x(); };
     EXPECT_EQ(dotX(right), dotX(left));
 
@@ -35,7 +37,7 @@ TEST(RotationTrialView, TheRightFigureIsTurnedAndMirroredAndAnAnswerCountsAtItsP
     QTest::mouseRelease(&v.window, Qt::LeftButton, {}, v.centreOf(same));
     EXPECT_EQ(d.stamps.size(), 1u);
 
-    EXPECT_EQ(right->rotation(), 135);
+    EXPECT_EQ(turn(right), 135);
     EXPECT_LT(dotX(right), dotX(left));  // the mirror image's dot is on the other side
     EXPECT_EQ(v.text(QStringLiteral("roundText")), "第 1/3 轮 · 试次 2/12");
     v.press(v.item(QStringLiteral("mirror")));
@@ -59,5 +61,39 @@ TEST(RotationTrialView, TheAnswersGiveWayToTheRestBanner)
     EXPECT_FALSE(banner->isVisible());
     EXPECT_TRUE(same->isVisible());
     EXPECT_EQ(v.model->controller().data().totalTrials, 4);
+    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}
+
+// A screen reader finds the turned figure where it is drawn, whatever the turn: an upright 84 pt
+// square over the figure's centre, level with the left figure.
+TEST(RotationTrialView, TheTurnedFigureIsFoundWhereItIsDrawn)
+{
+    ScreenView<RotationModel> v("L1");
+    ASSERT_TRUE(v.root);
+    // After the first pair (45°), 90° … 270° in turn, none mirrored.
+    v.h.random.ints = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
+    QQuickItem* right = v.item(QStringLiteral("rightFigure"));
+    QQuickItem* left = v.item(QStringLiteral("leftFigure"));
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left, nullptr);
+    const auto extents = [](QQuickItem* figure) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(figure);
+        return element ? element->rect() : QRect();
+    };
+    for (int angle : {45, 90, 135, 180, 225, 270}) {
+        SCOPED_TRACE(angle);
+        v.settle();
+        ASSERT_EQ(v.model->angle(), angle);
+        // The turn is about the figure's centre, so the centre stays where the frame put it.
+        const QPointF centre = right->mapToScene(QPointF(right->width() / 2, right->height() / 2));
+        const QPoint corner = v.window.mapToGlobal((centre - QPointF(42, 42)).toPoint());
+        EXPECT_EQ(extents(right), QRect(corner, QSize(84, 84)));
+        EXPECT_EQ(extents(right).top(), extents(left).top());
+        EXPECT_EQ(extents(right).size(), extents(left).size());
+        v.press(v.item(QStringLiteral("same")));
+        if (v.model->resting())
+            v.press(findItem(v.item(QStringLiteral("banner")), QStringLiteral("go")));
+    }
+    EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
