@@ -12,13 +12,13 @@ QString DocumentsWriter::defaultFolder()
 
 DocumentsWriter::DocumentsWriter(QString folder) : m_folder(std::move(folder)) {}
 
-void DocumentsWriter::write(const std::string& text, const std::string& fileName) const
+bool DocumentsWriter::write(const std::string& text, const std::string& fileName) const
 {
     const QString name = QString::fromStdString(fileName);
     if (m_folder.isEmpty() || !storedfile::isPlainName(name))
-        return;
+        return false;
     if (!storedfile::ensureFolder(m_folder))
-        return;
-    storedfile::replace(m_folder + QLatin1Char('/') + name,
-                        QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        return false;
+    return storedfile::replace(m_folder + QLatin1Char('/') + name,
+                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
