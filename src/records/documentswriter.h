@@ -24,6 +24,11 @@ public:
     // name, or none, then stays. Callers go on either way.
     bool write(const std::string& text, const std::string& fileName) const;
 
+    // Removes what writes cut off by the end of the process left beside the exports: the name of a
+    // raw-record export, a transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"), a
+    // dot and six letters. Everything else the user keeps in the folder stays.
+    void removeInterruptedWrites() const;
+
 private:
     QString m_folder;
 };
