@@ -1,5 +1,5 @@
-// Atomic whole-file replacement and the folders it writes into, the only way this library writes
-// a file. Reading goes through regularfile (model), bounded per file.
+// Atomic whole-file replacement, a checked append in place and the folders they write into: the
+// only ways this library writes a file. Reading goes through regularfile (model), bounded per file.
 #pragma once
 
 #include <QByteArray>
