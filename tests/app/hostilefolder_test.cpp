@@ -86,8 +86,10 @@ TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
     for (const char* name : {"captures/run-R-pipe.json", "captures/trials-R-pipe.jsonl", "captures/run-R-zero.json",
                              "captures/run-R-big.json", "scorecard.json", "captures/notes.txt"})
         EXPECT_TRUE(hostile::exists(at(name))) << name;
-    EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{QStringLiteral("notes.txt.AbCdEf"), QStringLiteral("选拔成绩单-C-260101-1234.csv")}));
+    EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              "notes.txt.AbCdEf|选拔成绩单-C-260101-1234.csv");
 }
 
 // A typo in a launch argument still falls back, and now says so on standard error only.

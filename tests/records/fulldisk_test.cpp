@@ -135,10 +135,14 @@ QByteArray textOf(const char* word, qsizetype size)
     return bytes;
 }
 
-// The entries a folder holds, hidden ones too: a failed write leaves nothing beside its target.
-QStringList entriesOf(const QString& folder)
+// The names of the entries a folder holds, hidden ones too, in order and joined by "|": a failed
+// write leaves nothing beside its target.
+std::string entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QLatin1Char('|'))
+        .toStdString();
 }
 
 const CandidateRef kCandidate{"C-261215-1234", Date{788000000}};
@@ -224,7 +228,7 @@ TEST_F(FullDisk, AReplaceThatDoesNotFitKeepsTheEarlierFileAndSaysSo)
             EXPECT_EQ(storedfile::replace(path, textOf("new ", size)), fits);
             EXPECT_EQ(contentOf(path), fits ? textOf("new ", size) : earlier);
             EXPECT_FALSE(storedfile::replace(m_mountPoint.path() + QStringLiteral("/none.json"), textOf("new ", 40000)));
-            EXPECT_EQ(entriesOf(m_mountPoint.path()), (QStringList{"file.json", "filler"}));
+            EXPECT_EQ(entriesOf(m_mountPoint.path()), "file.json|filler");
             m_disk->release();
         }
     }
@@ -255,7 +259,7 @@ TEST_F(FullDisk, ConsentAndScorecardKeepTheirEarlierFiles)
             EXPECT_TRUE(consentAfter.contains("\"guardianVerified\":false")) << consentAfter.toStdString();
         }
         EXPECT_EQ(contentOf(store.pathOf(QStringLiteral("scorecard.json"))), cardBefore);
-        EXPECT_EQ(entriesOf(app()), (QStringList{"consent.json", "scorecard.json"}));
+        EXPECT_EQ(entriesOf(app()), "consent.json|scorecard.json");
         m_disk->release();
     }
 }
@@ -316,7 +320,8 @@ TEST_F(FullDisk, CaptureFilesKeepTheirEarlierContent)
             EXPECT_EQ(contentOf(runFile), runBefore);
         }
         EXPECT_EQ(contentOf(trialsFile), trialsBefore);
-        EXPECT_EQ(entriesOf(capture.writer().root()).size(), 2);
+        EXPECT_EQ(entriesOf(capture.writer().root()),
+                  "run-" + *capture.currentRunId() + ".json|trials-" + *capture.currentRunId() + ".jsonl");
 
         m_disk->release();
         capture.captureSubject(results("B3", 20), outcome("B3"));
@@ -376,7 +381,7 @@ TEST_F(FullDisk, AReportThatCannotBeArchivedLeavesTheEarlierOne)
         EXPECT_FALSE(archive.write(scorecard(33.5, 788009000)));
         EXPECT_EQ(archive.latest(), written);
         EXPECT_EQ(archive.history(), std::vector<QString>{*written});
-        EXPECT_EQ(entriesOf(reports).size(), 1);
+        EXPECT_EQ(entriesOf(reports), QFileInfo(*written).fileName().toStdString());
         m_disk->release();
     }
 }
@@ -410,7 +415,8 @@ TEST_F(FullDisk, DocumentsExportsKeepTheirEarlierCopies)
         m_disk->fill(f.spare);
         EXPECT_FALSE(writer.write(textOf("new ", 9000).toStdString(), "测评原始记录-C-261215-5678.json"));
         writer.removeInterruptedWrites();
-        EXPECT_EQ(entriesOf(documents()).size(), 3);
+        EXPECT_EQ(entriesOf(documents()),
+                  "测评原始记录-C-261215-1234.json|测评报告-C-261215-1234-20261215-193057.html|选拔成绩单-C-261215-1234.csv");
         m_disk->release();
     }
     EXPECT_TRUE(writer.write("{}", "测评原始记录-C-261215-5678.json"));
