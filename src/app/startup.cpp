@@ -4,6 +4,7 @@
 #include "assessmentsession.h"
 #include "assetlocator.h"
 #include "candidatenumber.h"
+#include "documentswriter.h"
 #include "frametimingcontract.h"
 #include "layoutstaging.h"
 #include "privacystore.h"
@@ -61,8 +62,9 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
                 const StartUpChecks& checks)
 {
     StartUp s;
-    // Before the fresh candidate number reads the folder.
+    // Before the fresh candidate number reads the folders.
     ports.privacy.removeInterruptedWrites();
+    ports.documents.removeInterruptedWrites();
     s.launch = LaunchArguments::parse(arguments);
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);

@@ -38,7 +38,7 @@ struct StartUp {
     std::vector<std::string> lines;
 };
 
-// In order: what interrupted writes left in the app folder removed, the preset on prefs, the
-// session for the stage, all three checks, then their lines.
+// In order: what interrupted writes left in the app folder and beside the Documents exports
+// removed, the preset on prefs, the session for the stage, all three checks, then their lines.
 StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
                 const StartUpChecks& checks);

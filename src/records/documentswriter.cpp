@@ -3,7 +3,21 @@
 #include "storedfile.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+namespace {
+
+// The three names the app gives its exports, and no other: the folder is the user's.
+bool isExportName(const QString& name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        "测评原始记录-C-[0-9]{6}-[0-9]{4}\\.json|选拔成绩单-C-[0-9]{6}-[0-9]{4}\\.csv|"
+        "测评报告-C-[0-9]{6}-[0-9]{4}-[0-9]{8}-[0-9]{6}\\.html")));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
 
 QString DocumentsWriter::defaultFolder()
 {
@@ -12,13 +26,18 @@ QString DocumentsWriter::defaultFolder()
 
 DocumentsWriter::DocumentsWriter(QString folder) : m_folder(std::move(folder)) {}
 
-void DocumentsWriter::write(const std::string& text, const std::string& fileName) const
+bool DocumentsWriter::write(const std::string& text, const std::string& fileName) const
 {
     const QString name = QString::fromStdString(fileName);
     if (m_folder.isEmpty() || !storedfile::isPlainName(name))
-        return;
+        return false;
     if (!storedfile::ensureFolder(m_folder))
-        return;
-    storedfile::replace(m_folder + QLatin1Char('/') + name,
-                        QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        return false;
+    return storedfile::replace(m_folder + QLatin1Char('/') + name,
+                               QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void DocumentsWriter::removeInterruptedWrites() const
+{
+    storedfile::removeLeftAside(m_folder, isExportName);
 }

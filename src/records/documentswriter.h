@@ -20,8 +20,14 @@ public:
 
     // Writes the UTF-8 text under the name, replacing any file of that name atomically and
     // creating the folder when missing. A name that is not a plain file name is not written (names
-    // come partly from folder listings); any failure is ignored.
-    void write(const std::string& text, const std::string& fileName) const;
+    // come partly from folder listings). False when nothing was written; the earlier file of that
+    // name, or none, then stays. Callers go on either way.
+    bool write(const std::string& text, const std::string& fileName) const;
+
+    // Removes what writes cut off by the end of the process left beside the exports: the name of a
+    // raw-record export, a transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"), a
+    // dot and six letters. Everything else the user keeps in the folder stays.
+    void removeInterruptedWrites() const;
 
 private:
     QString m_folder;

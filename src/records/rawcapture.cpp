@@ -4,7 +4,6 @@
 #include "storedfile.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QPointer>
 
 #include <type_traits>
@@ -83,9 +82,7 @@ void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std
     }
     if (regularfile::isRegular(path)) {
         // Replacing a file we could not read would lose every row already in it.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(added);
+        storedfile::append(path, added);
         return;
     }
     // No file yet, or an entry that holds no rows, such as a pipe: the lines alone take its place.

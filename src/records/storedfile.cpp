@@ -41,11 +41,30 @@ bool replace(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A short write waits in the file's buffer, so a full disk shows only when it is flushed; and
+    // commit() puts the file in place even when its own flush failed.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool append(const QString& path, const QByteArray& bytes)
+{
+    // Opening a pipe to write would wait for a reader.
+    if (!regularfile::isRegular(path))
+        return false;
+    // Unbuffered: what write() reports is what reached the file, and no rest is flushed later.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const qint64 before = file.size();
+    if (file.write(bytes) == bytes.size())
+        return true;
+    // A cut-off line would be read as a broken row; shrinking needs no room on the disk.
+    file.resize(before);
+    return false;
 }
 
 bool ensureFolder(const QString& path)

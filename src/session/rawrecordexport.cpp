@@ -32,10 +32,13 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-std::string number(std::optional<double> value)
+// Nothing for a real that is not finite: JSON has no form for it.
+std::optional<std::string> number(std::optional<double> value)
 {
-    if (!value || !std::isfinite(*value))
+    if (!value)
         return "null";
+    if (!std::isfinite(*value))
+        return std::nullopt;
     char buf[64];
     const auto end = std::to_chars(buf, buf + sizeof buf, *value).ptr;
     return std::string(buf, end);
@@ -58,13 +61,17 @@ std::string rawRecordExport(const std::string& candidateId, const std::vector<Pl
             std::optional<double> raw;
             if (auto found = outcomes.find(plugin.id()); found != outcomes.end())
                 raw = found->second.raw;
+            const auto rawText = number(raw);
+            const auto referenceText = number(plugin.reference());
+            if (!rawText || !referenceText)
+                return kUnwritableExport;
             out += "    {\n";
             out += "      \"id\" : " + quoted(plugin.id()) + ",\n";
             out += "      \"domain\" : " + quoted(std::string(domainCode(plugin.domain()))) + ",\n";
             out += "      \"name\" : " + quoted(plugin.name()) + ",\n";
-            out += "      \"raw\" : " + number(raw) + ",\n";
+            out += "      \"raw\" : " + *rawText + ",\n";
             out += "      \"unit\" : " + quoted(plugin.unit()) + ",\n";
-            out += "      \"reference\" : " + number(plugin.reference()) + ",\n";
+            out += "      \"reference\" : " + *referenceText + ",\n";
             out += "      \"referenceIsHypothesis\" : true\n";
             out += i + 1 < plugins.size() ? "    },\n" : "    }\n";
         }

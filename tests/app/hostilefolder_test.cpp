@@ -49,7 +49,7 @@ bool isSelfCheckLine(const QString& line)
 } // namespace
 
 // Someone left a pipe, links to /dev/zero and huge files where the app keeps its records, and the
-// device lost power in the middle of a write.
+// device lost power in the middle of a write, of its own files and of an export.
 TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
 {
     QTemporaryDir home;
@@ -68,6 +68,11 @@ TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
     hostile::file(at("consent.json.AbCdEf"), "{");
     hostile::file(at("captures/trials-R-260101-090000-1234.jsonl.QwErTy"), "{");
     hostile::file(at("captures/notes.txt"), "mine");
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    hostile::folder(documents);
+    hostile::file(documents + QStringLiteral("/选拔成绩单-C-260101-1234.csv.AbCdEf"), "a,");
+    hostile::file(documents + QStringLiteral("/选拔成绩单-C-260101-1234.csv"), "a,b\n");
+    hostile::file(documents + QStringLiteral("/notes.txt.AbCdEf"), "mine");
 
     const AppRun run = launch(home.path(), {});
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
@@ -81,6 +86,10 @@ TEST(HostileFolder, TheAppStartsAndClearsOnlyWhatInterruptedWritesLeft)
     for (const char* name : {"captures/run-R-pipe.json", "captures/trials-R-pipe.jsonl", "captures/run-R-zero.json",
                              "captures/run-R-big.json", "scorecard.json", "captures/notes.txt"})
         EXPECT_TRUE(hostile::exists(at(name))) << name;
+    EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              "notes.txt.AbCdEf|选拔成绩单-C-260101-1234.csv");
 }
 
 // A typo in a launch argument falls back without a word: standard output keeps its three

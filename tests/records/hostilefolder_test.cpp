@@ -2,6 +2,7 @@
 // finishes at once and takes the entry for an unreadable file. Hanging here is caught by the
 // tests' time-out.
 #include "capturefixture.h"
+#include "documentswriter.h"
 #include "eventbus.h"
 #include "hostilefiles.h"
 #include "privacystore.h"
@@ -190,4 +191,55 @@ TEST(HostileFolder, InterruptedWritesAreRemovedAndNothingElse)
     EXPECT_TRUE(hostile::exists(at("scorecard.json.Folder")));
     EXPECT_TRUE(hostile::exists(at("consent.json.LinkEd")));
     EXPECT_TRUE(hostile::exists(at("captures/trials-R-1.jsonl.PiPeEe")));
+}
+
+// The Documents folder is the user's: only what an interrupted export left beside one of the
+// app's own export names goes.
+TEST(HostileFolder, InterruptedExportsAreRemovedFromDocumentsAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    const auto at = [&](const char* name) { return documents + QLatin1Char('/') + QString::fromUtf8(name); };
+    hostile::folder(documents + QStringLiteral("/archive"));
+    const char* const leftAside[] = {
+        "测评原始记录-C-261215-1234.json.AbCdEf",
+        "选拔成绩单-C-261215-1234.csv.zzzzzz",
+        "测评报告-C-261215-1234-20261215-193057.html.QwErTy",
+    };
+    const char* const kept[] = {
+        "测评原始记录-C-261215-1234.json",
+        "测评原始记录-C-261215-1234.json.AbCdE1",    // a digit: not QSaveFile's
+        "测评原始记录-C-261215-1234.json.AbCdEfg",   // seven letters
+        "测评原始记录-C-261215-1234.jsonAbCdEf",     // no dot
+        "测评原始记录-C-261215-1234.json\n.AbCdEf",  // not the export's name
+        "测评原始记录-mine.json.AbCdEf",             // no candidate number
+        "测评原始记录-C-261215-1234.csv.AbCdEf",
+        "选拔成绩单-C-261215-12345.csv.AbCdEf",
+        "测评报告-C-261215-1234.html.AbCdEf",         // a report's name has its time
+        "测评报告-C-261215-1234-20261215-193057.htm.AbCdEf",
+        "consent.json.AbCdEf",                        // the app folder's, not an export
+        "notes.txt.AbCdEf",
+        "archive/测评原始记录-C-261215-1234.json.AbCdEf",  // only the folder itself is swept
+    };
+    for (const char* name : leftAside)
+        hostile::file(at(name), "{");
+    for (const char* name : kept)
+        hostile::file(at(name), "{");
+    hostile::folder(at("选拔成绩单-C-261215-1234.csv.Folder"));
+    ASSERT_TRUE(QFile::link(at("测评原始记录-C-261215-1234.json"), at("测评原始记录-C-261215-1234.json.LinkEd")));
+    hostile::pipe(at("测评报告-C-261215-1234-20261215-193057.html.PiPeEe"));
+
+    DocumentsWriter(documents).removeInterruptedWrites();
+
+    for (const char* name : leftAside)
+        EXPECT_FALSE(hostile::exists(at(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(hostile::exists(at(name))) << name;
+    EXPECT_TRUE(hostile::exists(at("选拔成绩单-C-261215-1234.csv.Folder")));
+    EXPECT_TRUE(hostile::exists(at("测评原始记录-C-261215-1234.json.LinkEd")));
+    EXPECT_TRUE(hostile::exists(at("测评报告-C-261215-1234-20261215-193057.html.PiPeEe")));
+
+    // No folder at all, or none named: nothing to do.
+    DocumentsWriter(dir.filePath(QStringLiteral("missing"))).removeInterruptedWrites();
+    DocumentsWriter{QString()}.removeInterruptedWrites();
 }

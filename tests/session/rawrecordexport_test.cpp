@@ -1,5 +1,6 @@
 #include "rawrecordexport.h"
 
+#include "fakeplugin.h"
 #include "jsonio.h"
 #include "subject.h"
 
@@ -77,7 +78,7 @@ TEST(RawRecordExport, TheDocumentIsPrettyPrintedMemberByMember)
     EXPECT_EQ(rawRecordExport("C-261215-1234", plugins, outcomes, kMoment), expected);
 }
 
-TEST(RawRecordExport, NumbersTakeTheirShortestFormAndNonFiniteOnesAreNull)
+TEST(RawRecordExport, NumbersTakeTheirShortestForm)
 {
     const PluginPtr a1 = catalogue("A1");
     struct Case {
@@ -90,16 +91,30 @@ TEST(RawRecordExport, NumbersTakeTheirShortestFormAndNonFiniteOnesAreNull)
         {0.1 + 0.2, "0.30000000000000004"},
         {-3.25, "-3.25"},
         {1e21, "1e+21"},
-        {std::numeric_limits<double>::quiet_NaN(), "null"},
-        {std::numeric_limits<double>::infinity(), "null"},
         {std::nullopt, "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
         const std::string text = rawRecordExport("C-1", {a1}, {{"A1", withRaw("A1", c.raw)}}, kMoment);
         EXPECT_NE(text.find(std::string("\"raw\" : ") + c.written + ",\n"), std::string::npos) << text;
-        const Json parsed = Json::parse(text);  // a valid document whatever the values
+        const Json parsed = Json::parse(text);
         EXPECT_EQ(parsed.at("subjects").at(0).at("raw").is_null(), std::string(c.written) == "null");
+    }
+}
+
+// A subject scored as not a number, or a reference line without a value: JSON has no form for it.
+TEST(RawRecordExport, ANumberThatIsNotFiniteMakesTheWholeExportAnEmptyObject)
+{
+    const PluginPtr a1 = catalogue("A1");
+    const PluginPtr b1 = catalogue("B1");
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(rawRecordExport("C-1", {a1, b1}, {{"A1", withRaw("A1", 21.4)}, {"B1", withRaw("B1", bad)}}, kMoment),
+                  "{}");
+        SubjectMeta meta = dynamic_cast<const MetaBackedPlugin&>(*b1).meta();
+        meta.reference = bad;
+        EXPECT_EQ(rawRecordExport("C-1", {a1, FakePlugin::make(meta)}, {{"A1", withRaw("A1", 21.4)}}, kMoment), "{}");
     }
 }
 
