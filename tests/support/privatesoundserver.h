@@ -28,14 +28,14 @@
 
 // Everything stays in the temporary folder: the server's runtime, state and socket, and the
 // recording. Qt Multimedia reaches the server through PULSE_SERVER, which is set while the server
-// lives and given back afterwards. Qt reads it when its audio backend starts, once per process, so
-// a test that uses the server runs in a process of its own (as ctest runs every test).
+// lives and given back afterwards. Qt's audio backend looks for a server when it starts and, having
+// found none, never again: a test that uses this server must make the first sound of its process
+// (ctest runs every test in a process of its own).
 class PrivateSoundServer {
 public:
     // The rate and layout of the null sink and of its recording.
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
-    static constexpr const char* kSink = "pinewick_test";
 
     // A recording: interleaved left and right samples from -1 to 1.
     struct Recording {
@@ -108,6 +108,8 @@ public:
             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
         };
         m_server = QStringLiteral("unix:") + socket;
+        // A name of this server's own: Qt may still list the sink of a server gone before it.
+        m_sink = QStringLiteral("pinewick_") + QFileInfo(m_dir.path()).fileName().remove(QLatin1Char('-'));
         m_daemon.start(daemon, args);
         if (!m_daemon.waitForStarted(5000)) {
             m_failure = QStringLiteral("the PulseAudio server did not start: ") + m_daemon.errorString();
@@ -158,9 +160,9 @@ public:
     bool addSink()
     {
         if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                    QStringLiteral("sink_name=%1").arg(QLatin1String(kSink)), QStringLiteral("rate=%1").arg(kRate),
+                    QStringLiteral("sink_name=%1").arg(m_sink), QStringLiteral("rate=%1").arg(kRate),
                     QStringLiteral("channels=%1").arg(kChannels)}) ||
-            !pactl({QStringLiteral("set-default-sink"), QLatin1String(kSink)})) {
+            !pactl({QStringLiteral("set-default-sink"), m_sink})) {
             m_failure = QStringLiteral("the null sink could not be loaded: ") + serverLog();
             return false;
         }
@@ -169,11 +171,11 @@ public:
 
     // Waits until Qt offers the null sink as the default output, running the event loop meanwhile;
     // false when it does not within the time (Qt's audio backend was started on another server).
-    static bool qtUsesSink(int withinMs = 5000)
+    bool qtUsesSink(int withinMs = 5000) const
     {
         QElapsedTimer waited;
         waited.start();
-        while (QMediaDevices::defaultAudioOutput().id() != QByteArray(kSink)) {
+        while (QMediaDevices::defaultAudioOutput().id() != m_sink.toUtf8()) {
             if (waited.elapsed() > withinMs)
                 return false;
             spin(20);
@@ -199,7 +201,7 @@ public:
         m_recorder.setStandardErrorFile(m_dir.filePath(QStringLiteral("recorder.log")));
         m_recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
                          {QStringLiteral("--server=") + m_server,
-                          QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSink)),
+                          QStringLiteral("--device=%1.monitor").arg(m_sink),
                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
                           QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--latency-msec=10"),
                           QStringLiteral("--raw")});
@@ -215,6 +217,14 @@ public:
             QThread::msleep(10);
         }
         return true;
+    }
+
+    // How much the recorder has written so far, in seconds of sound. Every sample reaches the file
+    // after the server played it, so the clock time now less this is never before the start of
+    // the recording, and comes close to it when the recorder is keeping up.
+    double recordedSeconds() const
+    {
+        return double(QFileInfo(m_dir.filePath(QStringLiteral("monitor.raw"))).size()) / (kRate * kChannels * 2);
     }
 
     // Ends the recording and returns it.
@@ -263,6 +273,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_server;
+    QString m_sink;
     QProcessEnvironment m_env;
     QProcess m_daemon;
     QProcess m_recorder;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -40,9 +41,23 @@ struct PlayedCue {
 
 // A level the test tones (about 0.24 at their peak) pass at once and silence never reaches.
 constexpr float kHeard = 0.05f;
-// The answer comes this long after the cue, and the cue's window is shorter.
-constexpr double kAnswerAfter = 0.3;
+// The answer comes once the cue is over; the cue is measured in a shorter window at most.
+constexpr double kAnswerAfter = 0.45;
 constexpr double kCueWindow = 0.15;
+// How long after its time on the clock a sound is looked for: cues are 1.6 s apart at least.
+constexpr double kSearch = 0.6;
+
+// The first time between from and to at which the channel sounds and the other is silent.
+std::optional<double> oneSidedOnset(const PrivateSoundServer::Recording& recording, int channel, double from,
+                                    double to)
+{
+    constexpr double kStep = 0.001;
+    constexpr double kSpan = 0.005;
+    for (double t = from; t < to; t += kStep)
+        if (recording.rms(channel, t, t + kSpan) > 0.05 && recording.rms(1 - channel, t, t + kSpan) < 0.005)
+            return t;
+    return std::nullopt;
+}
 
 PluginPtr m1()
 {
@@ -61,7 +76,7 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
     PrivateSoundServer server;
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    if (!PrivateSoundServer::qtUsesSink())
+    if (!server.qtUsesSink())
         GTEST_SKIP() << "Qt's audio backend started before the private server, earlier in this process: "
                         "run this test on its own";
 
@@ -72,7 +87,6 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
                            testwav::pcm16(seconds, 44100));
     };
     tone("sfx-subject-start", 0.29);
-    tone("sfx-subject-end", 0.2);
     tone("sfx-trial-correct", 0.07);
     tone("sfx-trial-wrong", 0.185);
     AssetLocator assets(bundle.path());
@@ -111,10 +125,11 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
     AudioPanController& audio = model->controller();
 
     ASSERT_TRUE(server.startRecording());
-    // A mark in both ears ties the recording to the clock.
-    const double markAt = clock.now();
-    player.play(SoundCue::subjectEnd);
-    spin(400);
+    // When the recording began on the clock: the earliest of its guesses while it runs.
+    double recordingBegan = clock.now();
+    const auto noteRecording = [&] {
+        recordingBegan = std::min(recordingBegan, clock.now() - server.recordedSeconds());
+    };
 
     model->start();
     ASSERT_TRUE(audio.hasAudio());
@@ -123,12 +138,12 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
     const double deadline = clock.now() + 60;
     while (!finished && clock.now() < deadline) {
         spin(2);
+        noteRecording();
         if (!audio.sounding())
             continue;
         if (cues.size() == std::size_t(audio.trial()))
             cues.push_back({audio.onset(), audio.side()});
-        // A prompt answer, after the cue alone has been heard for a while; every fourth on the
-        // wrong side, for the other feedback cue.
+        // A prompt answer; every fourth on the wrong side, for the other feedback cue.
         if (clock.now() - cues.back().onset >= kAnswerAfter) {
             cues.back().correct = cues.size() % 4 != 0;
             cues.back().answeredAt = clock.now();
@@ -136,31 +151,33 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
         }
     }
     spin(600);
+    noteRecording();
     const PrivateSoundServer::Recording recording = server.stopRecording();
     ASSERT_TRUE(finished);
     ASSERT_EQ(cues.size(), 20u);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-correct"), 15);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-wrong"), 5);
 
-    const std::optional<double> markHeard = recording.firstAbove(0, kHeard, 0, recording.seconds());
-    ASSERT_TRUE(markHeard) << "the mark is not in the recording";
-    const double offset = *markHeard - markAt;
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const PlayedCue& c = cues[i];
         const int cued = c.side < 0 ? 0 : 1;
         const int other = 1 - cued;
-        const double due = c.onset + offset;
-        // Where the cue begins in its ear; its window ends before the answer's feedback can begin.
-        const double begins = recording.firstAbove(cued, kHeard, due - 0.2, due + 0.25).value_or(due);
-        const double cueRms = recording.rms(cued, begins, begins + kCueWindow);
-        const double otherRms = recording.rms(other, begins, begins + kCueWindow);
-        const double answered = c.answeredAt + offset;
-        // The feedback sounds in both ears: it is looked for in the one the cue left silent.
+        // Where the cue begins, in its ear alone: from its time on, as late as the stream's latency
+        // puts it, and never the feedback, which sounds in both.
+        const double due = c.onset - recordingBegan;
+        const std::optional<double> begins = oneSidedOnset(recording, cued, due - 0.1, due + kSearch);
+        const double from = begins.value_or(due);
+        // The answer's feedback sounds in both ears: the ear the cue left silent shows where it
+        // begins. The cue is measured alone, up to there (a late stream can bring them close).
         const std::optional<double> feedbackBegins =
-            recording.firstAbove(other, kHeard, answered - 0.1, answered + 0.5);
+            recording.firstAbove(other, kHeard, from, from + (c.answeredAt - c.onset) + kSearch);
+        const double until = std::min(from + kCueWindow, feedbackBegins.value_or(from + kCueWindow));
+        const double cueRms = recording.rms(cued, from, until);
+        const double otherRms = recording.rms(other, from, until);
         std::printf("cue %2zu %-5s  rms left %.4f right %.4f  feedback %s\n", i + 1, c.side < 0 ? "left" : "right",
                     cued == 0 ? cueRms : otherRms, cued == 1 ? cueRms : otherRms, feedbackBegins ? "heard" : "silent");
         SCOPED_TRACE(testing::Message() << "cue " << i + 1 << (c.side < 0 ? " (left)" : " (right)"));
+        EXPECT_TRUE(begins) << "no cue in one ear near its time";
         EXPECT_GT(cueRms, 0.05) << "the cue is not heard in its ear";
         EXPECT_LT(otherRms, 0.005) << "the cue is heard in the other ear";
         EXPECT_TRUE(feedbackBegins) << "the answer's feedback cue is not heard";

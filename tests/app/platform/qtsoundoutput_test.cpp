@@ -90,7 +90,7 @@ TEST(QtSoundOutput, ManyCuesWithoutADeviceReturn)
 
     // Now with a device: every clip, played and dropped, takes its stream with it.
     ASSERT_TRUE(server.addSink());
-    if (!PrivateSoundServer::qtUsesSink())
+    if (!server.qtUsesSink())
         GTEST_SKIP() << "Qt's audio backend started before the private server, earlier in this process: "
                         "run this test on its own";
     playAndDrop();
