@@ -16,6 +16,8 @@ packages=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     # fonts, headless display, sound and speech for the bundle resources
     fonts-noto-cjk xvfb xauth sox espeak-ng
+    # the sound tests start a PulseAudio server of their own and record its null sink
+    pulseaudio pulseaudio-utils
     # a decimal-comma locale for the number-formatting tests
     locales
     # python for checking generated files (csv, wav)

@@ -79,13 +79,10 @@ public:
         // No device: nothing could sound, and opening a sink would only fail.
         if (device.isNull() || m_pcm.frames() == 0)
             return;
-        if (!m_sink || m_device != device)
+        if (!m_source || m_device != device)
             openSink(device);
         stopSided();
-        m_sink->stop();
-        m_source->restart(m_looping);
-        m_sink->setVolume(m_volume);
-        m_sink->start(m_source.get());
+        startFresh(m_sink, m_device, m_format, *m_source, m_looping);
     }
     void stop() override
     {
@@ -107,19 +104,32 @@ public:
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull() || m_pcm.frames() == 0)
             return;
-        if (!m_sided.sink || m_sided.device != device)
+        if (!m_sided.left || m_sided.device != device)
             openSided(device);
         // One sound at a time, as with playFromStart.
         if (m_sink)
             m_sink->stop();
-        m_sided.sink->stop();
-        PcmSource& source = side == StereoSide::left ? *m_sided.left : *m_sided.right;
-        source.restart(false);
-        m_sided.sink->setVolume(m_volume);
-        m_sided.sink->start(&source);
+        startFresh(m_sided.sink, m_sided.device, m_sided.format,
+                   side == StereoSide::left ? *m_sided.left : *m_sided.right, false);
     }
 
 private:
+    // Every start gets a sink of its own, the one before gone first. A QAudioSink started again asks
+    // the PulseAudio server for the buffer it was granted the time before, and the server, which
+    // keeps part of any asked buffer as its own latency, grants less at every start: after a handful
+    // of starts the buffer is smaller than what the sink writes at a time, nothing more is written
+    // and the clip stays silent.
+    void startFresh(std::unique_ptr<QAudioSink>& sink, const QAudioDevice& device, const QAudioFormat& format,
+                    PcmSource& source, bool looping)
+    {
+        // The sink reads from the source: it goes before the source starts over.
+        sink.reset();
+        source.restart(looping);
+        sink = std::make_unique<QAudioSink>(device, format);
+        sink->setVolume(m_volume);
+        sink->start(&source);
+    }
+
     void openSink(const QAudioDevice& device)
     {
         release();
@@ -131,7 +141,7 @@ private:
             format = device.preferredFormat();
         m_source = std::make_unique<PcmSource>(
             encodePcm(m_pcm, format.sampleRate(), format.channelCount(), encodingOf(format.sampleFormat())));
-        m_sink = std::make_unique<QAudioSink>(device, format);
+        m_format = format;
         m_device = device;
     }
     void release()
@@ -162,7 +172,7 @@ private:
         };
         m_sided.left = encoded((*m_oneSided)[0]);
         m_sided.right = encoded((*m_oneSided)[1]);
-        m_sided.sink = std::make_unique<QAudioSink>(device, format);
+        m_sided.format = format;
         m_sided.device = device;
     }
     void stopSided()
@@ -181,6 +191,7 @@ private:
     // The one-sided sink and the two sources it plays from.
     struct Sided {
         QAudioDevice device;
+        QAudioFormat format;
         std::unique_ptr<PcmSource> left;
         std::unique_ptr<PcmSource> right;
         std::unique_ptr<QAudioSink> sink;
@@ -190,6 +201,7 @@ private:
     std::optional<std::array<PcmSamples, 2>> m_oneSided;
     Sided m_sided;
     QAudioDevice m_device;
+    QAudioFormat m_format;
     std::unique_ptr<PcmSource> m_source;
     std::unique_ptr<QAudioSink> m_sink;
     float m_volume = 1.0f;

@@ -1,4 +1,5 @@
 #include "assetlocator.h"
+#include "privatesoundserver.h"
 #include "qtsoundoutput.h"
 #include "soundcueplayer.h"
 #include "testfiles.h"
@@ -57,21 +58,51 @@ TEST(QtSoundOutput, TheWholePlayerRunsOnTheRealOutput)
     spin(10);
 }
 
-// Without a device, a cue returns at once; a hang here is caught by the test's time limit.
+// Without a device, a cue returns at once (a hang is caught by the test's time limit) and asks the
+// audio server for nothing; dropping a clip right after it was opened and played, with or without
+// a device, leaves nothing running behind it.
 TEST(QtSoundOutput, ManyCuesWithoutADeviceReturn)
 {
+    // A server without any output: Qt reaches it and finds no device.
+    PrivateSoundServer server(false);
     QTemporaryDir bundle;
     const QString path = testwav::writeWav(bundle.path(), "sfx-trial-wrong.wav");
     QtSoundOutput output;
-    auto clip = output.open(path);
-    for (int i = 0; i < 200; ++i)
-        clip->playFromStart();
-    QCoreApplication::processEvents();
-    // Dropping a clip right after it was opened and played leaves nothing running behind it.
-    for (int i = 0; i < 20; ++i)
-        output.open(path)->playFromStart();
-    QCoreApplication::processEvents();
-    SUCCEED();
+    if (QtSoundOutput::hasAudioDevice())
+        GTEST_SKIP() << "this process has an audio device";
+    const auto playAndDrop = [&] {
+        auto clip = output.open(path);
+        ASSERT_NE(clip, nullptr);
+        for (int i = 0; i < 200; ++i)
+            clip->playFromStart();
+        for (int i = 0; i < 20; ++i)
+            clip->playFromStartIn(i % 2 == 0 ? StereoSide::left : StereoSide::right);
+        QCoreApplication::processEvents();
+        clip.reset();
+        for (int i = 0; i < 20; ++i)
+            output.open(path)->playFromStart();
+        QCoreApplication::processEvents();
+    };
+    playAndDrop();
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server to ask: " << server.failure().toStdString();
+    EXPECT_EQ(server.playbackStreams(), 0);
+
+    // Now with a device: every clip, played and dropped, takes its stream with it.
+    ASSERT_TRUE(server.addSink());
+    if (!server.qtUsesSink())
+        GTEST_SKIP() << "Qt's audio backend started before the private server, earlier in this process: "
+                        "run this test on its own";
+    playAndDrop();
+    const auto drained = [&] {
+        for (int k = 0; k < 100; ++k) {
+            if (server.playbackStreams() == 0)
+                return true;
+            spin(20);
+        }
+        return false;
+    };
+    EXPECT_TRUE(drained()) << "a stream is left on the server";
 }
 
 // The localisation cue in either ear, with or without a device: every start returns (a hang is
