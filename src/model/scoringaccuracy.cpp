@@ -80,7 +80,9 @@ ComputedScore rhythmSync(const TrialData& data)
     ComputedScore score;
     score.raw = raw;
     score.detail = "共 " + count(size(all)) + " 试次，时间偏差 SD " + fixed(raw, 1) + " ms。";
-    score.validity = ValidityVerdict::fromCompletion(size(data.roundRTs), 2);
+    // Rounds without a single tap hold no timing: a run that never tapped measured nothing, though
+    // its standard deviation comes to 0.
+    score.validity = ValidityVerdict::fromCompletion(all.empty() ? 0 : size(data.roundRTs), 2);
     return score;
 }
 

@@ -1,5 +1,5 @@
 // The rest card between two rounds: it says when the next round starts by itself, and its
-// button starts it at once.
+// button starts it at once, for a press that went down once the card was on screen.
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
@@ -40,6 +40,15 @@ Item {
             controlState: "normal"
             primary: true
             onAction: banner.model.continueNow()
+
+            // Over the button's own touch area: a press that went down before the banner was on
+            // screen (a tap aimed at the round's last cell) stops here and its release clicks
+            // nothing. The accessible press action does not pass through it.
+            RestPressGuard {
+                objectName: "goGuard"
+                anchors.fill: parent
+                model: banner.model
+            }
         }
     }
 }

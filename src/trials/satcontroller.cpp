@@ -73,12 +73,14 @@ void SatController::onTick(double t)
 
 void SatController::press(int button, double t)
 {
-    if (finished() || !m_showing || button < 0 || button >= kButtons)
+    // A press that went down before the target's onset (its presented frame, once that is in)
+    // cannot answer it.
+    if (finished() || !m_showing || button < 0 || button >= kButtons || t < onset())
         return;
     m_showing = false;
     ++m_data.totalTrials;
     ++m_trial;
-    // Judged by its button alone: no floor, and the window is closed only by the tick.
+    // Judged by its button alone: no floor past the onset, and the window is closed only by the tick.
     const double ms = (t - onset()) * 1000.0;
     const bool correct = button == m_active;
     if (correct) {

@@ -30,7 +30,7 @@ public:
     void start() override;
     // The rest banner's button: the next round at once. Only during a rest.
     void continueFromRest();
-    // A press on arrow i at uptime t; only a lit target takes it.
+    // A press on arrow i at uptime t; only a lit target takes it, and only from its onset.
     void press(int button, double t);
 
     const SatParams& params() const { return m_params; }

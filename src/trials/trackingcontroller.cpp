@@ -32,11 +32,12 @@ void TrackingController::setField(double width, double height)
 {
     if (!(width > 1 && height > 1))
         return;
-    const FieldSize old = m_field;
     m_field = FieldSize{width, height};
-    if (old == kInitialField) {
-        m_target = targetPosition(0, m_field);
-        m_pointer = m_target;
+    // A layout can report passing sizes before the real one, at any time: until the finger takes
+    // the pointer, every size puts it back at the path's start, and the target where the path is.
+    if (!m_touched) {
+        m_target = targetPosition(m_elapsed, m_field);
+        m_pointer = targetPosition(0, m_field);
     }
 }
 
@@ -44,6 +45,7 @@ void TrackingController::movePointer(double x, double y)
 {
     if (finished())
         return;
+    m_touched = true;
     m_pointer = FieldPoint{x, y};
 }
 

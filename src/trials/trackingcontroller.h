@@ -37,7 +37,8 @@ public:
 
     // The path starts now.
     void start() override;
-    // The drawing area is w × h; the first real size puts target and pointer at the path's start.
+    // The drawing area is w × h. Until the first touch each real size puts the pointer at the
+    // path's start for that size; after it a size change leaves the pointer where it is.
     void setField(double width, double height);
     // A touch went down or moved to (x, y) in the area's coordinates; it may leave the field.
     void movePointer(double x, double y);
@@ -66,4 +67,6 @@ private:
     FieldPoint m_target{160, 150};
     FieldPoint m_pointer{160, 150};
     FieldSize m_field = kInitialField;
+    // The candidate has touched the area: the pointer is the finger's from then on.
+    bool m_touched = false;
 };

@@ -99,11 +99,23 @@ void TrialScreenModel::setElapsedText(const QString& text)
     emit elapsedTextChanged();
 }
 
+bool TrialScreenModel::restTakesPress(double eventMs) const
+{
+    return m_resting && m_restShownAt && PressTime::of(eventMs, m_controller->ports().clock) >= *m_restShownAt;
+}
+
 void TrialScreenModel::setResting(bool resting)
 {
     if (m_resting == resting)
         return;
     m_resting = resting;
+    m_restShownAt.reset();
+    m_restFrame.cancel();
+    // Asked before the view hears of the rest, so the frame that holds the banner answers.
+    if (resting)
+        m_restFrame = m_controller->ports().frames.schedule([this, asked = m_controller->now()](double latency) {
+            m_restShownAt = asked + latency;
+        });
     emit restingChanged();
 }
 

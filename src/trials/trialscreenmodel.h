@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class TrialScreenModel : public QObject {
@@ -66,6 +67,10 @@ public:
     Q_INVOKABLE void interrupt();
     // The rest banner's button.
     Q_INVOKABLE virtual void continueNow() {}
+    // Whether a press that went down at the input event's timestamp eventMs (negative: none) may
+    // work the rest banner: only from the frame that first showed it. A press that began earlier
+    // was aimed at what was on screen before, whenever it is released.
+    Q_INVOKABLE bool restTakesPress(double eventMs) const;
     // One firing of the tick timer.
     void tick();
 
@@ -98,6 +103,9 @@ private:
     QString m_restTitle;
     int m_nextRound = 1;
     bool m_finished = false;
+    // When the frame that first showed the current rest was presented; none until it is.
+    std::optional<double> m_restShownAt;
+    ScheduledWork m_restFrame;
 };
 
 // A screen model over its own controller type: typed access, and presses that reach the

@@ -49,6 +49,12 @@ const std::vector<ScoringCase>& accuracyCases()
         {"J1 one round", Scoring::rhythmSync,
          {.roundRTs = {{20, 40}}},
          {.raw = 14.142, .detail = "共 2 试次，时间偏差 SD 14.1 ms。", .validity = verdict(false, 1, 2)}},
+        {"J1 two rounds without a tap", Scoring::rhythmSync,
+         {.roundRTs = {{}, {}}},
+         {.raw = 0.0, .detail = "共 0 试次，时间偏差 SD 0.0 ms。", .validity = verdict(false, 0, 2)}},
+        {"J1 one tap in two rounds", Scoring::rhythmSync,
+         {.roundRTs = {{}, {25}}},
+         {.raw = 0.0, .detail = "共 1 试次，时间偏差 SD 0.0 ms。", .validity = verdict(true, 2, 2)}},
 
         {"D1 false alarms deducted", Scoring::mot,
          {.hits = 10, .falseAlarms = 3, .totalTrials = 12},

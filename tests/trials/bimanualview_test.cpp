@@ -102,6 +102,7 @@ TEST(BimanualTrialView, TheRestBannerReplacesThePadsAndAccessibilityPressesAnswe
     EXPECT_FALSE(v.item(QStringLiteral("trial"))->isVisible());
     EXPECT_EQ(findItem(banner, QStringLiteral("title"))->property("text").toString(), "第 1 轮完成");
     EXPECT_EQ(v.text(QStringLiteral("roundText")), "第 2/2 轮 · 试次 11/12");
+    v.h.driver.present();  // the banner on screen
     v.press(findItem(banner, QStringLiteral("go")));
     EXPECT_FALSE(banner->isVisible());
     untilLit(v, false);

@@ -4,11 +4,13 @@
 
 #include <QAccessible>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQmlExtensionPlugin>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
@@ -24,7 +26,51 @@ struct GridView : ScreenView<GridModel> {
     {
         return item(QStringLiteral("cell%1").arg(model->labels().indexOf(QString::fromStdString(std::to_string(number)))));
     }
+    // Round 1 found at once, from the accessible press action: the rest has begun, but no frame
+    // has shown the banner yet.
+    void finishRoundOne()
+    {
+        for (int n = 1; n <= 25; ++n)
+            model->press(static_cast<int>(model->labels().indexOf(QString::fromStdString(std::to_string(n)))), -1);
+        settle();  // the banner laid out in the window
+    }
 };
+
+QPointingDevice* touchScreen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+// Stamps every mouse and touch event the window gets with the uptime the test sets, as the
+// platform stamps an event with the moment it happened.
+class EventStamps : public QObject {
+public:
+    explicit EventStamps(QWindow& window) { window.installEventFilter(this); }
+    double uptime = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->isPointerEvent())
+            static_cast<QPointerEvent*>(event)->setTimestamp(static_cast<quint64>(std::floor(uptime * 1000.0)));
+        return false;
+    }
+};
+
+// A finger or the mouse goes down on, or lifts from, the middle of the item.
+void pointAt(QQuickWindow& window, QQuickItem* target, bool touch, bool down)
+{
+    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    if (touch && down)
+        QTest::touchEvent(&window, touchScreen()).press(0, at);
+    else if (touch)
+        QTest::touchEvent(&window, touchScreen()).release(0, at);
+    else if (down)
+        QTest::mousePress(&window, Qt::LeftButton, {}, at);
+    else
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+}
 
 } // namespace
 
@@ -78,12 +124,62 @@ TEST(GridTrialView, TheRestBannerReplacesTheGridAndItsButtonStartsTheNextRound)
     EXPECT_EQ(findItem(banner, QStringLiteral("title"))->property("text").toString(), "第 1 轮完成 · 0.0 s");
     QQuickItem* go = findItem(banner, QStringLiteral("go"));
     EXPECT_EQ(go->property("title").toString(), "进入第 2 轮 →");
+    v.h.driver.present();  // the banner on screen
     v.press(go);
     EXPECT_FALSE(banner->isVisible());
     EXPECT_TRUE(cells->isVisible());
     EXPECT_EQ(v.model->controller().round(), 2);
     EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}
+
+// A tap aimed at the grid goes down just after the round ended, before the banner was on screen,
+// and lifts once it is: it does not skip the rest. A tap that starts on the shown banner does.
+TEST(GridTrialView, APressThatBeganBeforeTheBannerWasShownDoesNotStartTheNextRound)
+{
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        GridView v;
+        v.finishRoundOne();
+        ASSERT_TRUE(v.model->resting());
+        QQuickItem* go = findItem(v.item(QStringLiteral("banner")), QStringLiteral("go"));
+        ASSERT_TRUE(go->isVisible());
+        EventStamps stamps(v.window);
+        const double ended = v.h.clock.now();
+
+        v.h.clock.advance(0.05);
+        stamps.uptime = ended + 0.04;
+        pointAt(v.window, go, touch, true);
+        v.h.clock.advance(0.01);
+        v.h.driver.present();  // the banner's frame, after the press went down
+        v.h.clock.advance(0.08);
+        stamps.uptime = v.h.clock.now();
+        pointAt(v.window, go, touch, false);
+        EXPECT_TRUE(v.model->resting());
+        EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 1u);
+
+        v.h.clock.advance(0.3);
+        stamps.uptime = v.h.clock.now();
+        pointAt(v.window, go, touch, true);
+        v.h.clock.advance(0.08);
+        stamps.uptime = v.h.clock.now();
+        pointAt(v.window, go, touch, false);
+        EXPECT_FALSE(v.model->resting());
+        EXPECT_EQ(v.model->controller().round(), 2);
+        EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
+        EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+    }
+}
+
+// A screen reader's press on the banner's button has no touch-down of its own: it starts the
+// round even before any frame has shown the banner.
+TEST(GridTrialView, TheBannersAccessiblePressActionStartsTheNextRound)
+{
+    GridView v;
+    v.finishRoundOne();
+    ASSERT_TRUE(accessibility::press(findItem(v.item(QStringLiteral("banner")), QStringLiteral("go"))));
+    EXPECT_FALSE(v.model->resting());
+    EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
 }
 
 TEST(GridTrialView, TheInterruptButtonEndsTheSubjectOnce)

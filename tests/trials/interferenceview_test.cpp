@@ -38,6 +38,7 @@ TEST(InterferenceTrialView, TheBarShowsInRoundTwoOnlyAndTakesNoPresses)
     EXPECT_FALSE(area->isVisible());
     EXPECT_EQ(findItem(v.item("banner"), QStringLiteral("title"))->property("text").toString(),
               "第 1 轮完成 · 下一轮将加入干扰");
+    v.h.driver.present();  // the banner on screen
     v.press(findItem(v.item("banner"), QStringLiteral("go")));
     ASSERT_FALSE(v.model->resting());
     EXPECT_EQ(v.text("roundText"), "第 2/2 轮 · 有干扰");

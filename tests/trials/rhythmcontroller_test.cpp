@@ -258,6 +258,27 @@ TEST(RhythmController, ARoundWithoutTapsEndsAfterTwelveBeatsWithAnEmptyList)
     EXPECT_TRUE(r.h.rows.empty());
 }
 
+// A candidate who never taps goes through both rounds and gets no grade: the run measured no
+// timing at all.
+TEST(RhythmController, TwoRoundsWithoutATapFinishNotUsable)
+{
+    RhythmRun r;
+    r.rhythm->start();
+    r.tickUntil(r.rhythm->roundStart() + 7.2);
+    ASSERT_TRUE(r.rhythm->gap());
+    r.rhythm->continueFromRest();
+    r.tickUntil(r.rhythm->roundStart() + 7.2);
+    ASSERT_EQ(r.h.finishes, 1);
+    ASSERT_EQ(r.h.captured.size(), 1u);
+    EXPECT_EQ(r.h.captured[0].roundRTs, (std::vector<std::vector<double>>{{}, {}}));
+    EXPECT_TRUE(r.h.rows.empty());
+    EXPECT_EQ(r.h.outcome->raw, 0.0);
+    EXPECT_EQ(r.h.outcome->detail, "共 0 试次，时间偏差 SD 0.0 ms。");
+    EXPECT_FALSE(r.h.outcome->validity.usable);
+    EXPECT_EQ(r.h.outcome->validity.validRounds, 0);
+    EXPECT_EQ(r.h.outcome->validity.totalRounds, 2);
+}
+
 TEST(RhythmModel, TheRingFillsOverEachIntervalAndTheCountFollowsTheTaps)
 {
     TrialHarness h("J1");

@@ -57,6 +57,7 @@ TEST(RotationTrialView, TheAnswersGiveWayToTheRestBanner)
     EXPECT_FALSE(v.item(QStringLiteral("trial"))->isVisible());
     EXPECT_EQ(findItem(banner, QStringLiteral("title"))->property("text").toString(), "第 1 轮完成");
     EXPECT_EQ(v.text(QStringLiteral("roundText")), "第 2/3 轮 · 试次 5/12");
+    v.h.driver.present();  // the banner on screen
     v.press(findItem(banner, QStringLiteral("go")));
     EXPECT_FALSE(banner->isVisible());
     EXPECT_TRUE(same->isVisible());

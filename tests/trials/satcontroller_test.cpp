@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // One E2 screen from the screen table on fake ports, ticked and pressed at exact times.
@@ -170,6 +172,50 @@ TEST(SatController, TapsWhileNothingIsLitChangeNothing)
     EXPECT_NEAR(r.sat->windowProgress(128.85), 0.5, 1e-9);
     EXPECT_EQ(r.sat->windowProgress(129.21), 1.0);  // run out, the closing tick not yet here
     EXPECT_EQ(r.h.cues.size(), 0u);
+}
+
+// A press stamped before the arrow's frame was on screen, though it arrives while the arrow is
+// lit, answers nothing; the arrow waits for a press that came after it.
+TEST(SatController, APressStampedBeforeTheOnsetIsIgnored)
+{
+    struct Case {
+        const char* name;
+        bool framePresented;  // at 128.52, before the press arrives
+        double pressedAt;     // the event's own time
+    };
+    const Case kCases[] = {
+        {"before the tick that lit it", false, 128.49},
+        {"before the tick that lit it, frame in", true, 128.49},
+        {"after the tick, before the frame that showed it", true, 128.51},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SatRun r;
+        auto& model = r.h.model<SatModel>();
+        r.h.random.reals = {0.5, 0.5};
+        r.h.random.ints = {1};
+        r.sat->start();
+        r.tickAt(128.5);
+        ASSERT_TRUE(r.sat->showing());
+        if (c.framePresented) {
+            r.h.clock.set(128.52);
+            r.h.frames.presentFrame();
+        }
+        r.h.clock.set(128.56);
+        model.press(1, std::round(c.pressedAt * 1000.0));
+        EXPECT_TRUE(r.sat->showing());
+        EXPECT_EQ(r.sat->data().totalTrials, 0);
+        EXPECT_TRUE(r.sat->data().trialRTs.empty());
+        EXPECT_TRUE(r.sat->data().stamps.empty());
+        EXPECT_TRUE(r.h.cues.empty());
+        r.h.clock.set(128.8);
+        model.press(1, 128750);  // within the event's millisecond: 128.7505
+        const TrialData& d = r.sat->data();
+        ASSERT_EQ(d.stamps.size(), 1u);
+        EXPECT_EQ(d.correct, 1);
+        EXPECT_NEAR(*d.trialRTs[0], (128.7505 - r.sat->onset()) * 1000.0, 1e-6);
+        EXPECT_GT(*d.trialRTs[0], 200.0);
+    }
 }
 
 TEST(SatController, TheWindowCountsFromThePresentedFrame)

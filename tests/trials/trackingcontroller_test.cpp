@@ -140,6 +140,40 @@ TEST(TrackingController, TheFirstRealLayoutPlacesTargetAndPointerLaterOnesLeaveT
     EXPECT_NEAR(r.tracking->data().deviations[0], std::hypot(t0.x + 50, t0.y - 400), 1e-9);
 }
 
+// The area reports a passing width before its real one, as a window's nested layouts do: the
+// pointer waits at the real path's start, so the samples before the first touch measure from
+// there; a size that arrives during the run moves it too, until the finger takes it.
+TEST(TrackingModel, UntilTheFirstTouchThePointerWaitsAtThePathsStartOfTheLatestLayout)
+{
+    TrackingRun r;
+    auto& model = r.h.model<TrackingModel>();
+    model.start();
+    model.setField(216, 300);
+    model.setField(1190, 300);
+    const FieldPoint start = TrackingController::targetPosition(0, {1190, 300});
+    EXPECT_EQ(r.tracking->pointer(), start);
+    EXPECT_EQ(r.tracking->target(), start);
+    EXPECT_EQ(model.pointerX(), start.x);
+    EXPECT_EQ(model.targetX(), start.x);
+    r.tickAt(100.0);
+    r.tickAt(100.05);
+    ASSERT_EQ(r.tracking->data().deviations.size(), 2u);
+    EXPECT_EQ(r.tracking->data().deviations[0], 0.0);
+    const FieldPoint moved = TrackingController::targetPosition(0.05, {1190, 300});
+    EXPECT_NEAR(r.tracking->data().deviations[1], std::hypot(moved.x - start.x, moved.y - start.y), 1e-9);
+
+    model.setField(1000, 300);
+    EXPECT_EQ(r.tracking->pointer(), TrackingController::targetPosition(0, {1000, 300}));
+    const FieldPoint now = TrackingController::targetPosition(0.05, {1000, 300});
+    EXPECT_NEAR(r.tracking->target().x, now.x, 1e-9);
+    EXPECT_NEAR(r.tracking->target().y, now.y, 1e-9);
+    model.movePointer(480, 250);
+    model.setField(320, 300);
+    model.setField(1190, 300);
+    EXPECT_EQ(r.tracking->pointer(), (FieldPoint{480, 250}));
+    EXPECT_EQ(model.pointerX(), 480);
+}
+
 TEST(TrackingController, ALateTickGivesALongerSampleMarkedAsDropped)
 {
     TrackingRun r;
@@ -223,6 +257,33 @@ TEST(TrackingTrialView, ThePointerFollowsTheDragAndTheTargetItsPath)
     v.h.run(1.0);
     EXPECT_EQ(v.text(QStringLiteral("roundText")), "连续追踪 · 8 s");
     EXPECT_EQ(v.text(QStringLiteral("clock")), "00:01.0");
+    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
+}
+
+// The window's layouts first give the area a passing width and then the real one, as a
+// 1280 × 800 window does: ring and dot both wait at the start of the real path.
+TEST(TrackingTrialView, ThePointerWaitsAtThePathsStartOfTheRealLayout)
+{
+    ScreenView<TrackingModel> v("C1", std::nullopt, {}, QSize(248, 800));
+    ASSERT_TRUE(v.root);
+    auto& model = v.h.model<TrackingModel>();
+    QQuickItem* area = v.item(QStringLiteral("area"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->width(), 216);
+    v.window.resize(1280, 800);
+    v.root->setWidth(1280);
+    v.settle();
+    ASSERT_GT(area->width(), 1000);
+    const FieldPoint start = TrackingController::targetPosition(0, {area->width(), area->height()});
+    EXPECT_NEAR(model.pointerX(), start.x, 1e-9);
+    EXPECT_NEAR(model.pointerY(), start.y, 1e-9);
+    EXPECT_NEAR(model.targetX(), start.x, 1e-9);
+    QQuickItem* pointer = v.item(QStringLiteral("pointer"));
+    QQuickItem* target = v.item(QStringLiteral("target"));
+    EXPECT_NEAR(pointer->x() + pointer->width() / 2, target->x() + target->width() / 2, 1e-9);
+    v.h.run(0.05);
+    ASSERT_FALSE(model.controller().data().deviations.empty());
+    EXPECT_LT(model.controller().data().deviations.back(), 26);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 

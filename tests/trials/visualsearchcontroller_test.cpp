@@ -372,6 +372,7 @@ TEST(VisualSearchTrialView, CellsShowTheirFiguresAndTheArmedSquareTurnsGreen)
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(findItem(banner, QStringLiteral("title"))->property("text").toString().left(6), "找到了 · ");
     EXPECT_EQ(findItem(banner, QStringLiteral("go"))->property("title").toString(), "进入第 2 轮 →");
+    v.h.driver.present();  // the banner on screen
     v.press(findItem(banner, QStringLiteral("go")));
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(model.controller().phase(), Phase::arming);
