@@ -49,7 +49,6 @@ void BimanualController::onTick(double t)
     if (!m_showing && m_nextAt <= t) {
         m_side = m_ports.random.uniformInt(kLeft, kRight);
         m_showing = true;
-        m_litAt = t;
         showStimulus(OnsetBasis::frameAligned);
     }
     // The limit counts from the presented frame once it is in.
@@ -68,7 +67,9 @@ void BimanualController::onTick(double t)
 
 void BimanualController::press(int side, double t)
 {
-    if (finished() || !m_showing || t < m_litAt || (side != kLeft && side != kRight))
+    // A press stamped before the pad was on screen (the presented frame once it is in, else the
+    // tick that lit it) saw no lit pad.
+    if (finished() || !m_showing || t < onset() || (side != kLeft && side != kRight))
         return;
     m_showing = false;
     ++m_data.totalTrials;

@@ -69,9 +69,6 @@ private:
     int m_side = kLeft;
     bool m_showing = false;
     double m_nextAt = 0;
-    // When the pad was lit, before its frame was presented: a press that went down earlier saw
-    // no lit pad.
-    double m_litAt = 0;
     bool m_gap = false;
     double m_gapSince = 0;
     std::vector<double> m_rts;

@@ -41,11 +41,10 @@ void DirectionTaskController::scheduleNext(double now)
     m_nextAt = now + m_ports.random.uniformRealClosed(kMinWait, kMaxWait);
 }
 
-void DirectionTaskController::lightCell(double now)
+void DirectionTaskController::lightCell()
 {
     m_active = m_ports.random.uniformInt(0, kCells - 1);
     m_showing = true;
-    m_litAt = now;
     showStimulus(OnsetBasis::frameAligned);
 }
 
@@ -58,7 +57,9 @@ void DirectionTaskController::watchMiss(double now)
 
 void DirectionTaskController::press(int cell, double t)
 {
-    if (finished() || !m_showing || cell < 0 || cell >= kCells || t < m_litAt)
+    // A tap stamped before the cell was on screen (the presented frame once it is in, else the
+    // tick that lit it) saw no lit cell.
+    if (finished() || !m_showing || cell < 0 || cell >= kCells || t < onset())
         return;
     endTrial(t, (t - onset()) * 1000.0, cell == m_active);
 }

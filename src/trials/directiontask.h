@@ -60,7 +60,7 @@ protected:
     // True when the wait is over and no cell is lit.
     bool onsetDue(double now) const { return !m_showing && m_nextAt <= now; }
     // Lights a random cell as a frame-aligned stimulus; the screen records its snapshot after.
-    void lightCell(double now);
+    void lightCell();
     // The miss of a cell lit for kMissAfter, found by the tick.
     void watchMiss(double now);
     // After each tap and miss, with trial() already counting it.
@@ -84,6 +84,4 @@ private:
     int m_trials;
     int m_perRound;
     bool m_started = false;
-    // The tick that lit the current cell (the onset itself moves on to the presented frame).
-    double m_litAt = 0;
 };

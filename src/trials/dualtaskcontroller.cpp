@@ -22,7 +22,7 @@ void DualTaskController::onTick(double now)
     if (m_reporting)
         return;
     if (onsetDue(now)) {
-        lightCell(now);
+        lightCell();
         m_data.sequenceSnapshots.push_back({m_active});
         // The digit counts when it is drawn, however the trial then ends.
         if (m_ports.random.uniformInt(0, 1) == 1) {

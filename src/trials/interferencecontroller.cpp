@@ -30,7 +30,7 @@ void InterferenceController::onTick(double now)
     if (distracting())
         moveNoise();
     if (onsetDue(now)) {
-        lightCell(now);
+        lightCell();
         m_data.sequenceSnapshots.push_back({m_active, m_round});
     }
     watchMiss(now);

@@ -298,6 +298,18 @@ TEST(BimanualController, TimesCountFromThePresentedFrameAndOnlyItsStampsCarryIts
     r.bimanual->press(r.bimanual->side(), fourth - 0.01);
     EXPECT_EQ(d.totalTrials, 3);
     EXPECT_TRUE(r.bimanual->showing());
+    // Nor is one that went down after the tick but before the frame that showed the pad, handled
+    // once that frame is in: it would have a negative time.
+    r.h.clock.advance(0.02);
+    r.h.frames.presentFrame();
+    r.bimanual->press(r.bimanual->side(), fourth + 0.01);
+    EXPECT_EQ(d.totalTrials, 3);
+    EXPECT_EQ(d.stamps.size(), 3u);
+    EXPECT_TRUE(r.bimanual->showing());
+    r.h.clock.advance(0.3);
+    r.bimanual->press(r.bimanual->side(), r.h.clock.now());
+    ASSERT_EQ(d.stamps.size(), 4u);
+    EXPECT_NEAR(*d.trialRTs.back(), 300, 1e-6);
 }
 
 TEST(BimanualController, InterruptingCountsTwoPlannedRounds)

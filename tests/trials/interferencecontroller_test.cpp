@@ -214,6 +214,21 @@ TEST(InterferenceController, TapsWhileNoCellIsLitAndLateFramesChangeNothing)
     EXPECT_EQ(s[1].onsetBasis, "submit");
     EXPECT_EQ(s[2].onsetBasis, "submit");
     EXPECT_FALSE(s[2].renderLatencyMs);
+
+    // A tap that went down after the tick that lit the cell but before the frame that showed it,
+    // handled once that frame is in, answers nothing: it would have a negative time.
+    ASSERT_GE(r.untilLit(), 0);
+    const double lit = r.h.clock.now();
+    r.h.clock.advance(0.02);
+    r.h.frames.presentFrame();
+    const std::size_t cues = r.h.cues.size();
+    r.c->press(r.c->litCell(), lit + 0.01);
+    EXPECT_EQ(s.size(), 3u);
+    EXPECT_EQ(r.h.cues.size(), cues);
+    EXPECT_GE(r.c->litCell(), 0);
+    r.tap(r.c->litCell(), 0.25);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_NEAR(*r.c->data().trialRTs.back(), 250, 1e-6);
 }
 
 TEST(InterferenceController, InterruptCountsTheTwoPlannedRounds)
