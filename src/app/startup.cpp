@@ -7,6 +7,8 @@
 #include "frametimingcontract.h"
 #include "layoutstaging.h"
 #include "privacystore.h"
+#include "rawcapture.h"
+#include "recordrepair.h"
 #include "retestcontract.h"
 #include "scoringcontract.h"
 
@@ -75,8 +77,8 @@ StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& r
     };
 }
 
-StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
-                const StartUpChecks& checks)
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
+                A11yPrefs& prefs, const StartUpChecks& checks)
 {
     StartUp s;
     // Before the fresh candidate number reads the folder.
@@ -84,6 +86,9 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
     s.launch = LaunchArguments::parse(arguments);
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);
+    // Once the session has filled the registry that judges a report's rows, and before any view
+    // reads these files.
+    RecordRepair::atStart(ports.capture.writer(), ports.privacy, reports);
     s.warnings = unknownValues(s.launch, *s.session);
 
     // Every check runs before any line is printed.

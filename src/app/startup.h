@@ -14,6 +14,7 @@
 class A11yPrefs;
 class AssessmentSession;
 class AssetLocator;
+class ReportArchive;
 struct SessionPorts;
 class TaskRegistry;
 
@@ -42,6 +43,7 @@ struct StartUp {
 };
 
 // In order: what interrupted writes left in the app folder removed, the preset on prefs, the
-// session for the stage, all three checks, then their lines.
-StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
-                const StartUpChecks& checks);
+// session for the stage, the capture files and the missing report put back in step
+// (RecordRepair::atStart, into reports), all three checks, then their lines.
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
+                A11yPrefs& prefs, const StartUpChecks& checks);
