@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,21 @@ std::string_view viewOf(const QByteArray& bytes)
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
 }
 
+// Where the needle is first found from the position on, or npos. A two-way search: the needle
+// begins with a quote, which nearly every other byte of a row's text is near.
+size_t findFrom(std::string_view text, std::string_view needle, size_t from)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
 size_t countOf(std::string_view text, std::string_view needle)
 {
     size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
+    for (size_t at = findFrom(text, needle, 0); at != std::string_view::npos;
+         at = findFrom(text, needle, at + needle.size()))
         ++count;
     return count;
 }
@@ -83,7 +95,10 @@ bool mayBeOutOfStep(const RunMeta& meta, std::string_view trials)
 {
     if (countOf(trials, kSummaryKind) > static_cast<size_t>(meta.subjectCount))
         return true;
-    const size_t end = trials.rfind(kEndKind);
+    size_t end = std::string_view::npos;
+    for (size_t at = findFrom(trials, kEndKind, 0); at != std::string_view::npos;
+         at = findFrom(trials, kEndKind, at + kEndKind.size()))
+        end = at;
     if (end == std::string_view::npos)
         return meta.endedAt.has_value();
     const auto row = rowOf<RunBoundaryRow>(lineAround(trials, end));
