@@ -1,7 +1,13 @@
-// The retest scan that runs on the main thread after every assessment, against merely reading
-// the same capture files.
+// The retest scan that runs on the main thread after every assessment, and the start-up repair's
+// look at every run, against merely reading the same capture files.
 #include "capturerecords.h"
+#include "eventbus.h"
+#include "privacystore.h"
+#include "rawcapture.h"
+#include "recordrepair.h"
+#include "reportarchive.h"
 #include "retestpairing.h"
+#include "subject.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,5 +146,34 @@ void BM_RetestScan(benchmark::State& state)
     state.counters["readRatio"] = scanSeconds / readSeconds;
 }
 BENCHMARK(BM_RetestScan)->Unit(benchmark::kMillisecond);
+
+// Every start looks at every run; a folder in step, as timed here, has nothing written. readRatio
+// as above.
+void BM_RepairAtStart(benchmark::State& state)
+{
+    const QString folder = captureFolder().path();
+    const size_t bytes = readEverything(folder);
+    QTemporaryDir app;
+    PrivacyStore store(app.path());
+    DomainEventBus bus;
+    TaskRegistry registry;
+    SubjectCatalog::registerAll(registry);
+    ReportArchive reports(store.pathOf(QStringLiteral("reports")), registry, {}, bus, nullptr);
+    const CaptureWriter captures(folder);
+    // The fixture's run files carry no end: the first start gives them the end rows' own.
+    RecordRepair::atStart(captures, store, reports);
+    double readSeconds = 0;
+    double repairSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readEverything(folder)); });
+        state.ResumeTiming();
+        repairSeconds += secondsOf([&] { RecordRepair::atStart(captures, store, reports); });
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["readRatio"] = repairSeconds / readSeconds;
+}
+BENCHMARK(BM_RepairAtStart)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 
     // Declared before everything that uses the services, so that they go last.
     AppServices services(AppServices::Folders::standard(), !launch.frameTimingOnly());
-    StartUp start = startUp(arguments, services.sessionPorts(), services.prefs,
+    StartUp start = startUp(arguments, services.sessionPorts(), services.reports, services.prefs,
                             StartUpChecks::bundled(services.bundle, services.registry));
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';

@@ -8,6 +8,8 @@
 #include "frametimingcontract.h"
 #include "layoutstaging.h"
 #include "privacystore.h"
+#include "rawcapture.h"
+#include "recordrepair.h"
 #include "retestcontract.h"
 #include "scoringcontract.h"
 
@@ -58,8 +60,8 @@ StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& r
     };
 }
 
-StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
-                const StartUpChecks& checks)
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
+                A11yPrefs& prefs, const StartUpChecks& checks)
 {
     StartUp s;
     // Before the fresh candidate number reads the folders.
@@ -68,6 +70,9 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
     s.launch = LaunchArguments::parse(arguments);
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);
+    // Once the session has filled the registry that judges a report's rows, and before any view
+    // reads these files.
+    RecordRepair::atStart(ports.capture.writer(), ports.privacy, reports);
 
     // Every check runs before any line is printed.
     const SelfCheckResult scoring = checks.scoring();

@@ -14,6 +14,7 @@
 class A11yPrefs;
 class AssessmentSession;
 class AssetLocator;
+class ReportArchive;
 struct SessionPorts;
 class TaskRegistry;
 
@@ -39,6 +40,8 @@ struct StartUp {
 };
 
 // In order: what interrupted writes left in the app folder and beside the Documents exports
-// removed, the preset on prefs, the session for the stage, all three checks, then their lines.
-StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, A11yPrefs& prefs,
-                const StartUpChecks& checks);
+// removed, the preset on prefs, the session for the stage, the capture files and the missing
+// report put back in step (RecordRepair::atStart, into reports), all three checks, then their
+// lines.
+StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
+                A11yPrefs& prefs, const StartUpChecks& checks);

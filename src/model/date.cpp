@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 Date Date::now()
 {
@@ -22,16 +23,36 @@ double Date::unixSeconds() const
     return sinceReference + kReferenceDateUnixSeconds;
 }
 
+bool Date::isClockReading() const
+{
+    // Also false for a value that is not a number.
+    const double unix = unixSeconds();
+    return unix >= kEarliestClockUnixSeconds && unix < kEndOfClockUnixSeconds;
+}
+
 namespace {
 
-std::tm brokenDown(double unixSeconds, bool utc)
+static_assert(sizeof(std::time_t) >= 8, "the clock's dates need a 64-bit time_t");
+
+// The fields of the date, or nothing for a date no clock can give: only a date a clock can give
+// reaches the conversion to time_t, which is undefined for a value outside its range.
+std::optional<std::tm> brokenDown(const Date& date, bool utc)
 {
-    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    if (!date.isClockReading())
+        return std::nullopt;
+    const std::time_t t = static_cast<std::time_t>(std::floor(date.unixSeconds()));
     std::tm tm{};
-    if (utc)
-        gmtime_r(&t, &tm);
-    else
-        localtime_r(&t, &tm);
+    if (!(utc ? gmtime_r(&t, &tm) : localtime_r(&t, &tm)))
+        return std::nullopt;
+    return tm;
+}
+
+// Every field zero, as the texts of a date no clock can give show it.
+std::tm zeroFields()
+{
+    std::tm tm{};
+    tm.tm_year = -1900;
+    tm.tm_mon = -1;
     return tm;
 }
 
@@ -46,7 +67,7 @@ void appendNumber(std::string& out, int value, int width)
 
 std::string Date::localText(const std::string& pattern) const
 {
-    const std::tm tm = brokenDown(unixSeconds(), false);
+    const std::tm tm = brokenDown(*this, false).value_or(zeroFields());
     std::string out;
     for (size_t i = 0; i < pattern.size();) {
         auto starts = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
@@ -64,7 +85,7 @@ std::string Date::localText(const std::string& pattern) const
 
 std::string Date::isoUtcText() const
 {
-    const std::tm tm = brokenDown(unixSeconds(), true);
+    const std::tm tm = brokenDown(*this, true).value_or(zeroFields());
     char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);

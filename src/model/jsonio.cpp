@@ -85,7 +85,11 @@ std::string asText(const Json& value)
 
 Date asDate(const Json& value)
 {
-    return Date{asReal(value)};
+    // A date no clock can give is a bad value like any other.
+    const Date date{asReal(value)};
+    if (!date.isClockReading())
+        throw Unreadable{};
+    return date;
 }
 
 std::string asUuid(const Json& value)

@@ -34,6 +34,7 @@ double asReal(const Json& value);
 int asInt(const Json& value);
 bool asBool(const Json& value);
 std::string asText(const Json& value);
+// Only a date a clock can give (Date::isClockReading) reads.
 Date asDate(const Json& value);
 std::string asUuid(const Json& value);
 std::vector<std::string> asTexts(const Json& value);

@@ -4,10 +4,13 @@
 #include "storedfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -56,21 +59,103 @@ QString ReportArchive::fileName(const Scorecard& card)
                                   card.generatedAt.localText("yyyyMMdd-HHmmss") + ".html");
 }
 
-std::optional<QString> ReportArchive::write(const Scorecard& card)
+std::optional<QString> ReportArchive::pathFor(const Scorecard& card) const
 {
     if (m_folder.isEmpty())
         return std::nullopt;
-    storedfile::ensureFolder(m_folder);
     // A candidate id is the system's own "C-…", but one holding a "/" must not move the file.
     const QString name = fileName(card);
     if (!storedfile::isPlainName(name))
         return std::nullopt;
+    return m_folder + QLatin1Char('/') + name;
+}
+
+bool ReportArchive::store(const Scorecard& card, const QString& path) const
+{
+    storedfile::ensureFolder(m_folder);
     const std::string text = ReportDocument::html(card, m_registry, m_assets);
-    const QString path = m_folder + QLatin1Char('/') + name;
-    if (!storedfile::replace(path, QByteArray::fromStdString(text)))
+    return storedfile::replace(path, QByteArray::fromStdString(text));
+}
+
+std::optional<QString> ReportArchive::write(const Scorecard& card)
+{
+    const auto path = pathFor(card);
+    if (!path || !store(card, *path))
         return std::nullopt;
     m_latest = path;
     emit latestChanged();
+    return path;
+}
+
+namespace {
+
+// Seconds from 1970 to the wall-clock time "yyyyMMdd-HHmmss" as if it were in UTC; nothing for
+// another text or a time before 1970.
+std::optional<std::int64_t> wallClockSeconds(QStringView text)
+{
+    if (text.size() != 15 || text[8] != QLatin1Char('-'))
+        return std::nullopt;
+    auto number = [&](qsizetype from, qsizetype count) -> std::int64_t {
+        std::int64_t value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+                return -1;
+            value = value * 10 + (text[i].unicode() - u'0');
+        }
+        return value;
+    };
+    std::int64_t year = number(0, 4);
+    const std::int64_t month = number(4, 2);
+    const std::int64_t day = number(6, 2);
+    const std::int64_t hour = number(9, 2);
+    const std::int64_t minute = number(11, 2);
+    const std::int64_t second = number(13, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return std::nullopt;
+    // Days from 1970-01-01 of the proleptic Gregorian date, counted in 400-year eras from March.
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = year / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+} // namespace
+
+bool ReportArchive::hasReportFromAnyZone(const Scorecard& card) const
+{
+    if (!card.generatedAt.isClockReading())
+        return false;
+    const auto generated = static_cast<std::int64_t>(std::floor(card.generatedAt.unixSeconds()));
+    const QString prefix = QString::fromStdString("测评报告-" + card.candidate.id + "-");
+    const QString suffix = QStringLiteral(".html");
+    constexpr std::int64_t kQuarterHour = 15 * 60;
+    constexpr std::int64_t kFurthestBehind = -12 * 3600;
+    constexpr std::int64_t kFurthestAhead = 14 * 3600;
+    for (const QString& path : history()) {
+        const QString name = QFileInfo(path).fileName();
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        const auto local = wallClockSeconds(QStringView(name).sliced(prefix.size()).chopped(suffix.size()));
+        if (!local)
+            continue;
+        const std::int64_t offset = *local - generated;
+        if (offset % kQuarterHour == 0 && offset >= kFurthestBehind && offset <= kFurthestAhead)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> ReportArchive::writeIfMissing(const Scorecard& card)
+{
+    const auto path = pathFor(card);
+    // Whatever holds the name, a link or a pipe included, is left as it is.
+    if (!path || QFileInfo(*path).exists() || QFileInfo(*path).isSymLink() || hasReportFromAnyZone(card) ||
+        !store(card, *path))
+        return std::nullopt;
     return path;
 }
 

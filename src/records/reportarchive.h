@@ -43,6 +43,10 @@ public:
     // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
     // when no file was written.
     std::optional<QString> write(const Scorecard& card);
+    // Writes the card's report only when the folder holds nothing of its name, nor a report the
+    // archive named in another time zone of the device, for an assessment whose report the end of
+    // the process cut off; the latest report stays as it was. The path of the new file, or nothing.
+    std::optional<QString> writeIfMissing(const Scorecard& card);
     // The archived reports (regular files, or links to them, with the extension exactly "html"),
     // by file name, descending; empty when the folder cannot be listed.
     std::vector<QString> history() const;
@@ -57,6 +61,14 @@ signals:
     void latestChanged();
 
 private:
+    // The report's path in the folder, or nothing when its name would leave the folder.
+    std::optional<QString> pathFor(const Scorecard& card) const;
+    bool store(const Scorecard& card, const QString& path) const;
+    // Whether a report of the card's candidate is named by a local time the card's generatedAt
+    // has in some time zone: a whole quarter of an hour from it in UTC, from 12 hours behind to 14
+    // ahead.
+    bool hasReportFromAnyZone(const Scorecard& card) const;
+
     QString m_folder;
     const TaskRegistry& m_registry;
     ReportDocument::AssetLookup m_assets;

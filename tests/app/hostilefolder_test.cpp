@@ -1,7 +1,9 @@
 // The app itself, started on an app folder that holds pipes, device links, huge files, folders in
 // files' places and files an interrupted write left aside. Hanging here is caught by the tests'
 // time-out.
+#include "capturerecords.h"
 #include "hostilefiles.h"
+#include "rawcapture.h"
 #include "regularfile.h"
 
 #include <QDir>
@@ -105,4 +107,32 @@ TEST(HostileFolder, AnUnknownLaunchValueFallsBackSilently)
     for (const QString& line : run.err)
         for (const char* value : {"Q7", "huge", "[Launch]"})
             EXPECT_FALSE(line.contains(QLatin1String(value))) << line.toStdString();
+}
+
+// The device was switched off after a subject's rows reached the disk and before its run file
+// did, and after a scorecard was stored and before its report: the app mends both as it starts.
+TEST(HostileFolder, TheAppStartsWithWhatACrashLeftOutOfStepMended)
+{
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("data/Pinewick"));
+    const CaptureWriter writer(app + QStringLiteral("/captures"));
+    const RunMeta meta{.runId = "R-260101-090000-1234", .candidateId = "C-260101-1234", .startedAt = Date{788000000.0}};
+    writer.writeMeta(meta);
+    writer.appendRow(RunBoundaryRow::start(meta, Date{788000000.0}), meta.runId);
+    writer.appendRow(SubjectSummaryRow{.runId = meta.runId, .candidateId = meta.candidateId, .subjectId = "A1",
+                                       .domain = "VIS", .metric = 21.4, .metricUnit = "s", .trialCount = 1,
+                                       .validityUsable = true, .recordedAt = Date{788000050.0}, .components = {}},
+                     meta.runId);
+    Scorecard card{.candidate = CandidateRef{meta.candidateId, Date{788000000.0}}, .rows = {}, .lines = {},
+                   .generatedAt = Date{788000100.0}};
+    hostile::file(app + QStringLiteral("/scorecard.json"), QByteArray::fromStdString(toJson(card)->dump()));
+
+    const AppRun run = launch(home.path(), {});
+    ASSERT_EQ(run.out.size(), 3) << run.err.join(QLatin1Char('\n')).toStdString();
+    const auto mended = regularfile::read(writer.runPath(meta.runId), regularfile::kMaxRunFileBytes);
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(fromJson<RunMeta>(Json::parse(mended->toStdString()))->subjectCount, 1);
+    const QStringList reports = QDir(app + QStringLiteral("/reports")).entryList(QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("测评报告-C-260101-1234-"))) << reports[0].toStdString();
 }

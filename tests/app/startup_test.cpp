@@ -2,9 +2,13 @@
 
 #include "a11yprefs.h"
 #include "assessmentsession.h"
+#include "reportdocument.h"
 #include "sessionharness.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -22,10 +26,14 @@ struct Launched {
     A11yPrefs prefs;
     StartUp start;
 
-    explicit Launched(std::vector<std::string> arguments, StartUpChecks c = checks(true, true, true))
+    // before lays the app folder as an earlier process left it.
+    explicit Launched(std::vector<std::string> arguments, StartUpChecks c = checks(true, true, true),
+                      const std::function<void(SessionHarness&)>& before = {})
     {
+        if (before)
+            before(harness);
         arguments.insert(arguments.begin(), "/opt/pinewick/pinewick");
-        start = startUp(arguments, harness.ports(), prefs, c);
+        start = startUp(arguments, harness.ports(), harness.reports, prefs, c);
     }
     AssessmentSession& session() { return *start.session; }
     std::string currentId()
@@ -112,4 +120,39 @@ TEST(StartUp, TheA11yPresetIsAppliedBeforeTheSession)
         EXPECT_FALSE(l.prefs.largeText());
         EXPECT_FALSE(l.prefs.lightAppearance());
     }
+}
+
+// The app was killed after a subject's rows and before the run file's counts, and the assessment
+// before it never got its report: the next start mends both before any page reads them, the report
+// judged by the catalogue's subjects.
+TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
+{
+    QString runPath;
+    QByteArray mended;
+    Scorecard card;
+    card.candidate = SessionHarness::kCandidate;
+    card.rows = {RawScoreRow{.subjectId = "A1", .domain = Domain::VIS, .name = "舒尔特方格 1-25", .raw = 21.4,
+                             .unit = "s", .rounds = {}, .variance = std::nullopt,
+                             .validity = ValidityVerdict{true, {}, 3, 3}, .note = ""}};
+    card.lines = {ReferenceLine{"A1", 32, "s", LineSource::L1, true}};
+    card.generatedAt = SessionHarness::kStartDate;
+    Launched l({}, checks(true, true, true), [&](SessionHarness& h) {
+        h.store.saveScorecard(card);
+        h.capture.runStart(SessionHarness::kCandidate.id);
+        runPath = h.capture.writer().runPath(*h.capture.currentRunId());
+        const QByteArray started = contentOf(runPath);
+        const TaskResult result = TaskResult::make(SessionHarness::kCandidate.id, "A1", "VIS", 1, 0, 10.0, 10.4,
+                                                   400, true, std::nullopt, "s", "", false, "submit", std::nullopt);
+        h.capture.captureSubject({result}, SubjectOutcome{.subjectId = "A1", .raw = 21.4, .unit = "s", .display = "",
+                                                          .detail = "", .validity = ValidityVerdict{true, {}, 3, 3},
+                                                          .note = "", .derived = {}});
+        mended = contentOf(runPath);
+        h.capture.reset();
+        put(runPath, started);
+    });
+    EXPECT_EQ(contentOf(runPath), mended);
+    const QString report = l.harness.appPath("reports/" + ReportArchive::fileName(card));
+    EXPECT_EQ(contentOf(report).toStdString(), ReportDocument::html(card, l.harness.registry, {}));
+    EXPECT_NE(contentOf(report).toStdString(), ReportDocument::html(card, TaskRegistry{}, {}))
+        << "judged by the catalogue's subjects";
 }

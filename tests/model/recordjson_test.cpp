@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -186,6 +187,54 @@ TEST(RecordJson, StrictReadingRejectsTheWholeRecord)
     Json outcome = *toJson(sampleOutcome());
     outcome["derived"]["wobble"] = "2.5";
     EXPECT_FALSE(fromJson<SubjectOutcome>(outcome));
+}
+
+// Every date a file carries is read as the clock gives dates: a value no clock can give spoils its
+// record as any other bad value does, optional or not, nested or not.
+TEST(RecordJson, ADateNoClockGivesMakesTheRecordUnreadable)
+{
+    const ConsentRecord consent{"C-1", true, "本机行为数据", Date{1.5}, Date{9.75}};
+    // The record with the date put at one place, and whether it reads.
+    using Reads = std::function<bool(const Json& date)>;
+    auto at = [](Json record, std::vector<const char*> path, auto read) {
+        return Reads([=](const Json& date) {
+            Json j = record;
+            Json* place = &j;
+            for (const char* key : path)
+                place = &(*place)[key];
+            *place = date;
+            return read(j);
+        });
+    };
+    const auto consentReads = [](const Json& j) { return fromJson<ConsentRecord>(j).has_value(); };
+    const auto cardReads = [](const Json& j) { return fromJson<Scorecard>(j).has_value(); };
+    const auto resultReads = [](const Json& j) { return fromJson<TaskResult>(j).has_value(); };
+    struct Where { const char* name; Reads reads; };
+    const Where kWheres[] = {
+        {"consent grantedAt", at(*toJson(consent), {"grantedAt"}, consentReads)},
+        {"consent revokedAt", at(*toJson(consent), {"revokedAt"}, consentReads)},
+        {"scorecard generatedAt", at(*toJson(sampleScorecard()), {"generatedAt"}, cardReads)},
+        {"candidate createdAt", at(*toJson(sampleScorecard()), {"candidate", "createdAt"}, cardReads)},
+        {"result recordedAt", at(*toJson(sampleResult()), {"recordedAt"}, resultReads)},
+    };
+    // Seconds since 2001, as the file holds them: 1970 is 978307200 s before.
+    struct Value { const char* name; Json sinceReference; bool reads; };
+    const Value kValues[] = {
+        {"1e300", 1e300, false},
+        {"-1e300", -1e300, false},
+        {"infinite", kInf, false},
+        {"before 1970", -978307200.5, false},
+        {"1970", -978307200.0, true},
+        {"the last second of 9999", 252423993599.0, true},
+        {"the year 10000", 252423993600.0, false},
+        {"an integer", 788000000, true},
+    };
+    for (const Where& w : kWheres) {
+        for (const Value& v : kValues) {
+            SCOPED_TRACE(std::string(w.name) + ", " + v.name);
+            EXPECT_EQ(w.reads(v.sinceReference), v.reads);
+        }
+    }
 }
 
 TEST(RecordJson, LowerCaseUuidReadsAsUpperCase)

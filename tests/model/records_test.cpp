@@ -1,7 +1,10 @@
 #include "records.h"
 
+#include "timezoneguard.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 TEST(Domain, CodesAndTitlesInOrder)
@@ -95,6 +98,35 @@ TEST(Date, LocalAndIsoTexts)
     EXPECT_DOUBLE_EQ(d.sinceReference, 1797336000.0 - 978307200.0);
     EXPECT_EQ(d.localText("yyyy").size(), 4u);
     EXPECT_EQ(d.localText("yyyyMMdd-HHmmss").size(), 15u);
+}
+
+// A date from a file that no clock can give, as a fuzzed scorecard carries it: every text of it is
+// defined, and none of it is a date.
+TEST(Date, TextsOfEveryDoubleAreDefined)
+{
+    const TimeZoneGuard zone("CST-8");
+    const double kInf = std::numeric_limits<double>::infinity();
+    struct Case { const char* name; double unixSeconds; const char* local; const char* iso; };
+    const Case kCases[] = {
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"infinite", kInf, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"minus infinite", -kInf, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"1e300", 1e300, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"-1e300", -1e300, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"past time_t", 1e19, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"year 10000", kEndOfClockUnixSeconds, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"before 1970", -0.5, "0000-00-00 00:00:00 00", "0000-00-00T00:00:00Z"},
+        {"1970", kEarliestClockUnixSeconds, "1970-01-01 08:00:00 70", "1970-01-01T00:00:00Z"},
+        {"last second of 9999", kEndOfClockUnixSeconds - 0.5, "10000-01-01 07:59:59 00", "9999-12-31T23:59:59Z"},
+        {"2026", 1797336000.0, "2026-12-15 20:00:00 26", "2026-12-15T12:00:00Z"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Date d = Date::fromUnixSeconds(c.unixSeconds);
+        EXPECT_EQ(d.localText("yyyy-MM-dd HH:mm:ss yy"), c.local);
+        EXPECT_EQ(d.isoUtcText(), c.iso);
+        EXPECT_EQ(d.isClockReading(), c.local[0] != '0');
+    }
 }
 
 TEST(NormSnapshot, CurrentIsPending)

@@ -315,3 +315,40 @@ TEST(CaptureRecords, ReadBackNeedsEveryRequiredKeyAndTreatsMissingOptionalsAsAbs
     badList["components"]["trialRTs"] = SortedJson::parse(R"([1.0,"x"])");
     EXPECT_FALSE(fromJson<SubjectSummaryRow>(Json::parse(badList.dump())));
 }
+
+// A capture row or run file whose date no clock can give reads as unreadable, like a bad counter.
+TEST(CaptureRecords, ADateNoClockGivesMakesTheRowUnreadable)
+{
+    RunMeta ended = sampleRun();
+    ended.endedAt = Date{788000100.0};
+    const auto reads = [](const std::optional<SortedJson>& record, const char* key, double date) {
+        SortedJson j = *record;
+        j[key] = date;
+        const Json text = Json::parse(j.dump());
+        const std::string kind = j.value("kind", "");
+        if (kind == "trial")
+            return fromJson<TrialRow>(text).has_value();
+        if (kind == "subjectSummary")
+            return fromJson<SubjectSummaryRow>(text).has_value();
+        if (!kind.empty())
+            return fromJson<RunBoundaryRow>(text).has_value();
+        return fromJson<RunMeta>(text).has_value();
+    };
+    struct Where { const char* name; std::optional<SortedJson> record; const char* key; };
+    const Where kWheres[] = {
+        {"run file startedAt", captureJson(ended), "startedAt"},
+        {"run file endedAt", captureJson(ended), "endedAt"},
+        {"trial row", captureJson(TrialRow::from(fullResult(), sampleRun())), "recordedAt"},
+        {"summary row",
+         captureJson(SubjectSummaryRow::from(sampleRun(), outcome("A1", 30.5, "s", true), {bareResult()}, {}, Date{2.0})),
+         "recordedAt"},
+        {"end row", captureJson(RunBoundaryRow::end(sampleRun(), Date{3.0}, std::nullopt)), "recordedAt"},
+    };
+    for (const Where& w : kWheres) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(w.record);
+        EXPECT_TRUE(reads(w.record, w.key, 788000000.5));
+        for (double bad : {1e300, -1e300, -978307201.0, 252423993600.0})
+            EXPECT_FALSE(reads(w.record, w.key, bad)) << bad;
+    }
+}

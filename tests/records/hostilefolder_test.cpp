@@ -7,16 +7,22 @@
 #include "hostilefiles.h"
 #include "privacystore.h"
 #include "rawcapture.h"
+#include "recordrepair.h"
 #include "regularfile.h"
 #include "reportarchive.h"
 #include "retestpairing.h"
 #include "subject.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -242,4 +248,60 @@ TEST(HostileFolder, InterruptedExportsAreRemovedFromDocumentsAndNothingElse)
     // No folder at all, or none named: nothing to do.
     DocumentsWriter(dir.filePath(QStringLiteral("missing"))).removeInterruptedWrites();
     DocumentsWriter{QString()}.removeInterruptedWrites();
+}
+
+// Pipes, links and a huge file where the start-up repair reads and writes, each beside a run file
+// behind its rows: it waits for no writer, writes through no link, reads nothing past its bound,
+// and still mends the plain run among them.
+TEST(HostileFolder, StartUpRepairSkipsWhatItCannotReadAndWritesThroughNoLink)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
+    const CaptureWriter writer(store.pathOf(QStringLiteral("captures")));
+    DomainEventBus bus;
+    TaskRegistry registry;
+    ReportArchive reports(store.pathOf(QStringLiteral("reports")), registry, {}, bus, nullptr);
+    const std::vector<std::string> runs = {"R-plain", "R-pipe", "R-zero", "R-big", "R-runlink", "R-trialslink"};
+    for (const std::string& runId : runs) {
+        const RunMeta meta{.runId = runId, .candidateId = "C-9", .startedAt = Date{757000000.0}};
+        writer.writeMeta(meta);
+        writer.appendRow(RunBoundaryRow::start(meta, Date{757000000.0}), runId);
+        writer.appendRow(SubjectSummaryRow{.runId = runId, .candidateId = "C-9", .subjectId = "B2", .domain = "VIS",
+                                           .metric = 21.4, .metricUnit = "s", .trialCount = 1,
+                                           .validityUsable = true, .recordedAt = Date{757000050.0},
+                                           .components = {}},
+                         runId);
+    }
+    const auto moveAway = [&](const QString& path, const char* name) {
+        const QString target = elsewhere.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::rename(path, target));
+        ASSERT_TRUE(QFile::link(target, path));
+    };
+    const QByteArray bigRows = contentOf(writer.trialsPath("R-big"));
+    for (const char* runId : {"R-pipe", "R-zero", "R-big"})
+        ASSERT_TRUE(QFile::remove(writer.trialsPath(runId)));
+    hostile::pipe(writer.trialsPath("R-pipe"));
+    hostile::deviceLink(writer.trialsPath("R-zero"));
+    hostile::sparse(writer.trialsPath("R-big"), regularfile::kMaxTrialsFileBytes + 1, bigRows);
+    moveAway(writer.runPath("R-runlink"), "run.json");
+    moveAway(writer.trialsPath("R-trialslink"), "trials.jsonl");
+    hostile::pipe(store.pathOf(QStringLiteral("scorecard.json")));
+    std::map<std::string, QByteArray> before;
+    for (const std::string& runId : runs)
+        before[runId] = contentOf(writer.runPath(runId));
+
+    RecordRepair::atStart(writer, store, reports);
+
+    const auto plain = fromJson<RunMeta>(Json::parse(contentOf(writer.runPath("R-plain")).toStdString()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->subjectCount, 1);
+    for (const std::string& runId : runs) {
+        if (runId == "R-plain")
+            continue;
+        EXPECT_EQ(contentOf(writer.runPath(runId)), before[runId]) << runId;
+    }
+    EXPECT_TRUE(QFileInfo(writer.runPath("R-runlink")).isSymLink());
+    EXPECT_TRUE(QFileInfo(writer.trialsPath("R-trialslink")).isSymLink());
+    EXPECT_TRUE(QDir(store.pathOf(QStringLiteral("reports"))).isEmpty());
 }

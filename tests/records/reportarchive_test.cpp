@@ -124,6 +124,37 @@ TEST_F(ReportArchiveTest, HistoryListsHtmlFilesByNameDescending)
                                         }));
 }
 
+// A start after a report cut off writes it; a report the archive wrote, even under the name of
+// another time zone the device was set to, is never written twice.
+TEST_F(ReportArchiveTest, AMissingReportIsWrittenOnceWhateverTheZone)
+{
+    ReportArchive& archive = m_archive;
+    int published = 0;
+    QObject::connect(&archive, &ReportArchive::latestChanged, [&] { ++published; });
+    const Scorecard first = cardFor("C-260615-4821", 1781546400);
+    ASSERT_TRUE(archive.writeIfMissing(first));
+    EXPECT_FALSE(archive.writeIfMissing(first));
+    struct Zone { const char* zone; const char* name; };
+    const Zone kZones[] = {{"CST-8", "20260616-020000"}, {"<-12>12", "20260615-060000"},
+                           {"<+1245>-12:45", "20260616-064500"}, {"<-0330>3:30", "20260615-143000"}};
+    for (const Zone& z : kZones) {
+        SCOPED_TRACE(z.zone);
+        m_zone.set(z.zone);
+        EXPECT_EQ(ReportArchive::fileName(first),
+                  QStringLiteral("测评报告-C-260615-4821-") + QString::fromUtf8(z.name) + QStringLiteral(".html"));
+        EXPECT_FALSE(archive.writeIfMissing(first));
+    }
+    EXPECT_EQ(names(archive.history()), QStringList{QStringLiteral("测评报告-C-260615-4821-20260615-180000.html")});
+
+    // The same candidate's retest 20 minutes and 7 seconds later is another assessment.
+    const Scorecard retest = cardFor("C-260615-4821", 1781546400 + 1207);
+    EXPECT_TRUE(archive.writeIfMissing(retest));
+    EXPECT_TRUE(archive.writeIfMissing(cardFor("C-260615-4822", 1781546400)));
+    EXPECT_EQ(archive.history().size(), 3u);
+    EXPECT_FALSE(archive.latest());
+    EXPECT_EQ(published, 0);
+}
+
 TEST_F(ReportArchiveTest, AfterErasureTheHistoryIsEmptyButLatestRemains)
 {
     ReportArchive& archive = m_archive;

@@ -1,6 +1,7 @@
 #include "reportdocument.h"
 
 #include "localeguard.h"
+#include "reportarchive.h"
 #include "subject.h"
 #include "timezoneguard.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -198,4 +200,19 @@ TEST_F(ReportDocumentTest, TimeFollowsTheDevicesZone)
     m_zone.set("CST-8");
     const std::string html = ReportDocument::html(fixedCard(), registry, {});
     EXPECT_NE(html.find("<td class=\"mono\">2026-06-16 02:00:00</td>"), std::string::npos);
+}
+
+// A scorecard built in memory may still carry a date no clock gives (found by fuzzing the writer):
+// the report shows zeros in its place, and the archive names the file so.
+TEST_F(ReportDocumentTest, ADateNoClockGivesIsWrittenAsZeros)
+{
+    for (double generatedAt : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(generatedAt);
+        Scorecard card = fixedCard();
+        card.generatedAt = Date{generatedAt};
+        const std::string html = ReportDocument::html(card, registry, {});
+        EXPECT_NE(html.find("<th>生成时间</th><td class=\"mono\">0000-00-00 00:00:00</td>"), std::string::npos);
+        EXPECT_EQ(ReportArchive::fileName(card), QStringLiteral("测评报告-C-260615-4821-00000000-000000.html"));
+    }
 }
