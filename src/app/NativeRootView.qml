@@ -49,6 +49,7 @@ Item {
     }
     StageBackdrop {
         id: leaving
+        objectName: "leavingBackdrop"
         anchors.fill: parent
         visible: opacity > 0
         opacity: 0
@@ -63,10 +64,15 @@ Item {
         duration: DS.quickMs
         easing.type: Easing.BezierSpline
         easing.bezierCurve: DS.easeOutCurve
+        // Faded out, the old picture is let go: nothing on screen shows it any more.
+        onFinished: leaving.assetName = ""
     }
     Connections {
         target: chrome
-        property string shown: chrome.backdropAsset
+        // The picture on screen until a change. Set only here: a binding to the new asset may
+        // already hold it when the change arrives, and the new picture would fade out instead.
+        property string shown
+        Component.onCompleted: shown = chrome.backdropAsset
         function onBackdropAssetChanged() {
             if (chrome.backdropAnimates) {
                 leaving.assetName = shown

@@ -23,22 +23,29 @@ ColumnLayout {
         mono: true
     }
 
+    // A state has two or three lines. They stand in three fixed places, so that a refresh only
+    // changes texts and never makes or destroys an item: it may come while the layouts around the
+    // card are measuring it, as when the card is shown in the first page laid out.
     ColumnLayout {
         objectName: "statusLines"
         Layout.fillWidth: true
         spacing: 8
 
-        Repeater {
-            model: root.pairing.statusLines
-            TokenText {
-                required property string modelData
-                Layout.fillWidth: true
-                text: modelData
-                typeScale: "body"
-                color: DS.palette.ink2
-                wrapMode: Text.Wrap
-            }
-        }
+        StatusLine { line: 0 }
+        StatusLine { line: 1 }
+        StatusLine { line: 2 }
+    }
+
+    component StatusLine: TokenText {
+        required property int line
+        readonly property bool shown: line < root.pairing.statusLines.length
+
+        Layout.fillWidth: true
+        visible: shown
+        text: shown ? root.pairing.statusLines[line] : ""
+        typeScale: "body"
+        color: DS.palette.ink2
+        wrapMode: Text.Wrap
     }
 
     HonestBanner {

@@ -1,6 +1,8 @@
-// The retest status card's singleton for every view of this program: over a pairing of an empty
-// capture folder, so the retest page's card shows the no-data state. Registered once, before the
-// first test loads a view, as the app entry does over its own pairing.
+// The retest status card's singleton for every view of this program: over a pairing of a capture
+// folder that does not exist, so the retest page's card shows the no-data state. Registered once,
+// before the first test loads a view, as the app entry does over its own pairing.
+#include "retestsingleton.h"
+
 #include "eventbus.h"
 #include "retestpairing.h"
 #include "reteststatusmodel.h"
@@ -13,16 +15,19 @@
 
 namespace {
 
+RetestPairing* theStatusPairing = nullptr;
+
 class RetestStatusSingleton : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        m_pairing = std::make_unique<RetestPairing>(m_captures.path(), m_bus);
+        m_pairing = std::make_unique<RetestPairing>(m_app.filePath(QStringLiteral("captures")), m_bus);
+        theStatusPairing = m_pairing.get();
         RetestStatusModel::registerSingleton(*m_pairing);
     }
 
 private:
-    QTemporaryDir m_captures;
+    QTemporaryDir m_app;
     DomainEventBus m_bus;
     std::unique_ptr<RetestPairing> m_pairing;
 };
@@ -32,3 +37,8 @@ private:
     ::testing::AddGlobalTestEnvironment(new RetestStatusSingleton);
 
 } // namespace
+
+RetestPairing& retestStatusPairing()
+{
+    return *theStatusPairing;
+}

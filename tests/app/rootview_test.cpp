@@ -127,6 +127,26 @@ TEST(NativeRootView, APhaseChangeReplacesThePageAndItsTitle)
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
 
+// The result gives way to the report: the hero picture fades out, and once it has, nothing holds
+// it any more.
+TEST(NativeRootView, TheBackdropThatFadedOutLetsGoOfItsPicture)
+{
+    Shown shown(Phase::result, kWide);
+    ASSERT_TRUE(shown.loaded);
+    QQuickItem* leaving = shown.view.item("leavingBackdrop");
+    ASSERT_NE(leaving, nullptr);
+    shown.session->setPhase(Phase::report);
+    shown.view.settle();
+    EXPECT_EQ(shown.view.item("backdrop")->property("assetName").toString().toStdString(), "cine-corridor");
+    EXPECT_EQ(leaving->property("assetName").toString().toStdString(), "cine-hero");
+    EXPECT_TRUE(leaving->isVisible());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !leaving->isVisible(); }, 2000));
+    shown.view.settle();
+    EXPECT_EQ(leaving->property("assetName").toString().toStdString(), "");
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
+}
+
 // With a screen reader the settings button is pressed through its accessible action: the sheet
 // opens as it does for a tap.
 TEST(NativeRootView, TheSettingsButtonAnswersItsAccessiblePressLikeATap)

@@ -52,7 +52,7 @@ Item {
             const column = findChild(view, "statusLines")
             const lines = []
             for (let i = 0; i < column.children.length; ++i) {
-                if (column.children[i].text !== undefined)
+                if (column.children[i].text !== undefined && column.children[i].visible)
                     lines.push(column.children[i])
             }
             return lines
