@@ -1,62 +1,18 @@
 #include "qtsoundoutput.h"
 
 #include "pcmaudio.h"
+#include "pcmsource.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QIODevice>
 #include <QMediaDevices>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 namespace {
-
-// Hands the sink the clip's bytes from the start, over and over when looping.
-class PcmSource final : public QIODevice {
-public:
-    explicit PcmSource(const QByteArray& bytes) : m_bytes(bytes) {}
-
-    void restart(bool looping)
-    {
-        m_at = 0;
-        m_looping = looping;
-        if (!isOpen())
-            open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
-        return (m_looping ? m_bytes.size() : m_bytes.size() - m_at) + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        qint64 done = 0;
-        while (done < max && !m_bytes.isEmpty()) {
-            if (m_at >= m_bytes.size()) {
-                if (!m_looping)
-                    break;
-                m_at = 0;
-            }
-            const qint64 n = std::min(max - done, qint64(m_bytes.size()) - m_at);
-            std::memcpy(data + done, m_bytes.constData() + m_at, std::size_t(n));
-            done += n;
-            m_at += n;
-        }
-        return done;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-    bool m_looping = false;
-};
 
 PcmEncoding encodingOf(QAudioFormat::SampleFormat format)
 {

@@ -1,4 +1,5 @@
 #include "pcmaudio.h"
+#include "pcmsource.h"
 #include "testwav.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +136,25 @@ TEST(PcmAudio, ConversionStaysWithinBounds)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(!encodePcm(c.pcm, c.rate, c.channels, PcmEncoding::float32).isEmpty(), c.converts);
     }
+}
+
+// A cue cut off mid-play and started again sounds from its first sample, not from where the cut
+// play had read ahead to; a looping bed wraps around.
+TEST(PcmSource, EveryStartReadsFromTheFirstByte)
+{
+    QByteArray bytes(40000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251);
+    PcmSource source(bytes);
+    source.restart(false);
+    // A sink reads in blocks far smaller than the clip.
+    EXPECT_EQ(source.read(3528), bytes.left(3528));
+    source.restart(false);
+    EXPECT_EQ(source.read(3528), bytes.left(3528));
+    EXPECT_EQ(source.readAll(), bytes.mid(3528));
+    EXPECT_EQ(source.bytesAvailable(), 0);
+
+    source.restart(true);
+    source.read(bytes.size() - 10);
+    EXPECT_EQ(source.read(20), bytes.right(10) + bytes.left(10));
 }
