@@ -37,6 +37,8 @@ class TrialScreenModel : public QObject {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
     // The tick timer is running.
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+    // The content stays off the screen: its stimulus waits for the window's first frame.
+    Q_PROPERTY(bool stimulusHeld READ stimulusHeld NOTIFY stimulusHeldChanged)
 
 public:
     TrialScreenModel(std::unique_ptr<TrialController> controller, QString view, QObject* parent = nullptr);
@@ -55,6 +57,7 @@ public:
     QString goTitle() const;
     bool finished() const { return m_finished; }
     bool ticking() const { return m_timer.isActive(); }
+    bool stimulusHeld() const { return m_stimulusHeld; }
     // The timer's interval in milliseconds; 0 for a screen without a tick.
     int tickIntervalMs() const;
 
@@ -77,6 +80,7 @@ signals:
     void nextRoundChanged();
     void finishedChanged();
     void tickingChanged();
+    void stimulusHeldChanged();
 
 protected:
     // Re-reads the controller after any input; emits only what changed.
@@ -98,6 +102,7 @@ private:
     QString m_restTitle;
     int m_nextRound = 1;
     bool m_finished = false;
+    bool m_stimulusHeld = false;
 };
 
 // A screen model over its own controller type: typed access, and presses that reach the
