@@ -33,6 +33,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -69,6 +71,18 @@ struct FrameTimes {
     double renderedAt[kKept] = {};
     double swappedAt[kKept] = {};
 };
+
+// Between two polls of the framebuffer. Under a real-time policy (chrt, for figures on a busy
+// machine) a spinning poll would be throttled by the kernel, so it sleeps 20 us; otherwise it only
+// yields.
+void pollPause()
+{
+    static const bool realtime = sched_getscheduler(0) == SCHED_FIFO || sched_getscheduler(0) == SCHED_RR;
+    if (realtime)
+        sleepUntil(monotonic() + 20e-6);
+    else
+        std::this_thread::yield();
+}
 
 QQuickItem* findItem(QQuickItem* item, const QString& name)
 {
@@ -231,7 +245,7 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
             // Not yet shown (the screen before this window, a found cell, the rest, unlit), then the
             // first poll that sees it.
             while (!stop && pixel.read() == shown)
-                std::this_thread::yield();
+                pollPause();
             double onset = 0;
             while (!stop) {
                 const double t = monotonic();
@@ -239,6 +253,7 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
                     onset = t;
                     break;
                 }
+                pollPause();
             }
             if (stop)
                 break;
