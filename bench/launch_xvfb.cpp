@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -398,6 +399,18 @@ int launchAll(const char* fbPath, int gridLaunches, int reactionLaunches)
                              "reaction trials 2-6: rt - true rt", "reaction trial 1: onset - fb onset",
                              "reaction: response - press sent", "reaction frame 1: swap call"})
         f.print(name);
+    // Round 1 timed from a frame whose presentation the clock reads: its onset within a millisecond
+    // of the framebuffer's in every launch. (A later round may miss that by a slow swap call of its
+    // own, which the figures above show.)
+    auto it = f.lists.find("grid round 1: onset - fb onset");
+    double worst = NAN;
+    if (it != f.lists.end() && !it->second.empty()) {
+        worst = 0;
+        for (double v : it->second)
+            worst = std::max(worst, std::fabs(v));
+    }
+    std::printf("grid round 1 onset within 1 ms of the framebuffer's in every launch (worst %.3f ms): %s\n", worst,
+                worst <= 1.0 ? "met" : "not met");
     return failed == 0 ? 0 : 1;
 }
 
