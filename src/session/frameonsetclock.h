@@ -23,6 +23,13 @@ public:
 
     [[nodiscard]] virtual ScheduledWork schedule(OnPresent onPresent) = 0;
 
+    // The window has presented a frame since the clock was given it (and since it was last
+    // shown), so the next frame's time can be read. The first frame's cannot: its swap returns
+    // well after its pixels are on screen. A stimulus is therefore never timed from a window's
+    // first frame; a request made before it is reported with that frame, which says only that
+    // the window now presents.
+    virtual bool windowPresented() const = 0;
+
     // The same measurement in milliseconds.
     [[nodiscard]] ScheduledWork scheduleMs(std::function<void(double ms)> onPresentMs)
     {

@@ -87,6 +87,11 @@ void RenderProbeController::nextSample()
         endGroup();
         return;
     }
+    // A window's first frame cannot be timed: the sample waits until the window presents.
+    if (!m_ports.onsets.windowPresented()) {
+        m_onset = m_ports.onsets.schedule([this](double) { nextSample(); });
+        return;
+    }
     // Read before the change, so the span covers the whole redraw.
     const double submittedAt = m_ports.clock.now();
     m_active = i % m_gridCount;

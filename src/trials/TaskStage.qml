@@ -73,8 +73,13 @@ Item {
 
         ColumnLayout {
             id: slot
+            objectName: "stageContent"
             Layout.fillWidth: true
             spacing: 0
+            // Laid out but not drawn, and not pressable, while its stimulus waits for the window's
+            // first frame.
+            opacity: stage.model.stimulusHeld ? 0 : 1
+            enabled: !stage.model.stimulusHeld
         }
 
         TokenText {

@@ -59,6 +59,19 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
     m_stimulus.basis = basis;
     m_stimulus.onset = now();
     m_stimulus.latencySeconds.reset();
+    m_stimulus.held = !m_ports.frames.windowPresented();
+    if (m_stimulus.held) {
+        // The report of the window's first frame says only that the window now presents: its
+        // swap returns long after its pixels. From then on the stimulus is shown and timed.
+        m_stimulus.claim = m_ports.frames.schedule([this, basis, onShown = std::move(onShown)](double) mutable {
+            if (m_finished)
+                return;
+            showStimulus(basis, std::move(onShown));
+            if (m_stepObserver)
+                m_stepObserver();
+        });
+        return;
+    }
     m_stimulus.claim = m_ports.frames.schedule([this, onShown = std::move(onShown)](double latency) {
         if (m_finished)
             return;
@@ -72,6 +85,7 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
 void TrialController::endStimulus()
 {
     m_stimulus.claim.cancel();
+    m_stimulus.held = false;
 }
 
 void TrialController::stampResponse(double response, std::optional<bool> correct, int round)

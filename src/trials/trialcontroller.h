@@ -37,8 +37,9 @@ public:
     const TrialSpec& spec() const { return m_view.spec; }
     const TrialPorts& ports() const { return m_ports; }
     double now() const { return m_ports.clock.now(); }
-    // Told after each delayed step has run, so that what draws the screen follows at once rather
-    // than at the next tick (a stimulus shown by a delayed step must be in the next frame).
+    // Told after each delayed step has run and when a held stimulus is shown, so that what draws
+    // the screen follows at once rather than at the next tick (a stimulus shown by a delayed step
+    // must be in the next frame).
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
 
     // The stimulus on screen: when it was made visible, moved to the presented frame that first
@@ -46,6 +47,9 @@ public:
     double onset() const { return m_stimulus.onset; }
     // The frame that first showed the current stimulus has been presented.
     bool onsetPresented() const { return m_stimulus.latencySeconds.has_value(); }
+    // The current stimulus is kept off the screen until the window has presented a frame: a
+    // window's first frame cannot be timed. What draws the screen hides its content meanwhile.
+    bool stimulusHeld() const { return m_stimulus.held; }
 
 protected:
     // What a stimulus's stamps say of its onset. Either way the onset moves to the presented
@@ -64,8 +68,11 @@ protected:
     // A new stimulus was just made visible: its onset is now until the frame showing it is
     // presented. It replaces the previous stimulus, whose frame, if still owed, reports nothing,
     // so a late frame can never move or label a later trial. onShown runs when the frame is in.
+    // Before the window has presented a frame the stimulus is held: off the screen until the
+    // window's first frame is in, then shown, with its onset now, and timed from its own frame.
     void showStimulus(OnsetBasis basis, std::function<void()> onShown = {});
-    // The stimulus is over (answered, timed out): a frame reported later changes nothing.
+    // The stimulus is over (answered, timed out): a frame reported later changes nothing, and a
+    // held one is no longer held.
     void endStimulus();
     // A response to the current stimulus at uptime response: onset, and for a frame-aligned
     // stimulus whose frame was presented, the frame's latency; then the feedback.
@@ -82,6 +89,7 @@ private:
         OnsetBasis basis = OnsetBasis::submit;
         double onset = 0;
         std::optional<double> latencySeconds;
+        bool held = false;
         ScheduledWork claim;
     };
 

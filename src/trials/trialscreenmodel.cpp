@@ -73,6 +73,10 @@ void TrialScreenModel::tick()
 
 void TrialScreenModel::refresh()
 {
+    if (m_controller->stimulusHeld() != m_stimulusHeld) {
+        m_stimulusHeld = m_controller->stimulusHeld();
+        emit stimulusHeldChanged();
+    }
     if (m_controller->finished() && !m_finished) {
         m_finished = true;
         if (m_timer.isActive()) {

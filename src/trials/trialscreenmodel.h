@@ -38,6 +38,8 @@ class TrialScreenModel : public QObject {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
     // The tick timer is running.
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+    // The content stays off the screen: its stimulus waits for the window's first frame.
+    Q_PROPERTY(bool stimulusHeld READ stimulusHeld NOTIFY stimulusHeldChanged)
 
 public:
     TrialScreenModel(std::unique_ptr<TrialController> controller, QString view, QObject* parent = nullptr);
@@ -56,6 +58,7 @@ public:
     QString goTitle() const;
     bool finished() const { return m_finished; }
     bool ticking() const { return m_timer.isActive(); }
+    bool stimulusHeld() const { return m_stimulusHeld; }
     // The timer's interval in milliseconds; 0 for a screen without a tick.
     int tickIntervalMs() const;
 
@@ -82,6 +85,7 @@ signals:
     void nextRoundChanged();
     void finishedChanged();
     void tickingChanged();
+    void stimulusHeldChanged();
 
 protected:
     // Re-reads the controller after any input; emits only what changed.
@@ -106,6 +110,7 @@ private:
     // When the frame that first showed the current rest was presented; none until it is.
     std::optional<double> m_restShownAt;
     ScheduledWork m_restFrame;
+    bool m_stimulusHeld = false;
 };
 
 // A screen model over its own controller type: typed access, and presses that reach the

@@ -125,6 +125,25 @@ TEST(RenderProbeController, AFrameStampedBeforeItsSubmissionGivesANegativeSample
     EXPECT_EQ(rig.lines[32], "[RenderProbe] STAT 轻负载·4按钮 n=30 mean=15.4 p50=16.0 p95=16.0 max=16.0 ms");
 }
 
+// The screen opens with its window, whose first frame comes 0.1 s later and cannot be timed: the
+// first sample waits for it and is taken from a frame after it.
+TEST(RenderProbeController, TheFirstSampleWaitsForTheWindowsFirstFrame)
+{
+    ProbeRig rig;
+    rig.frames.openWindow();
+    rig.probe.appear();
+    rig.scheduler.advance(0.1);  // the start job and the settle time
+    ASSERT_EQ(rig.lines.size(), 1u);
+    EXPECT_EQ(rig.probe.active(), -1);
+    rig.frames.presentFrame();  // the window's first
+    EXPECT_EQ(rig.lines.size(), 1u);
+    EXPECT_EQ(rig.probe.active(), 0);
+    rig.scheduler.advance(0.016);
+    rig.frames.presentFrame();
+    ASSERT_EQ(rig.lines.size(), 2u);
+    EXPECT_EQ(rig.lines[1], "[RenderProbe] light #01 submit=100.100 latency=16.00ms");
+}
+
 TEST(RenderProbeController, CellsLightInTurnAndGoDarkAfterEachGroup)
 {
     ProbeRig rig;

@@ -16,6 +16,11 @@ public:
 
     ScheduledWork observe(OnFrame onFrame) override { return m_observers.add(std::move(onFrame)); }
 
+    // The window has presented frames long before the test begins, unless the test opens a new one.
+    bool windowPresented() const override { return m_windowPresented; }
+    // A window that has presented nothing yet: the next frame is its first.
+    void openWindow() { m_windowPresented = false; }
+
     // One frame, synchronised now and presented at the clock's time: observers first, then the
     // requests made before it.
     void presentFrame() { presentFrame(m_clock.now()); }
@@ -24,6 +29,7 @@ public:
     void presentFrame(double presentedAt)
     {
         const std::uint64_t held = m_queue.newest();
+        m_windowPresented = true;
         m_observers.present(presentedAt);
         m_queue.present(presentedAt, held);
     }
@@ -38,4 +44,5 @@ private:
     FrameOnsetQueue m_queue;
     FrameObservers m_observers;
     int m_updateRequests = 0;
+    bool m_windowPresented = true;
 };

@@ -304,6 +304,39 @@ TEST(GridController, EachRoundRunsFromThePresentedFrameThatShowsItsLayout)
     EXPECT_EQ(d.stamps.back().onsetUptime, second + 0.03);
 }
 
+// Started with its window (the running stage at launch): round 1's layout skips the window's first
+// frame, whose time cannot be read, and the round runs from the frame after it. Later rounds are
+// timed as before.
+TEST(GridController, RoundOneOfAScreenStartedWithItsWindowRunsFromALaterFrame)
+{
+    GridRun r({2, 2});
+    r.h.frames.openWindow();
+    GridModel& model = r.h.model<GridModel>();
+    model.start();
+    EXPECT_TRUE(model.stimulusHeld());
+    r.h.clock.advance(0.1);
+    r.h.frames.presentFrame();  // the window's first, its layout left out
+    EXPECT_FALSE(model.stimulusHeld());
+    const double shown = r.h.clock.now();
+    r.h.clock.advance(0.017);
+    r.h.frames.presentFrame();
+    EXPECT_EQ(r.grid->roundStart(), shown + 0.017);
+    r.pressNumber(1, 1.0);
+    r.pressNumber(2, 0.5);
+    const TrialData& d = r.grid->data();
+    EXPECT_NEAR(*d.trialRTs[0], 1000, 1e-6);
+    EXPECT_NEAR(d.roundTimes[0], 1.5, 1e-9);
+    EXPECT_EQ(d.stamps[0].onsetUptime, shown + 0.017);
+    EXPECT_EQ(d.sequenceSnapshots.size(), 1u);
+
+    r.grid->continueFromRest();
+    EXPECT_FALSE(model.stimulusHeld());
+    const double second = r.h.clock.now();
+    r.h.clock.advance(0.03);
+    r.h.frames.presentFrame();
+    EXPECT_EQ(r.grid->roundStart(), second + 0.03);
+}
+
 // A late second press on the banner's button, once the round is under way, changes nothing.
 TEST(GridController, TheRestButtonActsOnlyDuringTheRest)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
@@ -20,7 +21,10 @@ namespace {
 
 // The A1 screen in an offscreen window, on fake ports.
 struct GridView : ScreenView<GridModel> {
-    GridView() : ScreenView<GridModel>("A1") {}
+    explicit GridView(std::function<void(TrialHarness&)> prepare = {})
+        : ScreenView<GridModel>("A1", std::nullopt, std::move(prepare))
+    {
+    }
 
     QQuickItem* cellShowing(int number) const
     {
@@ -180,6 +184,35 @@ TEST(GridTrialView, TheBannersAccessiblePressActionStartsTheNextRound)
     ASSERT_TRUE(accessibility::press(findItem(v.item(QStringLiteral("banner")), QStringLiteral("go"))));
     EXPECT_FALSE(v.model->resting());
     EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
+}
+
+// Started with a window that has presented nothing yet: the first layout is laid out but neither
+// drawn nor pressable until the window's first frame is in; the stage around it shows at once.
+TEST(GridTrialView, TheFirstLayoutWaitsOffScreenForTheWindowsFirstFrame)
+{
+    GridView v([](TrialHarness& h) { h.frames.openWindow(); });
+    ASSERT_TRUE(v.root);
+    ASSERT_TRUE(v.exposed);
+    QQuickItem* content = v.item(QStringLiteral("stageContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->opacity(), 0.0);
+    EXPECT_EQ(v.item(QStringLiteral("interrupt"))->opacity(), 1.0);
+    QQuickItem* one = v.cellShowing(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_GT(one->width(), 0.0);
+    v.press(one);
+    EXPECT_TRUE(v.model->controller().data().stamps.empty());
+
+    v.h.frames.presentFrame();
+    EXPECT_EQ(content->opacity(), 1.0);
+    v.h.clock.advance(0.016);
+    v.h.frames.presentFrame();
+    v.h.clock.advance(0.5);
+    v.press(one);
+    const TrialData& d = v.model->controller().data();
+    ASSERT_EQ(d.stamps.size(), 1u);
+    EXPECT_NEAR(*d.trialRTs[0], 500, 1e-6);
+    EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 
 TEST(GridTrialView, TheInterruptButtonEndsTheSubjectOnce)

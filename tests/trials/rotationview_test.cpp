@@ -92,8 +92,10 @@ TEST(RotationTrialView, TheTurnedFigureIsFoundWhereItIsDrawn)
         EXPECT_EQ(extents(right).top(), extents(left).top());
         EXPECT_EQ(extents(right).size(), extents(left).size());
         v.press(v.item(QStringLiteral("same")));
-        if (v.model->resting())
+        if (v.model->resting()) {
+            v.h.driver.present();  // the banner on screen
             v.press(findItem(v.item(QStringLiteral("banner")), QStringLiteral("go")));
+        }
     }
     EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});

@@ -137,6 +137,58 @@ TEST(TrialController, ANewStimulusTakesTheClaimOfTheOneItReplaces)
     EXPECT_NEAR(*p.screen.data().stamps.at(0).renderLatencyMs, 5.0, 1e-6);
 }
 
+// A window that has presented nothing yet (a screen started with its window): its first frame is
+// stamped when its swap returns, long after its pixels, so the stimulus stays off that frame and is
+// timed from its own, the next one.
+TEST(TrialController, AStimulusClaimedBeforeTheWindowsFirstFrameIsTimedFromALaterOne)
+{
+    for (ProbeScreen::OnsetBasis basis : {ProbeScreen::OnsetBasis::frameAligned, ProbeScreen::OnsetBasis::submit}) {
+        const bool aligned = basis == ProbeScreen::OnsetBasis::frameAligned;
+        Probe p;
+        int steps = 0;
+        p.screen.setStepObserver([&] { ++steps; });
+        p.h.frames.openWindow();
+        p.screen.show(basis);
+        EXPECT_TRUE(p.screen.stimulusHeld());
+        p.h.clock.advance(0.09);
+        p.h.frames.presentFrame();  // the window's first
+        EXPECT_FALSE(p.screen.stimulusHeld()) << aligned;
+        EXPECT_EQ(steps, 1);  // what draws the screen shows it now
+        EXPECT_FALSE(p.screen.onsetPresented());
+        EXPECT_EQ(p.screen.shownReports, 0);
+        EXPECT_NEAR(p.screen.onset(), 200.09, 1e-9);
+        p.h.clock.advance(0.016);
+        p.h.frames.presentFrame();
+        EXPECT_EQ(p.screen.shownReports, 1);
+        p.h.clock.advance(0.3);
+        p.screen.respond();
+        const TrialStamp& s = p.screen.data().stamps.at(0);
+        EXPECT_NEAR(s.onsetUptime, 200.106, 1e-9) << aligned;
+        EXPECT_EQ(s.onsetBasis, aligned ? "frameAligned" : "submit");
+        EXPECT_NEAR(s.renderLatencyMs.value_or(-1), aligned ? 16.0 : -1, 1e-6);
+
+        // Once the window presents, a stimulus is timed from the next frame as ever.
+        p.screen.show(basis);
+        EXPECT_FALSE(p.screen.stimulusHeld());
+        p.h.clock.advance(0.02);
+        p.h.frames.presentFrame();
+        EXPECT_NEAR(p.screen.onset(), 200.426, 1e-9);
+    }
+
+    // Over while it was held: shown again at once, and the window's frames report nothing.
+    Probe p;
+    p.h.frames.openWindow();
+    p.screen.show();
+    p.screen.over();
+    EXPECT_FALSE(p.screen.stimulusHeld());
+    p.h.clock.advance(0.05);
+    p.h.frames.presentFrame();
+    p.h.frames.presentFrame();
+    EXPECT_EQ(p.screen.shownReports, 0);
+    EXPECT_EQ(p.screen.onset(), 200.0);
+    EXPECT_EQ(p.h.frames.pendingCount(), 0u);
+}
+
 TEST(TrialController, AfterTheFinishNoDelayedStepFrameOrSecondFinishRuns)
 {
     Probe p;

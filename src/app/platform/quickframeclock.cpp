@@ -11,6 +11,7 @@
 // already running holds it; the receiver is cleared, under the lock, before the clock is gone.
 struct QuickFrameClock::Relay {
     const Clock* clock = nullptr;          // read by both threads; lives as long as the window renders
+    std::uint64_t watch = 0;               // the clock's setWindow call that made it
     std::atomic<std::uint64_t> newest{0};  // written on the main thread
     std::uint64_t heldByFrame = 0;         // render thread only, between synchronising and swapping
     std::mutex lock;
@@ -32,7 +33,9 @@ void QuickFrameClock::detach()
     }
     disconnect(m_synchronizing);
     disconnect(m_swapped);
+    disconnect(m_visibility);
     m_relay.reset();
+    m_windowPresented = false;
 }
 
 void QuickFrameClock::setWindow(QQuickWindow* window)
@@ -44,6 +47,7 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
 
     auto relay = std::make_shared<Relay>();
     relay->clock = &m_clock;
+    relay->watch = ++m_watch;
     relay->receiver = this;
     relay->newest = m_queue.newest();
     m_relay = relay;
@@ -61,12 +65,19 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
             const std::uint64_t held = relay->heldByFrame;
             std::lock_guard<std::mutex> guard(relay->lock);
             if (QuickFrameClock* receiver = relay->receiver) {
+                const std::uint64_t watch = relay->watch;
                 QMetaObject::invokeMethod(
-                    receiver, [receiver, presentedAt, held] { receiver->presented(presentedAt, held); },
+                    receiver, [receiver, watch, presentedAt, held] { receiver->presented(watch, presentedAt, held); },
                     Qt::QueuedConnection);
             }
         },
         Qt::DirectConnection);
+
+    // A hidden window's next frame is a first one again.
+    m_visibility = connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            m_windowPresented = false;
+    });
 
     if (m_queue.pendingCount() > 0 || !m_observers.empty())
         requestFrame();
@@ -88,8 +99,13 @@ ScheduledWork QuickFrameClock::observe(OnFrame onFrame)
     return work;
 }
 
-void QuickFrameClock::presented(double presentedAt, std::uint64_t heldUpTo)
+void QuickFrameClock::presented(std::uint64_t watch, double presentedAt, std::uint64_t heldUpTo)
 {
+    // Before the reports: a request the first frame held may show its stimulus in the next.
+    // A frame of a window watched before, or of this one before it was hidden, says nothing of
+    // the frames to come.
+    if (m_relay && watch == m_watch && m_window && m_window->isVisible())
+        m_windowPresented = true;
     m_observers.present(presentedAt);
     m_queue.present(presentedAt, heldUpTo);
     // Requests that missed this frame, and observers, want the next one.

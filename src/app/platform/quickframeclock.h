@@ -15,6 +15,7 @@ class Clock;
 // it holds, and takes the monotonic time once its buffers are swapped; both reach the main thread
 // by a queued call. Every request asks the window for a frame, so an unchanged scene still
 // produces one. Lives on the main thread; requests made before a window is set wait for one.
+// A window counts as presenting from the report of its first frame after it was set or shown.
 class QuickFrameClock final : public QObject, public FrameOnsetClock, public PresentedFrames {
     Q_OBJECT
 public:
@@ -29,13 +30,14 @@ public:
 
     ScheduledWork schedule(OnPresent onPresent) override;
     ScheduledWork observe(OnFrame onFrame) override;
+    bool windowPresented() const override { return m_window && m_windowPresented; }
 
     size_t pendingCount() const { return m_queue.pendingCount(); }
 
 private:
     struct Relay;
 
-    void presented(double presentedAt, std::uint64_t heldUpTo);
+    void presented(std::uint64_t watch, double presentedAt, std::uint64_t heldUpTo);
     void requestFrame();
     void detach();
 
@@ -44,6 +46,9 @@ private:
     std::shared_ptr<Relay> m_relay;
     QMetaObject::Connection m_synchronizing;
     QMetaObject::Connection m_swapped;
+    QMetaObject::Connection m_visibility;
+    std::uint64_t m_watch = 0;  // counts setWindow calls: which watch a frame report comes from
+    bool m_windowPresented = false;
     FrameOnsetQueue m_queue;
     FrameObservers m_observers;
 };

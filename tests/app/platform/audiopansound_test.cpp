@@ -29,6 +29,7 @@ namespace {
 class NoFrames final : public FrameOnsetClock {
 public:
     ScheduledWork schedule(OnPresent) override { return {}; }
+    bool windowPresented() const override { return true; }
 };
 
 // One cue as the screen played it, and the answer it got.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,4 +85,41 @@ TEST(QuickFrameClock, OutlivedByItsWindowAndOutlivingIt)
         QTest::qWait(100);
     }
     EXPECT_EQ(reports, 0);
+}
+
+// A window's first frame is stamped when its swap returns, well after its pixels: the clock says
+// the window presents only once that frame is in, and again only after a hidden window's next one.
+TEST(QuickFrameClock, KnowsWhetherItsWindowHasPresentedAFrame)
+{
+    const SystemClock uptime;
+    QuickFrameClock clock(uptime);
+    EXPECT_FALSE(clock.windowPresented());  // no window yet
+
+    auto window = std::make_unique<QQuickWindow>();
+    window->resize(120, 80);
+    clock.setWindow(window.get());
+    std::vector<bool> presentedWhenReported;
+    ScheduledWork first = clock.schedule([&](double) { presentedWhenReported.push_back(clock.windowPresented()); });
+    EXPECT_FALSE(clock.windowPresented());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentedWhenReported.empty(); }, 5000));
+    // Already so as the first frame reports: a stimulus claimed then shows in the next frame.
+    EXPECT_EQ(presentedWhenReported, std::vector<bool>{true});
+    EXPECT_TRUE(clock.windowPresented());
+
+    window->hide();
+    EXPECT_FALSE(clock.windowPresented());
+    window->show();
+    ScheduledWork again = clock.schedule([&](double) { presentedWhenReported.push_back(clock.windowPresented()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentedWhenReported.size() == 2; }, 5000));
+    EXPECT_TRUE(clock.windowPresented());
+
+    // Another window has presented nothing yet, and a gone one presents nothing.
+    auto other = shownWindow();
+    clock.setWindow(other.get());
+    EXPECT_FALSE(clock.windowPresented());
+    ScheduledWork third = clock.schedule([](double) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.windowPresented(); }, 5000));
+    other.reset();
+    EXPECT_FALSE(clock.windowPresented());
 }
