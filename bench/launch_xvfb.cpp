@@ -8,17 +8,11 @@
 //
 //   launch_xvfb <framebuffer file> [grid launches] [reaction launches]
 //   launch_xvfb --one grid|reaction <framebuffer file>   (one launch, lines for the first form)
-#include "assessmentcontext.h"
-#include "assetlocator.h"
 #include "designsingletons.h"
-#include "fakesoundoutput.h"
 #include "gridmodel.h"
 #include "palette.h"
-#include "qtscheduler.h"
-#include "quickframeclock.h"
 #include "reactionmodel.h"
-#include "soundcueplayer.h"
-#include "subject.h"
+#include "realtrialports.h"
 #include "trialscreens.h"
 #include "xvfbframebuffer.h"
 
@@ -28,7 +22,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -71,6 +64,15 @@ struct FrameTimes {
     double syncAt[kKept] = {};
     double renderedAt[kKept] = {};
     double swappedAt[kKept] = {};
+
+    // Counts one frame and, among the first, keeps its time; returns the frame's index.
+    static int note(std::atomic<int>& count, double (&at)[kKept])
+    {
+        const int k = count++;
+        if (k < kKept)
+            at[k] = monotonic();
+        return k;
+    }
 };
 
 // Between two polls of the framebuffer. Under a real-time policy (chrt, for figures on a busy
@@ -109,32 +111,16 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
     const std::uint32_t field = palette.field.rgb() & 0x00ffffff;
     const std::uint32_t lit = palette.brand.rgb() & 0x00ffffff;
 
-    SystemClock clock;
-    QTemporaryDir bundle;
-    AssetLocator assets(bundle.path());
-    FakeSoundOutput output;
-    SoundCuePlayer player(assets, output);
-    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
-                              clock);
-    QtScheduler scheduler;
-    SystemRandom random;
-    QuickFrameClock frames(clock);
-    TrialFeedbackPort feedback;
-    TrialPorts ports{clock, scheduler, random, frames, player, feedback, [] { return Date{0}; }};
-
-    PluginPtr plugin;
-    for (const PluginPtr& p : SubjectCatalog::plugins())
-        if (p->id() == (grid ? "A1" : "B2"))
-            plugin = p;
+    RealTrialPorts real;
     std::vector<TaskResult> rows;
     bool finished = false;
-    GenericTrialView view = plugin->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>& r) {
+    GenericTrialView view = real.view(grid ? "A1" : "B2", [&](const SubjectOutcome&, const std::vector<TaskResult>& r) {
         rows = r;
         finished = true;
     });
     if (!grid)
         view.spec.kind = kind::Reaction{1, 1, kReactionTrials, false};
-    std::unique_ptr<TrialScreenModel> screen(makeTrialScreen(view, ports));
+    std::unique_ptr<TrialScreenModel> screen(makeTrialScreen(view, real.ports()));
 
     // The grid's layout as the participant needs it: the cell of each number, kept current.
     std::mutex layoutLock;
@@ -166,10 +152,7 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
     QObject::connect(
         &window, &QQuickWindow::beforeSynchronizing, &window,
         [&] {
-            const int k = times.synced++;
-            if (k < FrameTimes::kKept)
-                times.syncAt[k] = monotonic();
-            if (k != 0)
+            if (FrameTimes::note(times.synced, times.syncAt) != 0)
                 return;
             if (grid) {
                 for (int cell = 0; cell < 25; ++cell) {
@@ -191,20 +174,10 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
         },
         Qt::DirectConnection);
     QObject::connect(
-        &window, &QQuickWindow::afterRendering, &window,
-        [&] {
-            const int k = times.rendered++;
-            if (k < FrameTimes::kKept)
-                times.renderedAt[k] = monotonic();
-        },
+        &window, &QQuickWindow::afterRendering, &window, [&] { FrameTimes::note(times.rendered, times.renderedAt); },
         Qt::DirectConnection);
     QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            const int k = times.swapped++;
-            if (k < FrameTimes::kKept)
-                times.swappedAt[k] = monotonic();
-        },
+        &window, &QQuickWindow::frameSwapped, &window, [&] { FrameTimes::note(times.swapped, times.swappedAt); },
         Qt::DirectConnection);
 
     // Loading the view starts the screen, as the running page's view does.
@@ -286,7 +259,7 @@ int launchOnce(int argc, char** argv, bool grid, const char* fbPath)
         XCloseDisplay(display);
     });
 
-    frames.setWindow(&window);
+    real.frames.setWindow(&window);
     window.show();
     const double giveUp = monotonic() + 60;
     while (!finished && !lost && monotonic() < giveUp)

@@ -9,12 +9,5 @@ build=${1:?build folder}
 grids=${2:-4}
 reactions=${3:-8}
 display=${4:-96}
-fbdir=$(mktemp -d)
-Xvfb ":$display" -screen 0 1280x800x24 -fbdir "$fbdir" -nolisten tcp &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$fbdir"' EXIT
-for _ in $(seq 50); do
-    [ -e "$fbdir/Xvfb_screen0" ] && [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/bench/launch_xvfb" "$fbdir/Xvfb_screen0" "$grids" "$reactions"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfbserver.sh"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$build/bench/launch_xvfb" "$framebuffer" "$grids" "$reactions"

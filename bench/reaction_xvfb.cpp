@@ -4,15 +4,9 @@
 // bench/reaction_xvfb.sh starts the server and runs it.
 //
 //   reaction_xvfb <framebuffer file> [trials]
-#include "assessmentcontext.h"
-#include "assetlocator.h"
 #include "designsingletons.h"
-#include "fakesoundoutput.h"
-#include "qtscheduler.h"
-#include "quickframeclock.h"
 #include "reactionmodel.h"
-#include "soundcueplayer.h"
-#include "subject.h"
+#include "realtrialports.h"
 #include "xvfbframebuffer.h"
 
 #include <QGuiApplication>
@@ -21,7 +15,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -63,31 +56,15 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     DesignSingletons design;
 
-    SystemClock clock;
-    QTemporaryDir bundle;
-    AssetLocator assets(bundle.path());
-    FakeSoundOutput output;
-    SoundCuePlayer player(assets, output);
-    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
-                              clock);
-    QtScheduler scheduler;
-    SystemRandom random;
-    QuickFrameClock frames(clock);
-    TrialFeedbackPort feedback;
-
-    PluginPtr b2;
-    for (const PluginPtr& p : SubjectCatalog::plugins())
-        if (p->id() == "B2")
-            b2 = p;
+    RealTrialPorts real;
     std::vector<TaskResult> rows;
     bool finished = false;
-    GenericTrialView view = b2->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>& r) {
+    GenericTrialView view = real.view("B2", [&](const SubjectOutcome&, const std::vector<TaskResult>& r) {
         rows = r;
         finished = true;
     });
     view.spec.kind = kind::Reaction{1, 1, trials, false};
-    TrialPorts ports{clock, scheduler, random, frames, player, feedback, [] { return Date{0}; }};
-    ReactionModel model(ports, view, 0.05, ReactionParams{1, 1, trials, false});
+    ReactionModel model(real.ports(), view, 0.05, ReactionParams{1, 1, trials, false});
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -95,7 +72,7 @@ int main(int argc, char** argv)
     window.setFlags(Qt::FramelessWindowHint);
     window.setGeometry(0, 0, 800, 600);
     window.setColor(Qt::black);
-    frames.setWindow(&window);
+    real.frames.setWindow(&window);
     QQmlComponent screen(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/ReactionTrialView.qml")));
     std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(
         screen.createWithInitialProperties({{QStringLiteral("screenModel"), QVariant::fromValue(&model)}})));

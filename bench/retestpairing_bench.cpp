@@ -115,6 +115,24 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Times the work, each iteration after an untimed read of the folder's bytes (as many as given):
+// the counters MB and readRatio, the work's time over the reading's.
+void timeAgainstReading(benchmark::State& state, const QString& folder, size_t bytes,
+                        const std::function<void()>& work)
+{
+    double readSeconds = 0;
+    double workSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readEverything(folder)); });
+        state.ResumeTiming();
+        workSeconds += secondsOf(work);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["readRatio"] = workSeconds / readSeconds;
+}
+
 void BM_ReadCaptureFiles(benchmark::State& state)
 {
     const QString folder = captureFolder().path();
@@ -130,20 +148,10 @@ void BM_RetestScan(benchmark::State& state)
 {
     const QString folder = captureFolder().path();
     const size_t bytes = readEverything(folder);
-    double readSeconds = 0;
-    double scanSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readEverything(folder)); });
-        state.ResumeTiming();
-        scanSeconds += secondsOf([&] { benchmark::DoNotOptimize(RetestPairing::scan(folder)); });
-    }
+    timeAgainstReading(state, folder, bytes, [&] { benchmark::DoNotOptimize(RetestPairing::scan(folder)); });
     const auto s = RetestPairing::scan(folder);
     if (s.summaryRowCount != kRuns * kSubjects || s.candidateCount != kRuns / 2)
         state.SkipWithError("the scan miscounted the fixture");
-    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["readRatio"] = scanSeconds / readSeconds;
 }
 BENCHMARK(BM_RetestScan)->Unit(benchmark::kMillisecond);
 
@@ -162,17 +170,7 @@ void BM_RepairAtStart(benchmark::State& state)
     const CaptureWriter captures(folder);
     // The fixture's run files carry no end: the first start gives them the end rows' own.
     RecordRepair::atStart(captures, store, reports);
-    double readSeconds = 0;
-    double repairSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readEverything(folder)); });
-        state.ResumeTiming();
-        repairSeconds += secondsOf([&] { RecordRepair::atStart(captures, store, reports); });
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["readRatio"] = repairSeconds / readSeconds;
+    timeAgainstReading(state, folder, bytes, [&] { RecordRepair::atStart(captures, store, reports); });
 }
 BENCHMARK(BM_RepairAtStart)->Unit(benchmark::kMillisecond);
 

@@ -4,14 +4,8 @@
 // deviation from the nominal one.
 //
 //   tickjitter [seconds]      (QT_QPA_PLATFORM=offscreen without a display)
-#include "assessmentcontext.h"
-#include "assetlocator.h"
 #include "designsingletons.h"
-#include "fakesoundoutput.h"
-#include "qtscheduler.h"
-#include "quickframeclock.h"
-#include "soundcueplayer.h"
-#include "subject.h"
+#include "realtrialports.h"
 #include "trackingmodel.h"
 
 #include <QGuiApplication>
@@ -20,7 +14,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,38 +64,21 @@ int main(int argc, char** argv)
     DesignSingletons design;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
 
-    SystemClock clock;
-    QTemporaryDir bundle;
-    AssetLocator assets(bundle.path());
-    FakeSoundOutput output;
-    SoundCuePlayer player(assets, output);
-    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player,
-                              clock);
-    QtScheduler scheduler;
-    SystemRandom random;
-    QuickFrameClock frames(clock);
-    TrialFeedbackPort feedback;  // no cue: the timer alone is measured
+    RealTrialPorts real;  // no feedback cue: the timer alone is measured
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQuickWindow window;
     window.resize(800, 600);
-    frames.setWindow(&window);
+    real.frames.setWindow(&window);
     window.show();
-
-    PluginPtr c1;
-    for (const PluginPtr& p : SubjectCatalog::plugins())
-        if (p->id() == "C1")
-            c1 = p;
 
     for (const double interval : {0.05, 0.02}) {
         bool done = false;
-        GenericTrialView view = c1->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>&) {
+        GenericTrialView view = real.view("C1", [&](const SubjectOutcome&, const std::vector<TaskResult>&) {
             done = true;
         });
         view.spec.kind = kind::Tracking{seconds};
-        TrialPorts ports{clock, scheduler, random, frames, player, feedback,
-                         [] { return Date{0}; }};
-        auto model = std::make_unique<TrackingModel>(ports, view, interval, TrackingParams{seconds});
+        auto model = std::make_unique<TrackingModel>(real.ports(), view, interval, TrackingParams{seconds});
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pinewick/Trials/GenericTrialView.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("screenModel"), QVariant::fromValue<TrialScreenModel*>(model.get())}})));

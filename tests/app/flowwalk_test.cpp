@@ -5,7 +5,6 @@
 #include "calibrationpage.h"
 #include "checkinpage.h"
 #include "consentpage.h"
-#include "gridmodel.h"
 #include "resultpage.h"
 #include "simulatedparticipant.h"
 
@@ -13,14 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
-
-int cellShowing(GridModel& grid, int number)
-{
-    return static_cast<int>(grid.labels().indexOf(QString::fromStdString(std::to_string(number))));
-}
 
 int voiceStarts(const SessionHarness& h)
 {
@@ -71,15 +63,7 @@ TEST(FlowWalk, FromCheckInToTheSecondBrief)
     EXPECT_EQ(voicesBeforeMeasuring, 1);
     ASSERT_NE(p.page.screen(), nullptr);
     p.driver.start(*p.page.screen());
-    for (int round = 1; round <= 3; ++round) {
-        for (int n = 1; n <= 25; ++n) {
-            p.run(0.3);
-            auto& grid = p.screen<GridModel>();
-            grid.press(cellShowing(grid, n), p.eventMs());
-        }
-        if (round < 3)
-            p.screen<GridModel>().continueNow();
-    }
+    p.findEveryNumberThreeTimes();
     ASSERT_EQ(session.phase(), Phase::result);
     EXPECT_EQ(voiceStarts(h), voicesBeforeMeasuring) << "no voice-over while measuring";
 

@@ -3,7 +3,6 @@
 // shows the state of the files it found. A card that breaks a layout crashes the program here.
 #include "a11yprefs.h"
 #include "fakeframes.h"
-#include "gridmodel.h"
 #include "hostilefiles.h"
 #include "pagerouter.h"
 #include "retestpage.h"
@@ -63,25 +62,12 @@ void assess(SessionHarness& h, const char* candidateId, int runs)
     }
 }
 
-int cellShowing(GridModel& grid, int number)
-{
-    return static_cast<int>(grid.labels().indexOf(QString::fromStdString(std::to_string(number))));
-}
-
 // The participant measures A1 on its own screen, three rounds of 25 presses; the other subjects
 // finish at once.
 void measureA1ThenTheRest(SimulatedParticipant& p)
 {
     p.begin("A1");
-    for (int round = 1; round <= 3; ++round) {
-        for (int n = 1; n <= 25; ++n) {
-            p.run(0.3);
-            auto& grid = p.screen<GridModel>();
-            grid.press(cellShowing(grid, n), p.eventMs());
-        }
-        if (round < 3)
-            p.screen<GridModel>().continueNow();
-    }
+    p.findEveryNumberThreeTimes();
     ASSERT_EQ(p.session->phase(), Phase::result);
     p.h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
     finishEverySubject(p.h, *p.session);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,39 @@ QByteArray usableSummary()
                                 .recordedAt = Date{757000050.0}, .components = components};
     return QByteArray::fromStdString(*captureText(row) + "\n");
 }
+
+// A folder as interrupted atomic replaces may leave it, for the sweep at start: the files written
+// aside, which go; files the sweep keeps; and entries under written-aside names that are no regular
+// files (a folder, a link to the first kept file, a pipe), which it keeps too.
+struct WrittenAside {
+    std::function<QString(const char*)> at;
+    std::vector<const char*> leftAside;
+    std::vector<const char*> kept;
+    const char* folder;
+    const char* link;
+    const char* pipe;
+
+    void layOut() const
+    {
+        for (const char* name : leftAside)
+            hostile::file(at(name), "{");
+        for (const char* name : kept)
+            hostile::file(at(name), "{");
+        hostile::folder(at(folder));
+        ASSERT_TRUE(QFile::link(at(kept.front()), at(link)));
+        hostile::pipe(at(pipe));
+    }
+
+    void expectSwept() const
+    {
+        for (const char* name : leftAside)
+            EXPECT_FALSE(hostile::exists(at(name))) << name;
+        for (const char* name : kept)
+            EXPECT_TRUE(hostile::exists(at(name))) << name;
+        for (const char* name : {folder, link, pipe})
+            EXPECT_TRUE(hostile::exists(at(name))) << name;
+    }
+};
 
 } // namespace
 
@@ -162,41 +196,35 @@ TEST(HostileFolder, InterruptedWritesAreRemovedAndNothingElse)
     const auto at = [&](const char* name) { return store.pathOf(QString::fromUtf8(name)); };
     hostile::folder(at("captures"));
     hostile::folder(at("reports"));
-    const char* const leftAside[] = {
-        "consent.json.AbCdEf",
-        "scorecard.json.zzzzzz",
-        "captures/run-R-260101-090000-1234.json.QwErTy",
-        "captures/trials-R-260101-090000-1234.jsonl.ABCDEF",
-        "reports/测评报告-C-260101-1234-20260101-090000.html.XyZabc",
+    const WrittenAside entries{
+        .at = at,
+        .leftAside = {
+            "consent.json.AbCdEf",
+            "scorecard.json.zzzzzz",
+            "captures/run-R-260101-090000-1234.json.QwErTy",
+            "captures/trials-R-260101-090000-1234.jsonl.ABCDEF",
+            "reports/测评报告-C-260101-1234-20260101-090000.html.XyZabc",
+        },
+        .kept = {
+            "consent.json",
+            "notes.txt.AbCdEf",         // not a file the app writes
+            "consent.json.AbCdE1",      // a digit: not QSaveFile's
+            "consent.json.AbCdEfg",     // seven letters
+            "consent.jsonAbCdEf",       // no dot
+            "captures/run-.json.AbCdEf",  // no run id
+            "captures/run-R-1.jsonl.AbCdEf",
+            "captures/consent.json.AbCdEf",  // the target lives elsewhere
+            "reports/other.html.AbCdEf",
+        },
+        .folder = "scorecard.json.Folder",
+        .link = "consent.json.LinkEd",
+        .pipe = "captures/trials-R-1.jsonl.PiPeEe",
     };
-    const char* const kept[] = {
-        "consent.json",
-        "notes.txt.AbCdEf",         // not a file the app writes
-        "consent.json.AbCdE1",      // a digit: not QSaveFile's
-        "consent.json.AbCdEfg",     // seven letters
-        "consent.jsonAbCdEf",       // no dot
-        "captures/run-.json.AbCdEf",  // no run id
-        "captures/run-R-1.jsonl.AbCdEf",
-        "captures/consent.json.AbCdEf",  // the target lives elsewhere
-        "reports/other.html.AbCdEf",
-    };
-    for (const char* name : leftAside)
-        hostile::file(at(name), "{");
-    for (const char* name : kept)
-        hostile::file(at(name), "{");
-    hostile::folder(at("scorecard.json.Folder"));
-    ASSERT_TRUE(QFile::link(at("consent.json"), at("consent.json.LinkEd")));
-    hostile::pipe(at("captures/trials-R-1.jsonl.PiPeEe"));
+    ASSERT_NO_FATAL_FAILURE(entries.layOut());
 
     store.removeInterruptedWrites();
 
-    for (const char* name : leftAside)
-        EXPECT_FALSE(hostile::exists(at(name))) << name;
-    for (const char* name : kept)
-        EXPECT_TRUE(hostile::exists(at(name))) << name;
-    EXPECT_TRUE(hostile::exists(at("scorecard.json.Folder")));
-    EXPECT_TRUE(hostile::exists(at("consent.json.LinkEd")));
-    EXPECT_TRUE(hostile::exists(at("captures/trials-R-1.jsonl.PiPeEe")));
+    entries.expectSwept();
 }
 
 // The Documents folder is the user's: only what an interrupted export left beside one of the
@@ -207,43 +235,37 @@ TEST(HostileFolder, InterruptedExportsAreRemovedFromDocumentsAndNothingElse)
     const QString documents = dir.filePath(QStringLiteral("Documents"));
     const auto at = [&](const char* name) { return documents + QLatin1Char('/') + QString::fromUtf8(name); };
     hostile::folder(documents + QStringLiteral("/archive"));
-    const char* const leftAside[] = {
-        "测评原始记录-C-261215-1234.json.AbCdEf",
-        "选拔成绩单-C-261215-1234.csv.zzzzzz",
-        "测评报告-C-261215-1234-20261215-193057.html.QwErTy",
+    const WrittenAside entries{
+        .at = at,
+        .leftAside = {
+            "测评原始记录-C-261215-1234.json.AbCdEf",
+            "选拔成绩单-C-261215-1234.csv.zzzzzz",
+            "测评报告-C-261215-1234-20261215-193057.html.QwErTy",
+        },
+        .kept = {
+            "测评原始记录-C-261215-1234.json",
+            "测评原始记录-C-261215-1234.json.AbCdE1",    // a digit: not QSaveFile's
+            "测评原始记录-C-261215-1234.json.AbCdEfg",   // seven letters
+            "测评原始记录-C-261215-1234.jsonAbCdEf",     // no dot
+            "测评原始记录-C-261215-1234.json\n.AbCdEf",  // not the export's name
+            "测评原始记录-mine.json.AbCdEf",             // no candidate number
+            "测评原始记录-C-261215-1234.csv.AbCdEf",
+            "选拔成绩单-C-261215-12345.csv.AbCdEf",
+            "测评报告-C-261215-1234.html.AbCdEf",         // a report's name has its time
+            "测评报告-C-261215-1234-20261215-193057.htm.AbCdEf",
+            "consent.json.AbCdEf",                        // the app folder's, not an export
+            "notes.txt.AbCdEf",
+            "archive/测评原始记录-C-261215-1234.json.AbCdEf",  // only the folder itself is swept
+        },
+        .folder = "选拔成绩单-C-261215-1234.csv.Folder",
+        .link = "测评原始记录-C-261215-1234.json.LinkEd",
+        .pipe = "测评报告-C-261215-1234-20261215-193057.html.PiPeEe",
     };
-    const char* const kept[] = {
-        "测评原始记录-C-261215-1234.json",
-        "测评原始记录-C-261215-1234.json.AbCdE1",    // a digit: not QSaveFile's
-        "测评原始记录-C-261215-1234.json.AbCdEfg",   // seven letters
-        "测评原始记录-C-261215-1234.jsonAbCdEf",     // no dot
-        "测评原始记录-C-261215-1234.json\n.AbCdEf",  // not the export's name
-        "测评原始记录-mine.json.AbCdEf",             // no candidate number
-        "测评原始记录-C-261215-1234.csv.AbCdEf",
-        "选拔成绩单-C-261215-12345.csv.AbCdEf",
-        "测评报告-C-261215-1234.html.AbCdEf",         // a report's name has its time
-        "测评报告-C-261215-1234-20261215-193057.htm.AbCdEf",
-        "consent.json.AbCdEf",                        // the app folder's, not an export
-        "notes.txt.AbCdEf",
-        "archive/测评原始记录-C-261215-1234.json.AbCdEf",  // only the folder itself is swept
-    };
-    for (const char* name : leftAside)
-        hostile::file(at(name), "{");
-    for (const char* name : kept)
-        hostile::file(at(name), "{");
-    hostile::folder(at("选拔成绩单-C-261215-1234.csv.Folder"));
-    ASSERT_TRUE(QFile::link(at("测评原始记录-C-261215-1234.json"), at("测评原始记录-C-261215-1234.json.LinkEd")));
-    hostile::pipe(at("测评报告-C-261215-1234-20261215-193057.html.PiPeEe"));
+    ASSERT_NO_FATAL_FAILURE(entries.layOut());
 
     DocumentsWriter(documents).removeInterruptedWrites();
 
-    for (const char* name : leftAside)
-        EXPECT_FALSE(hostile::exists(at(name))) << name;
-    for (const char* name : kept)
-        EXPECT_TRUE(hostile::exists(at(name))) << name;
-    EXPECT_TRUE(hostile::exists(at("选拔成绩单-C-261215-1234.csv.Folder")));
-    EXPECT_TRUE(hostile::exists(at("测评原始记录-C-261215-1234.json.LinkEd")));
-    EXPECT_TRUE(hostile::exists(at("测评报告-C-261215-1234-20261215-193057.html.PiPeEe")));
+    entries.expectSwept();
 
     // No folder at all, or none named: nothing to do.
     DocumentsWriter(dir.filePath(QStringLiteral("missing"))).removeInterruptedWrites();

@@ -3,6 +3,7 @@
 // writes what happened to the run's files in a temporary app folder.
 #pragma once
 
+#include "gridmodel.h"
 #include "jsonio.h"
 #include "runningpage.h"
 #include "screendriver.h"
@@ -20,6 +21,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The cell showing the number, on the grid now shown.
+inline int cellShowing(GridModel& grid, int number)
+{
+    return static_cast<int>(grid.labels().indexOf(QString::fromStdString(std::to_string(number))));
+}
 
 class SimulatedParticipant {
 public:
@@ -66,6 +73,21 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     double eventMs() const { return driver.eventMs(); }
+
+    // The grid shown, measured: 1 → 25 found three times, a press every 0.3 s, and each rest ended
+    // with its button at once.
+    void findEveryNumberThreeTimes()
+    {
+        for (int round = 1; round <= 3; ++round) {
+            for (int n = 1; n <= 25; ++n) {
+                run(0.3);
+                auto& grid = screen<GridModel>();
+                grid.press(cellShowing(grid, n), eventMs());
+            }
+            if (round < 3)
+                screen<GridModel>().continueNow();
+        }
+    }
 
     // The assessment ends: the scorecard is saved and the run closed with its digest.
     void finishAssessment() { session->finish(); }

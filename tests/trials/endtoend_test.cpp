@@ -13,12 +13,6 @@
 
 namespace {
 
-// The cell showing the number, on the grid now shown.
-int cellShowing(GridModel& grid, int number)
-{
-    return static_cast<int>(grid.labels().indexOf(QString::fromStdString(std::to_string(number))));
-}
-
 std::string sha256Of(const QString& path)
 {
     QFile file(path);
