@@ -125,6 +125,16 @@ private:
     std::string m_reason;
 };
 
+// An app folder with its run capture, made afresh for each fullness.
+struct CapturedApp {
+    explicit CapturedApp(const QString& folder) : store(folder) {}
+
+    PrivacyStore store;
+    ScriptedRandom random;
+    DomainEventBus bus;
+    RawCapture capture{store, random, bus, [] { return Date{788000000.5}; }};
+};
+
 // The text repeated up to size bytes: two versions of one file tell apart at every byte.
 QByteArray textOf(const char* word, qsizetype size)
 {
@@ -271,10 +281,9 @@ TEST_F(FullDisk, ARunEndedAfterAFailedScorecardWriteCarriesNoDigest)
     for (const Fullness& f : kFullnesses) {
         SCOPED_TRACE(f.name);
         QDir(app()).removeRecursively();
-        PrivacyStore store(app());
-        ScriptedRandom random;
-        DomainEventBus bus;
-        RawCapture capture(store, random, bus, [] { return Date{788000000.5}; });
+        CapturedApp captured(app());
+        PrivacyStore& store = captured.store;
+        RawCapture& capture = captured.capture;
         store.saveScorecard(scorecard(21.4, 788000100));
         capture.runStart(kCandidate.id);
 
@@ -301,10 +310,8 @@ TEST_F(FullDisk, CaptureFilesKeepTheirEarlierContent)
     for (const Fullness& f : kFullnesses) {
         SCOPED_TRACE(f.name);
         QDir(app()).removeRecursively();
-        PrivacyStore store(app());
-        ScriptedRandom random;
-        DomainEventBus bus;
-        RawCapture capture(store, random, bus, [] { return Date{788000000.5}; });
+        CapturedApp captured(app());
+        RawCapture& capture = captured.capture;
         capture.runStart(kCandidate.id);
         capture.captureSubject(results("B1", 20), outcome("B1"));
         const QString runFile = capture.writer().runPath(*capture.currentRunId());
