@@ -1,7 +1,6 @@
 // The design-system button: look by control state and primary flag, press feedback, and no
 // action while disabled or loading.
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Pinewick.Design
 
 Item {
@@ -59,7 +58,7 @@ Item {
         anchors.centerIn: parent
         spacing: DS.s2
 
-        Controls.BusyIndicator {
+        BusyRing {
             id: spinner
             objectName: "spinner"
             anchors.verticalCenter: parent.verticalCenter
@@ -67,9 +66,8 @@ Item {
             running: visible
             width: 20
             height: 20
-            padding: 0
-            palette.dark: root.look.text
-            Accessible.ignored: true
+            inset: 1
+            color: root.look.text
         }
         TokenText {
             id: label

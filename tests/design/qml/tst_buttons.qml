@@ -51,6 +51,20 @@ Item {
             verify(!spinner.visible)
         }
 
+        // The loading spinner turns, and stands still while motion is reduced.
+        function test_theSpinnerStandsStillWithReducedMotion() {
+            const [b] = make({ controlState: "loading" })
+            const spinner = findChild(b, "spinner")
+            const before = spinner.rotation
+            wait(200)
+            verify(spinner.rotation !== before)
+            A11yPrefs.reduceMotion = true
+            const held = spinner.rotation
+            wait(200)
+            compare(spinner.rotation, held)
+            A11yPrefs.reduceMotion = false
+        }
+
         function test_disabledLook() {
             A11yPrefs.reduceMotion = true
             const [b] = make({ controlState: "disabled" })
