@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kRuns = 200;
-constexpr int kSubjects = 18;
+constexpr int kSubjectsPerRun = 18;
 constexpr int kTrialsPerSubject = 100;
 
 void writeFile(const QString& path, const std::string& text)
@@ -50,10 +50,10 @@ const QTemporaryDir& captureFolder()
         meta.candidateId = "C-250101-" + std::to_string(1000 + r / 2);
         meta.sequenceSeed = 1 + r;
         meta.startedAt = Date{757000000.0 + r};
-        meta.subjectCount = kSubjects;
-        meta.trialCount = kSubjects * kTrialsPerSubject;
+        meta.subjectCount = kSubjectsPerRun;
+        meta.trialCount = kSubjectsPerRun * kTrialsPerSubject;
         std::string text = *captureText(RunBoundaryRow::start(meta, meta.startedAt)) + "\n";
-        for (int s = 0; s < kSubjects; ++s) {
+        for (int s = 0; s < kSubjectsPerRun; ++s) {
             const std::string subject = std::string(1, static_cast<char>('A' + s)) + "1";
             for (int t = 0; t < kTrialsPerSubject; ++t) {
                 const double onset = 1000.0 + s * 60 + t * 0.6;
@@ -150,7 +150,7 @@ void BM_RetestScan(benchmark::State& state)
     const size_t bytes = readEverything(folder);
     timeAgainstReading(state, folder, bytes, [&] { benchmark::DoNotOptimize(RetestPairing::scan(folder)); });
     const auto s = RetestPairing::scan(folder);
-    if (s.summaryRowCount != kRuns * kSubjects || s.candidateCount != kRuns / 2)
+    if (s.summaryRowCount != kRuns * kSubjectsPerRun || s.candidateCount != kRuns / 2)
         state.SkipWithError("the scan miscounted the fixture");
 }
 BENCHMARK(BM_RetestScan)->Unit(benchmark::kMillisecond);

@@ -5,18 +5,13 @@
 #pragma once
 
 #include "assessmentsession.h"
+#include "qtext.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <string_view>
-
-// A text of the model layer (UTF-8) for QML.
-inline QString qtext(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class PageModel : public QObject {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // The QML singletons of the tokens and the live palette.
 #include "designsystem.h"
 
+#include "qtext.h"
+
 #include "a11yprefs.h"
 #include "bundleimages.h"
 #include "tokens.h"
@@ -12,10 +14,6 @@
 
 namespace {
 
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QFont::Weight qtWeight(ds::Weight w)
 {
@@ -151,7 +149,7 @@ QStringList DesignSystem::pageStates() const
 {
     QStringList out;
     for (ds::PageState s : ds::kAllPageStates)
-        out << text(ds::raw(s));
+        out << qtext(ds::raw(s));
     return out;
 }
 
@@ -159,7 +157,7 @@ QStringList DesignSystem::controlStates() const
 {
     QStringList out;
     for (ds::ControlState s : ds::kAllControlStates)
-        out << text(ds::raw(s));
+        out << qtext(ds::raw(s));
     return out;
 }
 
@@ -243,23 +241,23 @@ QColor DesignSystem::alpha(const QColor& color, double alpha) const
 QString DesignSystem::pageStateMessage(const QString& state) const
 {
     const auto s = ds::pageStateFromRaw(state.toStdString());
-    return s ? text(ds::message(*s)) : QString();
+    return s ? qtext(ds::message(*s)) : QString();
 }
 
 QString DesignSystem::pageStateAction(const QString& state) const
 {
     const auto s = ds::pageStateFromRaw(state.toStdString());
-    return s ? text(ds::actionTitle(*s)) : QString();
+    return s ? qtext(ds::actionTitle(*s)) : QString();
 }
 
 QString DesignSystem::pageStateLabel(const QString& state) const
 {
     const auto s = ds::pageStateFromRaw(state.toStdString());
-    return s ? text(ds::label(*s)) : QString();
+    return s ? qtext(ds::label(*s)) : QString();
 }
 
 QString DesignSystem::controlStateLabel(const QString& state) const
 {
     const auto s = ds::controlStateFromRaw(state.toStdString());
-    return s ? text(ds::label(*s)) : QString();
+    return s ? qtext(ds::label(*s)) : QString();
 }

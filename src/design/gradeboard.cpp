@@ -1,19 +1,12 @@
 // The grade data for QML.
 #include "gradeboard.h"
 
+#include "qtext.h"
+
 #include <QVariantMap>
 
 namespace {
 
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-ds::Scheme schemeOf(bool dark)
-{
-    return dark ? ds::Scheme::dark : ds::Scheme::light;
-}
 
 QVariantMap lineMap(const GradeLine& line)
 {
@@ -24,8 +17,8 @@ QVariantMap lineMap(const GradeLine& line)
         {QStringLiteral("id"), QString::fromStdString(line.id)},
         {QStringLiteral("name"), QString::fromStdString(line.name)},
         {QStringLiteral("unit"), QString::fromStdString(line.unit)},
-        {QStringLiteral("direction"), text(scoreDirectionRaw(line.direction))},
-        {QStringLiteral("directionText"), text(ds::directionText(line.direction))},
+        {QStringLiteral("direction"), qtext(scoreDirectionRaw(line.direction))},
+        {QStringLiteral("directionText"), qtext(ds::directionText(line.direction))},
         {QStringLiteral("cutLabels"), cutLabels},
     };
 }
@@ -38,9 +31,9 @@ QVariantList GradeBoard::bands() const
     for (GradeBand band : kAllGradeBands) {
         out << QVariantMap{
             {QStringLiteral("band"), gradeBandRaw(band)},
-            {QStringLiteral("label"), text(gradeBandLabel(band))},
-            {QStringLiteral("letter"), text(gradeBandLetter(band))},
-            {QStringLiteral("badge"), text(gradeBandBadgeAsset(band))},
+            {QStringLiteral("label"), qtext(gradeBandLabel(band))},
+            {QStringLiteral("letter"), qtext(gradeBandLetter(band))},
+            {QStringLiteral("badge"), qtext(gradeBandBadgeAsset(band))},
             {QStringLiteral("color"), ds::bandColor(band)},
         };
     }
@@ -71,7 +64,7 @@ QVariant GradeBoard::line(const QString& subjectId) const
 QColor GradeBoard::tone(int band, bool dark, double alpha) const
 {
     const GradeBand b = gradeBandFromRaw(band).value_or(GradeBand::fail);
-    return ds::withAlpha(ds::bandTone(b, ds::Palette::forScheme(schemeOf(dark))), alpha);
+    return ds::withAlpha(ds::bandTone(b, ds::Palette::forScheme(ds::schemeFor(!dark))), alpha);
 }
 
 ds::RankChip GradeBoard::chip(const QString& subjectId, const QVariant& raw, bool dark) const
@@ -89,22 +82,22 @@ ds::RankChip GradeBoard::chip(const QString& subjectId, const QVariant& raw, boo
     default:
         break;
     }
-    return ds::rankChip(subjectId.toStdString(), value, schemeOf(dark));
+    return ds::rankChip(subjectId.toStdString(), value, ds::schemeFor(!dark));
 }
 
 double GradeBoard::railBackgroundOpacity(bool dark) const
 {
-    return ds::railBackgroundOpacity(schemeOf(dark));
+    return ds::railBackgroundOpacity(ds::schemeFor(!dark));
 }
 
 double GradeBoard::railShadowOpacity(bool dark) const
 {
-    return ds::railShadowOpacity(schemeOf(dark));
+    return ds::railShadowOpacity(ds::schemeFor(!dark));
 }
 
 QVariantList GradeBoard::rampColors(bool dark) const
 {
-    const ds::Palette p = ds::Palette::forScheme(schemeOf(dark));
+    const ds::Palette p = ds::Palette::forScheme(ds::schemeFor(!dark));
     QVariantList out;
     for (size_t i = 0; i < kAllGradeBands.size(); ++i)
         out << ds::withAlpha(ds::bandTone(kAllGradeBands[i], p), ds::kRampOpacities[i]);

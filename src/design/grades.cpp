@@ -1,14 +1,9 @@
 // The grade views' colours and the rank chip.
 #include "grades.h"
 
-namespace ds {
+#include "qtext.h"
 
-namespace {
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-} // namespace
+namespace ds {
 
 QColor bandTone(GradeBand band, const Palette& p)
 {
@@ -47,8 +42,8 @@ RankChip rankChip(std::string_view subjectId, std::optional<double> raw, Scheme 
         return chip;
     chip.banded = true;
     chip.bandRaw = gradeBandRaw(*band);
-    chip.label = text(gradeBandLabel(*band));
-    chip.badge = text(gradeBandBadgeAsset(*band));
+    chip.label = qtext(gradeBandLabel(*band));
+    chip.badge = qtext(gradeBandBadgeAsset(*band));
     chip.labelColor = (*band == GradeBand::fail && scheme == Scheme::light) ? p.ink : bandColor(*band);
     return chip;
 }

@@ -8,20 +8,11 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-ds::Scheme schemeOf(bool dark)
-{
-    return dark ? ds::Scheme::dark : ds::Scheme::light;
-}
-
-} // namespace
-
 ds::ButtonLook LookBoard::button(const QString& controlState, bool primary, bool pressed, bool dark) const
 {
     const ds::ControlState state =
         ds::controlStateFromRaw(controlState.toStdString()).value_or(ds::ControlState::normal);
-    ds::ButtonLook look = ds::buttonLook(state, primary, ds::Palette::forScheme(schemeOf(dark)));
+    ds::ButtonLook look = ds::buttonLook(state, primary, ds::Palette::forScheme(ds::schemeFor(!dark)));
     // Only a button that reacts to taps shows the finger.
     if (pressed && look.acceptsTap)
         look = ds::pressFeedback(look);
@@ -35,22 +26,22 @@ ds::NativeButtonLook LookBoard::nativeButton(const QString& kind, bool dark) con
         k = ds::NativeButton::secondary;
     else if (kind == QLatin1String("danger"))
         k = ds::NativeButton::danger;
-    return ds::nativeButtonLook(k, ds::Palette::forScheme(schemeOf(dark)));
+    return ds::nativeButtonLook(k, ds::Palette::forScheme(ds::schemeFor(!dark)));
 }
 
 ds::StageLook LookBoard::stage(bool dark, bool measurementMode) const
 {
-    return ds::stageLook(schemeOf(dark), measurementMode);
+    return ds::stageLook(ds::schemeFor(!dark), measurementMode);
 }
 
 ds::CinematicLook LookBoard::cinematic(bool dark) const
 {
-    return ds::cinematicLook(schemeOf(dark));
+    return ds::cinematicLook(ds::schemeFor(!dark));
 }
 
 ds::HudLook LookBoard::hud(bool dark) const
 {
-    return ds::hudLook(schemeOf(dark));
+    return ds::hudLook(ds::schemeFor(!dark));
 }
 
 QString LookBoard::scanlines(double width, double height, double spacing) const

@@ -1,5 +1,6 @@
 #include "geometry.h"
 #include "localeguard.h"
+#include "nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ std::vector<double> ys(const std::vector<QLineF>& lines)
     }
     return out;
 }
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 } // namespace
 
 TEST(Scanlines, CountIsTheHeightOverTheSpacingTruncated)

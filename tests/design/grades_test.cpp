@@ -1,5 +1,6 @@
 #include "gradeboard.h"
 #include "grades.h"
+#include "schemepalettes.h"
 #include "textglow.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 #include <limits>
 
 using namespace ds;
-
-namespace {
-const Palette kDark = Palette::forScheme(Scheme::dark);
-const Palette kLight = Palette::forScheme(Scheme::light);
-} // namespace
 
 TEST(RankChip, ValueOnACutGetsTheBetterBand)
 {

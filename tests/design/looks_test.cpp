@@ -1,13 +1,12 @@
 #include "lookboard.h"
 #include "looks.h"
+#include "schemepalettes.h"
 
 #include <gtest/gtest.h>
 
 using namespace ds;
 
 namespace {
-const Palette kDark = Palette::forScheme(Scheme::dark);
-const Palette kLight = Palette::forScheme(Scheme::light);
 const QColor kWhite(255, 255, 255);
 } // namespace
 

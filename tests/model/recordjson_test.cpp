@@ -1,5 +1,6 @@
 #include "recordjson.h"
 
+#include "nonfinite.h"
 #include "uuid.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@
 #include <limits>
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 TaskResult sampleResult()
 {

@@ -2,6 +2,7 @@
 
 #include "fakeplugin.h"
 #include "gradeline.h"
+#include "nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 namespace {
 
 using enum ScoreDirection;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 SubjectMeta row(const char* id, Domain domain, const char* name, const char* unit, double reference,
                 ScoreDirection direction, bool simplified = false)

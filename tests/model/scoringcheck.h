@@ -1,6 +1,7 @@
 // Compares a computed score with the one a table row expects; NaN matches NaN.
 #pragma once
 
+#include "nonfinite.h"
 #include "trialdata.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ struct ScoringCase {
     TrialData data;
     ComputedScore expected;
 };
-
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline void expectReal(double actual, double expected)
 {

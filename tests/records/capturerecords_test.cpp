@@ -1,13 +1,11 @@
 #include "capturerecords.h"
+#include "nonfinite.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 RunMeta sampleRun()
 {

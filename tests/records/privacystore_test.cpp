@@ -2,6 +2,7 @@
 
 #include "documentswriter.h"
 #include "eventbus.h"
+#include "nonfinite.h"
 #include "recordjson.h"
 #include "testfiles.h"
 
@@ -14,9 +15,6 @@
 #include <limits>
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 ConsentRecord sampleConsent()
 {

@@ -3,6 +3,7 @@
 #include "aggregatefields.h"
 #include "eventbus.h"
 #include "manualscheduler.h"
+#include "nonfinite.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Every line of a trials file, parsed; a line that does not parse fails the test.
 std::vector<Json> rowsOf(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "eventbus.h"
 #include "manualscheduler.h"
+#include "nonfinite.h"
 #include "privacystore.h"
 #include "rawcapture.h"
 #include "reportarchive.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TaskResult result(const std::string& subjectId, int trialIndex, double onset = 100.0)
 {
