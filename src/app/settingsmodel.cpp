@@ -2,20 +2,7 @@
 
 #include "a11yprefs.h"
 #include "operatorcontact.h"
-
-namespace {
-
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
+#include "qtext.h"
 
 LegalSheetModel::LegalSheetModel(OutsideLinks::Opener opener, QUrl licencePage, QObject* parent)
     : QObject(parent), m_opener(std::move(opener)), m_licencePage(std::move(licencePage))
@@ -30,11 +17,11 @@ void LegalSheetModel::setDoc(LegalDoc doc)
     emit docChanged();
 }
 
-QString LegalSheetModel::doc() const { return text(LegalTexts::rawValue(m_doc)); }
-QString LegalSheetModel::title() const { return text(LegalTexts::title(m_doc)); }
-QString LegalSheetModel::company() const { return text(LegalTexts::kCompany); }
-QString LegalSheetModel::licenceLinkTitle() const { return text(LegalTexts::kLicenceLinkTitle); }
-QString LegalSheetModel::done() const { return text(SettingsTexts::kDone); }
+QString LegalSheetModel::doc() const { return qtext(LegalTexts::rawValue(m_doc)); }
+QString LegalSheetModel::title() const { return qtext(LegalTexts::title(m_doc)); }
+QString LegalSheetModel::company() const { return qtext(LegalTexts::kCompany); }
+QString LegalSheetModel::licenceLinkTitle() const { return qtext(LegalTexts::kLicenceLinkTitle); }
+QString LegalSheetModel::done() const { return qtext(SettingsTexts::kDone); }
 
 QStringList LegalSheetModel::paragraphs() const
 {
@@ -89,7 +76,7 @@ void SettingsSheetModel::setLightAppearance(bool on)
 
 QString SettingsSheetModel::legal() const
 {
-    return m_legal ? text(LegalTexts::rawValue(*m_legal)) : QString();
+    return m_legal ? qtext(LegalTexts::rawValue(*m_legal)) : QString();
 }
 
 QString SettingsSheetModel::serviceLine() const
@@ -100,18 +87,18 @@ QString SettingsSheetModel::serviceLine() const
 QVariantMap SettingsSheetModel::texts() const
 {
     return {
-        {QStringLiteral("title"), text(SettingsTexts::kTitle)},
-        {QStringLiteral("done"), text(SettingsTexts::kDone)},
-        {QStringLiteral("displaySection"), text(SettingsTexts::kDisplaySection)},
-        {QStringLiteral("largeText"), text(SettingsTexts::kLargeText)},
-        {QStringLiteral("motion"), text(SettingsTexts::kMotion)},
-        {QStringLiteral("lightAppearance"), text(SettingsTexts::kLightAppearance)},
-        {QStringLiteral("legalSection"), text(SettingsTexts::kLegalSection)},
-        {QStringLiteral("privacy"), text(LegalTexts::title(LegalDoc::privacy))},
-        {QStringLiteral("terms"), text(LegalTexts::title(LegalDoc::terms))},
-        {QStringLiteral("contact"), text(SettingsTexts::kContact)},
-        {QStringLiteral("noteSection"), text(SettingsTexts::kNoteSection)},
-        {QStringLiteral("note"), text(SettingsTexts::kNote)},
+        {QStringLiteral("title"), qtext(SettingsTexts::kTitle)},
+        {QStringLiteral("done"), qtext(SettingsTexts::kDone)},
+        {QStringLiteral("displaySection"), qtext(SettingsTexts::kDisplaySection)},
+        {QStringLiteral("largeText"), qtext(SettingsTexts::kLargeText)},
+        {QStringLiteral("motion"), qtext(SettingsTexts::kMotion)},
+        {QStringLiteral("lightAppearance"), qtext(SettingsTexts::kLightAppearance)},
+        {QStringLiteral("legalSection"), qtext(SettingsTexts::kLegalSection)},
+        {QStringLiteral("privacy"), qtext(LegalTexts::title(LegalDoc::privacy))},
+        {QStringLiteral("terms"), qtext(LegalTexts::title(LegalDoc::terms))},
+        {QStringLiteral("contact"), qtext(SettingsTexts::kContact)},
+        {QStringLiteral("noteSection"), qtext(SettingsTexts::kNoteSection)},
+        {QStringLiteral("note"), qtext(SettingsTexts::kNote)},
     };
 }
 
