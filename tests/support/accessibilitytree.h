@@ -88,14 +88,13 @@ inline bool isText(const QQuickItem* item)
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
 }
 
-// A sign set between items (an arrow, a math sign) and nothing else: no word, digit or
+// A sign set between items (an arrow, a math sign) and nothing else: no word, digit, price or
 // punctuation a reader would miss.
 inline bool isSign(const QString& text)
 {
     for (const QChar c : text) {
         switch (c.category()) {
         case QChar::Symbol_Math:
-        case QChar::Symbol_Currency:
         case QChar::Symbol_Modifier:
         case QChar::Symbol_Other:
         case QChar::Separator_Space:
@@ -120,8 +119,9 @@ inline bool takesTaps(const QQuickItem* item)
 
 // One line per thing a screen reader misses in the window: a visible text that is neither in the
 // tree under a name holding its text nor part of the name of the element it belongs to (a
-// button's label, a group read as one), unless it is a sign left out as decoration; a control or a picture in the tree without a name; and
-// something that takes taps with no named control on or above it.
+// button's label, a group read as one), unless it is a sign left out as decoration; a control or
+// a picture in the tree without a name; and something that takes taps with no named control on
+// or above it.
 inline std::vector<std::string> problems(QQuickWindow& window)
 {
     const std::vector<Node> tree = nodes(window);
