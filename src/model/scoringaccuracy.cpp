@@ -63,26 +63,24 @@ ComputedScore pursuit(const TrialData& data)
 
 ComputedScore trajectory(const TrialData& data)
 {
-    const double raw = TaskStat::sd(data.deviations);
+    const int n = size(data.deviations);
 
     ComputedScore score;
-    score.raw = raw;
-    score.detail = "共 " + count(size(data.deviations)) + " 帧，轨迹抖动 " + fixed(raw, 1) + " px。";
-    score.validity = anySample(data);
+    score.raw = spread(data.deviations);
+    score.detail = "共 " + count(n) + " 帧，轨迹抖动 " + fixedOrDash(score.raw, 1) + " px。";
+    score.validity = ValidityVerdict::fromCompletion(score.raw ? 1 : 0, 1);
     return score;
 }
 
 ComputedScore rhythmSync(const TrialData& data)
 {
     const std::vector<double> all = allResponses(data);
-    const double raw = TaskStat::sd(all);
 
     ComputedScore score;
-    score.raw = raw;
-    score.detail = "共 " + count(size(all)) + " 试次，时间偏差 SD " + fixed(raw, 1) + " ms。";
-    // Rounds without a single tap hold no timing: a run that never tapped measured nothing, though
-    // its standard deviation comes to 0.
-    score.validity = ValidityVerdict::fromCompletion(all.empty() ? 0 : size(data.roundRTs), 2);
+    score.raw = spread(all);
+    score.detail = "共 " + count(size(all)) + " 试次，时间偏差 SD " + fixedOrDash(score.raw, 1) + " ms。";
+    // Rounds holding fewer than two taps between them measured no timing at all.
+    score.validity = ValidityVerdict::fromCompletion(score.raw ? size(data.roundRTs) : 0, 2);
     return score;
 }
 

@@ -100,7 +100,7 @@ ComputedScore visualSearch(const TrialData& data)
         score.raw = TaskStat::median(valid) * 1000.0;
     score.derived = {{"valid", v}, {"wrong", data.wrong}, {"missed", data.missed},
                      {"anticipations", data.anticipations}};
-    score.detail = "有效 " + count(v) + "/8，中位 " + (score.raw ? fixed(*score.raw, 0) : std::string("—"))
+    score.detail = "有效 " + count(v) + "/8，中位 " + fixedOrDash(score.raw, 0)
         + " ms；错点 " + count(data.wrong) + "，超时 " + count(data.missed) + "，过快 "
         + count(data.anticipations) + "。";
     // Six of eight searches, not the usual share of 0.9.

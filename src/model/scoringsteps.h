@@ -4,6 +4,7 @@
 #include "format.h"
 #include "trialdata.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,21 @@ inline std::vector<double> allResponses(const TrialData& data)
 inline std::string count(long long value)
 {
     return std::to_string(value);
+}
+
+// A raw value in a detail text with the given decimals, or "—" where there is none.
+inline std::string fixedOrDash(const std::optional<double>& value, int decimals)
+{
+    return value ? fixed(*value, decimals) : std::string("—");
+}
+
+// The sample standard deviation of the values; none below two, where there is no spread to
+// measure (TaskStat::sd gives 0 there, which would read as a perfect score).
+inline std::optional<double> spread(const std::vector<double>& values)
+{
+    if (values.size() < 2)
+        return std::nullopt;
+    return TaskStat::sd(values);
 }
 
 inline int size(const std::vector<double>& values)

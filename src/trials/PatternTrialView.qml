@@ -73,12 +73,14 @@ TaskStage {
                     opacity: screen.screenModel.revealed[index] === true ? 1 : 0.25
                 }
             }
+            // Decoration between the sequence and its question, not a fourth arrow: left unread.
             TokenText {
                 objectName: "sign"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "→"
                 typeScale: "title2"
                 color: DS.palette.ink3
+                Accessible.ignored: true
             }
             GlyphCell {
                 objectName: "question"

@@ -7,10 +7,14 @@
 #include "pagerouter.h"
 #include "privacypage.h"
 #include "reportpage.h"
+#include "reporttexts.h"
+#include "resultpage.h"
+#include "rhythmmodel.h"
 #include "scorecardbuilder.h"
 #include "sessiontrialports.h"
 #include "simulatedparticipant.h"
 #include "testfiles.h"
+#include "trackingmodel.h"
 
 #include <QDir>
 #include <QProcess>
@@ -31,7 +35,123 @@ std::string strictCsvCheck(const QString& path)
     return check.exitCode() == 0 ? std::string() : output;
 }
 
+// C2 on a window that stalls past the run's six seconds: its one tick takes the only sample.
+void takeC2WithOneSample(SimulatedParticipant& p)
+{
+    p.begin("C2");
+    p.screen<TrackingModel>().setField(600, 300);
+    p.h.scheduler.advance(6.0);
+    p.run(0.05);
+}
+
+// J1 with a single tap, 50 ms after the first pulse; the rest and round 2 pass untapped.
+void takeJ1WithOneTap(SimulatedParticipant& p)
+{
+    p.begin("J1");
+    const double start = p.screen<RhythmModel>().controller().roundStart();
+    p.run(start + 0.65 - p.h.clock.now());
+    p.screen<RhythmModel>().tap(p.eventMs());
+    for (int step = 0; step < 1000 && p.session->phase() == AssessmentSession::Phase::running; ++step)
+        p.run(0.02);
+}
+
+// The result page of the subject just taken shows no value and no verdict, only its detail and
+// the note of a subject that does not count.
+void expectResultWithoutValue(AssessmentSession& session, const std::string& subjectId, const std::string& detail)
+{
+    SCOPED_TRACE(subjectId);
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::result);
+    ASSERT_EQ(session.lastOutcome()->subjectId, subjectId);
+    EXPECT_EQ(session.lastOutcome()->display, "未记全");
+    ResultPage result(session);
+    EXPECT_EQ(result.rawValue().toStdString(), "—");
+    EXPECT_EQ(result.verdictLabel().toStdString(), "");
+    EXPECT_EQ(result.detail().toStdString(), detail);
+    EXPECT_EQ(result.validity().toStdString(), "本项未记全，不计入综合评定。");
+}
+
 } // namespace
+
+// A candidate taps the rhythm once in the whole run, and the trajectory's window stalls so that
+// it samples once, in the run and in the retest: neither measured a spread, so no page, file or
+// export shows a value, a band or a judgement for them, and they pair nothing.
+TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
+{
+    SessionHarness h;
+    SimulatedParticipant p(h);
+    p.checkIn();
+    AssessmentSession& session = *p.session;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        takeC2WithOneSample(p);
+        expectResultWithoutValue(session, "C2", "共 1 帧，轨迹抖动 — px。");
+        takeJ1WithOneTap(p);
+        expectResultWithoutValue(session, "J1", "共 1 试次，时间偏差 SD — ms。");
+        p.finishAssessment();
+        if (run == 1)
+            session.startRetest();
+    }
+    ASSERT_TRUE(session.scorecard());
+    const Scorecard& card = *session.scorecard();
+
+    // The report page: no value, no band bar, no judgement, and the two domains undecided.
+    for (const ReportTexts::SubjectRow& row : ReportTexts::subjectRows(card, h.registry)) {
+        if (row.subjectId != "C2" && row.subjectId != "J1")
+            continue;
+        SCOPED_TRACE(row.subjectId);
+        EXPECT_FALSE(row.raw);
+        EXPECT_EQ(row.measured, "实测 —");
+        EXPECT_EQ(row.judgement, "未测");
+        EXPECT_FALSE(row.barBand);
+    }
+    for (const DomainProfileEntry& entry : ScorecardBuilder::domainProfile(card, h.registry)) {
+        SCOPED_TRACE(std::string(domainCode(entry.domain)));
+        EXPECT_FALSE(entry.ratio);
+        EXPECT_FALSE(entry.reached);
+    }
+
+    // The HTML report: both rows bare, the bare "未测" badge, and a summary that names neither.
+    const std::string html = contentOf(h.reports.write(card).value_or(QString())).toStdString();
+    EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">C2</td><td>6 秒轨迹偏差</td>\n    <td class=\"mono\">MOTOR"
+                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">18 px</td><td>未测</td><td>未测</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">J1</td><td>节奏同步</td>\n    <td class=\"mono\">RHY"
+                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">60 ms</td><td>未测</td><td>未测</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("本次共 18 项指标，其中 0 项达到参考线、0 项低于参考线。 以上为本次实测的能力域对照。"),
+              std::string::npos);
+    EXPECT_EQ(html.find("达到参考线："), std::string::npos);
+
+    // The transcript and the raw-record export.
+    const std::string csv = ScorecardBuilder::csv(card, h.registry);
+    EXPECT_NE(csv.find("\nC2,\"6 秒轨迹偏差\",MOTOR,—,px,18,未测,\"公开训练参考（假设值）\"\n"), std::string::npos);
+    EXPECT_NE(csv.find("\nJ1,\"节奏同步\",RHY,—,ms,60,未测,\"未设定参考线\"\n"), std::string::npos);
+    const Json exported = Json::parse(session.exportJSON());
+    for (const Json& subject : exported["subjects"])
+        EXPECT_TRUE(subject["raw"].is_null()) << subject["id"];
+
+    // Each run's summary rows carry no metric and are not usable, so retest pairing finds no pair.
+    int summaries = 0;
+    for (const QString& name : QDir(h.capturesPath()).entryList({QStringLiteral("trials-*.jsonl")}, QDir::Files)) {
+        for (const QByteArray& line : contentOf(QDir(h.capturesPath()).filePath(name)).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const Json row = Json::parse(line.toStdString());
+            if (row["kind"] != "subjectSummary")
+                continue;
+            ++summaries;
+            SCOPED_TRACE(row["subjectId"].get<std::string>());
+            EXPECT_FALSE(row.contains("metric"));
+            EXPECT_EQ(row["validityUsable"], false);
+            EXPECT_EQ(row["trialCount"], 1);
+        }
+    }
+    EXPECT_EQ(summaries, 4);
+    const RetestPairing::Snapshot pairs = RetestPairing::scan(h.capturesPath());
+    EXPECT_EQ(pairs.summaryRowCount, 4);
+    EXPECT_EQ(pairs.pairedSubjectCount, 0);
+    EXPECT_EQ(pairs.state, RetestPairing::State::noValidPair);
+}
 
 TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,26 @@ TEST(DesignAccessibility, APictureIsReadByItsWordsOrLeftOut)
     EXPECT_EQ(logo->name, QStringLiteral("汀舟游"));
     EXPECT_EQ(nodeOf(tree, view.item(QStringLiteral("mark"))), nullptr);
     EXPECT_EQ(view.accessibilityProblems(), std::vector<std::string>{});
+}
+
+// A sign between read items may be left out of the tree as decoration; a word or a question
+// mark left out is text a screen-reader user misses.
+TEST(DesignAccessibility, OnlyASignMayBeLeftUnread)
+{
+    ViewHarness view;
+    ASSERT_TRUE(view.loadSource("import QtQuick\nimport Pinewick.Design\nRow {\n"
+                                "    TokenText { objectName: \"first\"; text: \"←\" }\n"
+                                "    TokenText { objectName: \"sign\"; text: \"→\"; Accessible.ignored: true }\n"
+                                "    TokenText { objectName: \"question\"; text: \"?\"; Accessible.ignored: true }\n"
+                                "    TokenText { objectName: \"word\"; text: \"预判\"; Accessible.ignored: true }\n"
+                                "}\n",
+                                QSize(400, 100)));
+    std::string problems;
+    for (const std::string& problem : view.accessibilityProblems())
+        problems += problem + "\n";
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), 2) << problems;
+    EXPECT_NE(problems.find("text '?' not read"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("text '预判' not read"), std::string::npos) << problems;
 }
 
 // Every component of the design kit, as the gallery shows them, reads completely.

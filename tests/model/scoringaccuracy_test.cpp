@@ -33,15 +33,20 @@ const std::vector<ScoringCase>& accuracyCases()
          {.raw = 0.0, .derived = {{"offPct", 0.0}},
           .detail = "共 0 帧，平均偏差 0.0 px；脱靶占比 0.0%。", .validity = verdict(false, 0, 1)}},
 
+        // A spread needs two values: below that there is no raw value, where the standard
+        // deviation alone would give the best grade.
         {"C2 one sample", Scoring::trajectory,
          {.deviations = {12}},
-         {.raw = 0.0, .detail = "共 1 帧，轨迹抖动 0.0 px。", .validity = verdict(true, 1, 1)}},
+         {.detail = "共 1 帧，轨迹抖动 — px。", .validity = verdict(false, 0, 1)}},
+        {"C2 two samples", Scoring::trajectory,
+         {.deviations = {12, 12}},
+         {.raw = 0.0, .detail = "共 2 帧，轨迹抖动 0.0 px。", .validity = verdict(true, 1, 1)}},
         {"C2 eight samples", Scoring::trajectory,
          {.deviations = {2, 4, 4, 4, 5, 5, 7, 9}},
          {.raw = 2.138, .detail = "共 8 帧，轨迹抖动 2.1 px。", .validity = verdict(true, 1, 1)}},
         {"C2 no sample", Scoring::trajectory,
          {},
-         {.raw = 0.0, .detail = "共 0 帧，轨迹抖动 0.0 px。", .validity = verdict(false, 0, 1)}},
+         {.detail = "共 0 帧，轨迹抖动 — px。", .validity = verdict(false, 0, 1)}},
 
         {"J1 deviations across rounds", Scoring::rhythmSync,
          {.roundRTs = {{20, 40}, {30}}},
@@ -51,10 +56,13 @@ const std::vector<ScoringCase>& accuracyCases()
          {.raw = 14.142, .detail = "共 2 试次，时间偏差 SD 14.1 ms。", .validity = verdict(false, 1, 2)}},
         {"J1 two rounds without a tap", Scoring::rhythmSync,
          {.roundRTs = {{}, {}}},
-         {.raw = 0.0, .detail = "共 0 试次，时间偏差 SD 0.0 ms。", .validity = verdict(false, 0, 2)}},
+         {.detail = "共 0 试次，时间偏差 SD — ms。", .validity = verdict(false, 0, 2)}},
         {"J1 one tap in two rounds", Scoring::rhythmSync,
          {.roundRTs = {{}, {25}}},
-         {.raw = 0.0, .detail = "共 1 试次，时间偏差 SD 0.0 ms。", .validity = verdict(true, 2, 2)}},
+         {.detail = "共 1 试次，时间偏差 SD — ms。", .validity = verdict(false, 0, 2)}},
+        {"J1 one tap in each round", Scoring::rhythmSync,
+         {.roundRTs = {{-25}, {-25}}},
+         {.raw = 0.0, .detail = "共 2 试次，时间偏差 SD 0.0 ms。", .validity = verdict(true, 2, 2)}},
 
         {"D1 false alarms deducted", Scoring::mot,
          {.hits = 10, .falseAlarms = 3, .totalTrials = 12},

@@ -88,6 +88,24 @@ inline bool isText(const QQuickItem* item)
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
 }
 
+// A sign set between items (an arrow, a math sign) and nothing else: no word, digit, price or
+// punctuation a reader would miss.
+inline bool isSign(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.category()) {
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Modifier:
+        case QChar::Symbol_Other:
+        case QChar::Separator_Space:
+            continue;
+        default:
+            return false;
+        }
+    }
+    return !text.isEmpty();
+}
+
 // Something a tap acts on: a mouse area or a tap handler that is switched on.
 inline bool takesTaps(const QQuickItem* item)
 {
@@ -101,8 +119,9 @@ inline bool takesTaps(const QQuickItem* item)
 
 // One line per thing a screen reader misses in the window: a visible text that is neither in the
 // tree under a name holding its text nor part of the name of the element it belongs to (a
-// button's label, a group read as one); a control or a picture in the tree without a name; and
-// something that takes taps with no named control on or above it.
+// button's label, a group read as one), unless it is a sign left out as decoration; a control or
+// a picture in the tree without a name; and something that takes taps with no named control on
+// or above it.
 inline std::vector<std::string> problems(QQuickWindow& window)
 {
     const std::vector<Node> tree = nodes(window);
@@ -145,6 +164,9 @@ inline std::vector<std::string> problems(QQuickWindow& window)
             // Its own element may say more than the text ("用时 " before a clock).
             const Node* own = byObject.value(item);
             if (own && own->name.contains(text))
+                continue;
+            // A sign left out of the tree is decoration between the items that are read.
+            if (!own && isSign(text))
                 continue;
             const Node* holder = element(own ? item->parentItem() : item);
             // A control may leave the arrow of its label unread ("查阅 21 科达标线总表 →").

@@ -71,8 +71,8 @@ TEST(PatternTrialView, TheRestBannerShowsBetweenRounds)
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 
-// A screen reader meets every cell of the row once, under the arrow it draws, faint or revealed;
-// the question cell reads "?".
+// A screen reader meets every cell of the row once, under the arrow it draws, faint or revealed,
+// then the question cell's "?"; the sign between them is no fourth arrow and is not read.
 TEST(PatternTrialView, AScreenReaderReadsEachArrowOnce)
 {
     ScreenView<PatternModel> v("G1");  // the first trial: ← ↑ → then ↓
@@ -87,12 +87,13 @@ TEST(PatternTrialView, AScreenReaderReadsEachArrowOnce)
         }
         return out;
     };
-    const std::vector<std::string> expected{"arrow0 ←", "arrow1 ↑", "arrow2 →", "sign →", "question ?"};
+    const std::vector<std::string> expected{"arrow0 ←", "arrow1 ↑", "arrow2 →", "question ?"};
     v.run(0.55);
     v.settle();
     ASSERT_EQ(v.item(QStringLiteral("arrow1"))->opacity(), 0.25);
     EXPECT_EQ(rowAsRead(), expected);
     EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
+    EXPECT_TRUE(accessibility::shown(v.item(QStringLiteral("sign"))));  // drawn all the same
     v.run(1.2);
     ASSERT_TRUE(v.model->padActive());
     v.settle();

@@ -272,8 +272,9 @@ TEST(RhythmController, TwoRoundsWithoutATapFinishNotUsable)
     ASSERT_EQ(r.h.captured.size(), 1u);
     EXPECT_EQ(r.h.captured[0].roundRTs, (std::vector<std::vector<double>>{{}, {}}));
     EXPECT_TRUE(r.h.rows.empty());
-    EXPECT_EQ(r.h.outcome->raw, 0.0);
-    EXPECT_EQ(r.h.outcome->detail, "共 0 试次，时间偏差 SD 0.0 ms。");
+    EXPECT_FALSE(r.h.outcome->raw);
+    EXPECT_EQ(r.h.outcome->display, "未记全");
+    EXPECT_EQ(r.h.outcome->detail, "共 0 试次，时间偏差 SD — ms。");
     EXPECT_FALSE(r.h.outcome->validity.usable);
     EXPECT_EQ(r.h.outcome->validity.validRounds, 0);
     EXPECT_EQ(r.h.outcome->validity.totalRounds, 2);
