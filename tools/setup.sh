@@ -24,6 +24,8 @@ packages=(
     python3
     # the reaction screen's timing check under Xvfb injects its presses with XTest
     libx11-dev libxtst-dev
+    # the tests cut a write off as a crash does: strace kills the writing child at its rename
+    strace
 )
 
 missing=()

@@ -43,8 +43,15 @@ int main(int argc, char** argv)
     // The application object sets the numeric locale from the environment; built texts want ".".
     std::setlocale(LC_NUMERIC, "C");
 
+    // The frame-timing stage only checks and exits: without an app or a Documents folder its
+    // services create, remove and mend nothing there.
+    AppServices::Folders folders = AppServices::Folders::standard();
+    if (launch.frameTimingOnly()) {
+        folders.application.clear();
+        folders.documents.clear();
+    }
     // Declared before everything that uses the services, so that they go last.
-    AppServices services(AppServices::Folders::standard(), !launch.frameTimingOnly());
+    AppServices services(folders, !launch.frameTimingOnly());
     StartUp start = startUp(arguments, services.sessionPorts(), services.reports, services.prefs,
                             StartUpChecks::bundled(services.bundle, services.registry));
     for (const std::string& line : start.lines) {

@@ -64,15 +64,20 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
                 A11yPrefs& prefs, const StartUpChecks& checks)
 {
     StartUp s;
-    // Before the fresh candidate number reads the folders.
-    ports.privacy.removeInterruptedWrites();
-    ports.documents.removeInterruptedWrites();
     s.launch = LaunchArguments::parse(arguments);
+    // The frame-timing stage only checks and exits: it leaves the user's folders as they are.
+    const bool writes = !s.launch.frameTimingOnly();
+    // Before the fresh candidate number reads the folders.
+    if (writes) {
+        ports.privacy.removeInterruptedWrites();
+        ports.documents.removeInterruptedWrites();
+    }
     applyPreset(A11yPreset::from(s.launch.a11y), prefs);
     s.session = sessionFor(StagePlan::from(s.launch), ports);
     // Once the session has filled the registry that judges a report's rows, and before any view
     // reads these files.
-    RecordRepair::atStart(ports.capture.writer(), ports.privacy, reports);
+    if (writes)
+        RecordRepair::atStart(ports.capture.writer(), ports.privacy, reports);
 
     // Every check runs before any line is printed.
     const SelfCheckResult scoring = checks.scoring();

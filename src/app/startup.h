@@ -42,6 +42,6 @@ struct StartUp {
 // In order: what interrupted writes left in the app folder and beside the Documents exports
 // removed, the preset on prefs, the session for the stage, the capture files and the missing
 // report put back in step (RecordRepair::atStart, into reports), all three checks, then their
-// lines.
+// lines. The frame-timing stage removes and mends nothing: it writes into no folder.
 StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
                 A11yPrefs& prefs, const StartUpChecks& checks);

@@ -24,9 +24,10 @@ public:
     // name, or none, then stays. Callers go on either way.
     bool write(const std::string& text, const std::string& fileName) const;
 
-    // Removes what writes cut off by the end of the process left beside the exports: the name of a
-    // raw-record export, a transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"), a
-    // dot and six letters. Everything else the user keeps in the folder stays.
+    // Removes what writes cut off by the end of the process left aside of the exports: the hidden
+    // files the app itself writes an export aside under, for the name of a raw-record export, a
+    // transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"). Everything else the
+    // user keeps in the folder stays, copies of an export under any other name included.
     void removeInterruptedWrites() const;
 
 private:

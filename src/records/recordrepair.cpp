@@ -58,9 +58,12 @@ std::string_view lineAround(std::string_view text, size_t at)
     return text.substr(first, last == std::string_view::npos ? std::string_view::npos : last - first);
 }
 
-// One JSON value, or nothing when the text is not exactly one.
+// One JSON value, or nothing when the text is not exactly one. The parser takes a NUL byte for
+// the end of its input, so a damaged line would read as the row before the NUL: refused first.
 std::optional<Json> parsed(std::string_view text)
 {
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded())
         return std::nullopt;

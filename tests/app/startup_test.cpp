@@ -6,6 +6,8 @@
 #include "sessionharness.h"
 #include "testfiles.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,11 +126,9 @@ TEST(StartUp, TheA11yPresetIsAppliedBeforeTheSession)
 
 // The app was killed after a subject's rows and before the run file's counts, and the assessment
 // before it never got its report: the next start mends both before any page reads them, the report
-// judged by the catalogue's subjects.
+// judged by the catalogue's subjects. A start for the frame-timing check leaves both as they are.
 TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
 {
-    QString runPath;
-    QByteArray mended;
     Scorecard card;
     card.candidate = SessionHarness::kCandidate;
     card.rows = {RawScoreRow{.subjectId = "A1", .domain = Domain::VIS, .name = "舒尔特方格 1-25", .raw = 21.4,
@@ -136,23 +136,37 @@ TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
                              .validity = ValidityVerdict{true, {}, 3, 3}, .note = ""}};
     card.lines = {ReferenceLine{"A1", 32, "s", LineSource::L1, true}};
     card.generatedAt = SessionHarness::kStartDate;
-    Launched l({}, checks(true, true, true), [&](SessionHarness& h) {
-        h.store.saveScorecard(card);
-        h.capture.runStart(SessionHarness::kCandidate.id);
-        runPath = h.capture.writer().runPath(*h.capture.currentRunId());
-        const QByteArray started = contentOf(runPath);
-        const TaskResult result = TaskResult::make(SessionHarness::kCandidate.id, "A1", "VIS", 1, 0, 10.0, 10.4,
-                                                   400, true, std::nullopt, "s", "", false, "submit", std::nullopt);
-        h.capture.captureSubject({result}, SubjectOutcome{.subjectId = "A1", .raw = 21.4, .unit = "s", .display = "",
-                                                          .detail = "", .validity = ValidityVerdict{true, {}, 3, 3},
-                                                          .note = "", .derived = {}});
-        mended = contentOf(runPath);
-        h.capture.reset();
-        put(runPath, started);
-    });
-    EXPECT_EQ(contentOf(runPath), mended);
-    const QString report = l.harness.appPath("reports/" + ReportArchive::fileName(card));
-    EXPECT_EQ(contentOf(report).toStdString(), ReportDocument::html(card, l.harness.registry, {}));
-    EXPECT_NE(contentOf(report).toStdString(), ReportDocument::html(card, TaskRegistry{}, {}))
-        << "judged by the catalogue's subjects";
+    for (const bool checksOnly : {false, true}) {
+        SCOPED_TRACE(checksOnly ? "frame-timing check" : "a start");
+        QString runPath;
+        QByteArray started;
+        QByteArray mended;
+        Launched l(checksOnly ? std::vector<std::string>{"--stage=frametiming"} : std::vector<std::string>{},
+                   checks(true, true, true), [&](SessionHarness& h) {
+                       h.store.saveScorecard(card);
+                       h.capture.runStart(SessionHarness::kCandidate.id);
+                       runPath = h.capture.writer().runPath(*h.capture.currentRunId());
+                       started = contentOf(runPath);
+                       const TaskResult result =
+                           TaskResult::make(SessionHarness::kCandidate.id, "A1", "VIS", 1, 0, 10.0, 10.4, 400, true,
+                                            std::nullopt, "s", "", false, "submit", std::nullopt);
+                       h.capture.captureSubject(
+                           {result}, SubjectOutcome{.subjectId = "A1", .raw = 21.4, .unit = "s", .display = "",
+                                                    .detail = "", .validity = ValidityVerdict{true, {}, 3, 3},
+                                                    .note = "", .derived = {}});
+                       mended = contentOf(runPath);
+                       h.capture.reset();
+                       put(runPath, started);
+                   });
+        const QString report = l.harness.appPath("reports/" + ReportArchive::fileName(card));
+        if (checksOnly) {
+            EXPECT_EQ(contentOf(runPath), started);
+            EXPECT_FALSE(QFileInfo::exists(report));
+            continue;
+        }
+        EXPECT_EQ(contentOf(runPath), mended);
+        EXPECT_EQ(contentOf(report).toStdString(), ReportDocument::html(card, l.harness.registry, {}));
+        EXPECT_NE(contentOf(report).toStdString(), ReportDocument::html(card, TaskRegistry{}, {}))
+            << "judged by the catalogue's subjects";
+    }
 }

@@ -2,6 +2,7 @@
 // finishes at once and takes the entry for an unreadable file. Hanging here is caught by the
 // tests' time-out.
 #include "capturefixture.h"
+#include "cutoffwrite.h"
 #include "documentswriter.h"
 #include "eventbus.h"
 #include "hostilefiles.h"
@@ -40,38 +41,62 @@ QByteArray usableSummary()
     return QByteArray::fromStdString(*captureText(row) + "\n");
 }
 
-// A folder as interrupted atomic replaces may leave it, for the sweep at start: the files written
-// aside, which go; files the sweep keeps; and entries under written-aside names that are no regular
-// files (a folder, a link to the first kept file, a pipe), which it keeps too.
-struct WrittenAside {
-    std::function<QString(const char*)> at;
-    std::vector<const char*> leftAside;
-    std::vector<const char*> kept;
-    const char* folder;
-    const char* link;
-    const char* pipe;
+// A folder as writes cut off at their rename leave it, for the sweep at start: what each left
+// aside, which goes, beside the earlier file, which stays; and entries named like the aside files
+// that the app did not write aside (each file holds its own name), with a folder, a link to a
+// target and a pipe under names of the aside files' form, which stay too.
+struct CutOffFolder {
+    const char* kind;
+    QString root;
+    std::vector<QString> targets = {};
+    std::vector<QString> asides = {};
+    std::vector<QString> keptFiles = {};
+    std::vector<QString> keptOthers = {};
 
-    void layOut() const
+    QString at(const QString& name) const { return root + QLatin1Char('/') + name; }
+
+    // The target holds earlier bytes of its own; the write of new ones is cut off.
+    void cutOff(const QString& target)
     {
-        for (const char* name : leftAside)
-            hostile::file(at(name), "{");
-        for (const char* name : kept)
-            hostile::file(at(name), "{");
+        hostile::file(at(target), "earlier " + target.toUtf8());
+        targets.push_back(target);
+        asides.push_back(cutOffWrite(kind, root, target).aside);
+    }
+    void keep(const QString& name)
+    {
+        hostile::file(at(name), name.toUtf8());
+        keptFiles.push_back(name);
+    }
+    // A folder, a link to the first target and a pipe.
+    void keepOthers(const QString& folder, const QString& link, const QString& pipe)
+    {
         hostile::folder(at(folder));
-        ASSERT_TRUE(QFile::link(at(kept.front()), at(link)));
+        ASSERT_TRUE(QFile::link(at(targets.front()), at(link)));
         hostile::pipe(at(pipe));
+        keptOthers = {folder, link, pipe};
     }
 
     void expectSwept() const
     {
-        for (const char* name : leftAside)
-            EXPECT_FALSE(hostile::exists(at(name))) << name;
-        for (const char* name : kept)
-            EXPECT_TRUE(hostile::exists(at(name))) << name;
-        for (const char* name : {folder, link, pipe})
-            EXPECT_TRUE(hostile::exists(at(name))) << name;
+        for (const QString& aside : asides) {
+            EXPECT_FALSE(aside.isEmpty());
+            EXPECT_FALSE(hostile::exists(aside)) << aside.toStdString();
+        }
+        for (const QString& target : targets)
+            EXPECT_EQ(contentOf(at(target)), "earlier " + target.toUtf8()) << target.toStdString();
+        for (const QString& name : keptFiles)
+            EXPECT_EQ(contentOf(at(name)), name.toUtf8()) << name.toStdString();
+        for (const QString& name : keptOthers)
+            EXPECT_TRUE(hostile::exists(at(name))) << name.toStdString();
     }
 };
+
+// The count and process id that end the name of what a cut-off write left, after its target's
+// name: what makes further names of the same form.
+QString numbersOf(const QString& aside)
+{
+    return aside.mid(aside.lastIndexOf(QLatin1Char('-'), aside.lastIndexOf(QLatin1Char('-')) - 1));
+}
 
 } // namespace
 
@@ -188,84 +213,87 @@ TEST(HostileFolder, WritesNeverOpenAPipeNorFollowALinkToOne)
     EXPECT_EQ(QFileInfo(writer.trialsPath("R-big")).size(), regularfile::kMaxTrialsFileBytes + 1 + 18);
 }
 
-// A start after a kill in the middle of an atomic replace finds the written-aside files gone.
+// A start after a kill in the middle of an atomic replace finds the written-aside files gone, and
+// the files a user named like them kept.
 TEST(HostileFolder, InterruptedWritesAreRemovedAndNothingElse)
 {
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
     QTemporaryDir dir;
     PrivacyStore store(dir.filePath(QStringLiteral("Pinewick")));
-    const auto at = [&](const char* name) { return store.pathOf(QString::fromUtf8(name)); };
-    hostile::folder(at("captures"));
-    hostile::folder(at("reports"));
-    const WrittenAside entries{
-        .at = at,
-        .leftAside = {
-            "consent.json.AbCdEf",
-            "scorecard.json.zzzzzz",
-            "captures/run-R-260101-090000-1234.json.QwErTy",
-            "captures/trials-R-260101-090000-1234.jsonl.ABCDEF",
-            "reports/测评报告-C-260101-1234-20260101-090000.html.XyZabc",
-        },
-        .kept = {
-            "consent.json",
-            "notes.txt.AbCdEf",         // not a file the app writes
-            "consent.json.AbCdE1",      // a digit: not QSaveFile's
-            "consent.json.AbCdEfg",     // seven letters
-            "consent.jsonAbCdEf",       // no dot
-            "captures/run-.json.AbCdEf",  // no run id
-            "captures/run-R-1.jsonl.AbCdEf",
-            "captures/consent.json.AbCdEf",  // the target lives elsewhere
-            "reports/other.html.AbCdEf",
-        },
-        .folder = "scorecard.json.Folder",
-        .link = "consent.json.LinkEd",
-        .pipe = "captures/trials-R-1.jsonl.PiPeEe",
-    };
-    ASSERT_NO_FATAL_FAILURE(entries.layOut());
+    hostile::folder(store.pathOf(QStringLiteral("captures")));
+    hostile::folder(store.pathOf(QStringLiteral("reports")));
+    CutOffFolder app{.kind = "app", .root = store.baseFolder()};
+    for (const char* target : {"consent.json", "scorecard.json", "captures/run-R-260101-090000-1234.json",
+                               "captures/trials-R-260101-090000-1234.jsonl",
+                               "reports/测评报告-C-260101-1234-20260101-090000.html"})
+        ASSERT_NO_FATAL_FAILURE(app.cutOff(QString::fromUtf8(target)));
+    ASSERT_FALSE(app.asides.front().isEmpty());
+    const QString aside = QFileInfo(app.asides.front()).fileName();
+    const QString mark = aside.left(aside.size() - numbersOf(aside).size()).mid(QStringLiteral(".consent.json").size());
+    const QString numbers = numbersOf(aside);
+    for (const QString& name : {
+             QStringLiteral("consent.json.AbCdEf"),  // a temporary file's name of another program
+             QStringLiteral("scorecard.json.backup"),
+             QStringLiteral("captures/run-R-260101-090000-1234.json.QwErTy"),
+             aside.mid(1),                           // not hidden
+             aside + QStringLiteral("x"),            // not a count
+             QStringLiteral(".notes.txt") + mark + numbers,  // not a file the app writes
+             QStringLiteral(".consent.json") + mark,         // no numbers
+             QStringLiteral("captures/") + aside,            // consent.json lives elsewhere
+             QStringLiteral("captures/.run-.json") + mark + numbers,
+             QStringLiteral("reports/.other.html") + mark + numbers,
+         })
+        ASSERT_NO_FATAL_FAILURE(app.keep(name));
+    ASSERT_NO_FATAL_FAILURE(app.keepOthers(QStringLiteral(".scorecard.json") + mark + QStringLiteral("-1-1"),
+                                           QStringLiteral(".consent.json") + mark + QStringLiteral("-1-2"),
+                                           QStringLiteral("captures/.trials-R-1.jsonl") + mark + QStringLiteral("-1-3")));
 
     store.removeInterruptedWrites();
 
-    entries.expectSwept();
+    app.expectSwept();
 }
 
-// The Documents folder is the user's: only what an interrupted export left beside one of the
+// The Documents folder is the user's: only what an interrupted export left aside of one of the
 // app's own export names goes.
 TEST(HostileFolder, InterruptedExportsAreRemovedFromDocumentsAndNothingElse)
 {
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
     QTemporaryDir dir;
     const QString documents = dir.filePath(QStringLiteral("Documents"));
-    const auto at = [&](const char* name) { return documents + QLatin1Char('/') + QString::fromUtf8(name); };
     hostile::folder(documents + QStringLiteral("/archive"));
-    const WrittenAside entries{
-        .at = at,
-        .leftAside = {
-            "测评原始记录-C-261215-1234.json.AbCdEf",
-            "选拔成绩单-C-261215-1234.csv.zzzzzz",
-            "测评报告-C-261215-1234-20261215-193057.html.QwErTy",
-        },
-        .kept = {
-            "测评原始记录-C-261215-1234.json",
-            "测评原始记录-C-261215-1234.json.AbCdE1",    // a digit: not QSaveFile's
-            "测评原始记录-C-261215-1234.json.AbCdEfg",   // seven letters
-            "测评原始记录-C-261215-1234.jsonAbCdEf",     // no dot
-            "测评原始记录-C-261215-1234.json\n.AbCdEf",  // not the export's name
-            "测评原始记录-mine.json.AbCdEf",             // no candidate number
-            "测评原始记录-C-261215-1234.csv.AbCdEf",
-            "选拔成绩单-C-261215-12345.csv.AbCdEf",
-            "测评报告-C-261215-1234.html.AbCdEf",         // a report's name has its time
-            "测评报告-C-261215-1234-20261215-193057.htm.AbCdEf",
-            "consent.json.AbCdEf",                        // the app folder's, not an export
-            "notes.txt.AbCdEf",
-            "archive/测评原始记录-C-261215-1234.json.AbCdEf",  // only the folder itself is swept
-        },
-        .folder = "选拔成绩单-C-261215-1234.csv.Folder",
-        .link = "测评原始记录-C-261215-1234.json.LinkEd",
-        .pipe = "测评报告-C-261215-1234-20261215-193057.html.PiPeEe",
-    };
-    ASSERT_NO_FATAL_FAILURE(entries.layOut());
+    CutOffFolder exports{.kind = "documents", .root = documents};
+    for (const char* target : {"测评原始记录-C-261215-1234.json", "选拔成绩单-C-261215-1234.csv",
+                               "测评报告-C-261215-1234-20261215-193057.html"})
+        ASSERT_NO_FATAL_FAILURE(exports.cutOff(QString::fromUtf8(target)));
+    ASSERT_FALSE(exports.asides.front().isEmpty());
+    const QString aside = QFileInfo(exports.asides.front()).fileName();
+    const QString numbers = numbersOf(aside);
+    const QString mark =
+        aside.left(aside.size() - numbers.size()).mid(QStringLiteral(".测评原始记录-C-261215-1234.json").size());
+    for (const QString& name : {
+             QStringLiteral("测评原始记录-C-261215-1234.json.AbCdEf"),
+             QStringLiteral("测评原始记录-C-261215-1234.json.AbCdE1"),
+             QStringLiteral("测评原始记录-C-261215-1234.jsonAbCdEf"),
+             aside.mid(1),
+             QStringLiteral(".测评原始记录-C-261215-1234.json\n") + mark + numbers,  // not the export's name
+             QStringLiteral(".测评原始记录-mine.json") + mark + numbers,             // no candidate number
+             QStringLiteral(".测评原始记录-C-261215-1234.csv") + mark + numbers,
+             QStringLiteral(".选拔成绩单-C-261215-12345.csv") + mark + numbers,
+             QStringLiteral(".测评报告-C-261215-1234.html") + mark + numbers,  // a report's name has its time
+             QStringLiteral(".consent.json") + mark + numbers,                 // the app folder's, not an export
+             QStringLiteral("archive/") + aside,                               // only the folder itself is swept
+         })
+        ASSERT_NO_FATAL_FAILURE(exports.keep(name));
+    ASSERT_NO_FATAL_FAILURE(exports.keepOthers(
+        QStringLiteral(".选拔成绩单-C-261215-1234.csv") + mark + QStringLiteral("-1-1"),
+        QStringLiteral(".测评原始记录-C-261215-1234.json") + mark + QStringLiteral("-1-2"),
+        QStringLiteral(".测评报告-C-261215-1234-20261215-193057.html") + mark + QStringLiteral("-1-3")));
 
     DocumentsWriter(documents).removeInterruptedWrites();
 
-    entries.expectSwept();
+    exports.expectSwept();
 
     // No folder at all, or none named: nothing to do.
     DocumentsWriter(dir.filePath(QStringLiteral("missing"))).removeInterruptedWrites();

@@ -274,6 +274,9 @@ TEST_F(RecordRepairTest, StatesTheWholeFilesCannotSettleAreKept)
         {"a run file of another run", replaced(steps[2].run, "\"runId\":\"R-", "\"runId\":\"X-"), steps[3].trials},
         {"negative counts", replaced(steps[1].run, "\"subjectCount\":1", "\"subjectCount\":-1"), steps[2].trials},
         {"trials not UTF-8", steps[1].run, replaced(steps[2].trials, "\"ms\"", "\"m\xff\"")},
+        // Whole rows before a NUL byte on their lines, as a damaged disk can leave them.
+        {"a summary line holding a NUL", steps[1].run, steps[2].trials.chopped(1) + QByteArray("\0 damaged\n", 10)},
+        {"an end line holding a NUL", steps[2].run, steps[3].trials.chopped(1) + QByteArray("\0\n", 2)},
         {"garbage", QByteArray("\0\x01{{", 4), QByteArray("\xfe\xff\n\n")},
     };
     for (const Case& c : kCases) {
@@ -298,7 +301,7 @@ TEST_F(RecordRepairTest, AnUnreadableScorecardGivesNoReport)
         return text;
     };
     const std::string kCases[] = {with("1e300"), with("-1e300"), with("\"now\""), good.substr(0, good.size() / 2),
-                                  "\xff\xfe", ""};
+                                  "\xff\xfe", "", good + std::string(4, '\0')};
     for (const std::string& text : kCases) {
         SCOPED_TRACE(text.substr(0, 80));
         put(m_store->pathOf("scorecard.json"), bytesOf(text));

@@ -276,6 +276,7 @@ TEST(RetestPairing, OneRowPerLineCase)
         {"later kind loses", good.substr(0, good.size() - 1) + ",\"kind\":\"runEnd\"}", 0, 0, 0},
         {"bare word", "subjectSummary", 0, 0, 0},
         {"nul byte", replaced("\"domain\"", std::string("\"dom\0ain\"", 9)), 0, 0, 0},
+        {"nul byte after the row", good + std::string("\0 damaged", 9), 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
