@@ -26,7 +26,8 @@ inline bool setBenchLargeBlocks()
         std::fprintf(stderr, "the allocator refused the large-block setting\n");
         return false;
     }
-    std::printf("large blocks %s\n", where == LargeBlocks::fromTheHeaps ? "from the heaps" : "mapped on their own");
+    std::printf("large blocks %s\n",
+                where == LargeBlocks::fromTheHeaps ? "from the heaps" : "mapped on their own");
     std::fflush(stdout);
     return true;
 }

@@ -35,10 +35,10 @@ int main(int argc, char** argv)
     // own and go back to the system once freed. The pictures are decoded once and kept, so memory
     // stays level over assessments either way; what is still freed at that size (a voice-over's
     // samples after its brief, a glyph atlas outgrown, capture files the retest pairing read)
-    // would otherwise stay in the allocator's heaps, some 35 MB more resident. No block that
+    // would otherwise stay in the allocator's heaps, some 30 to 40 MB more resident. No block that
     // large is made while a subject is measured, so the mappings cost the measurement nothing.
     if (!setLargeBlocks(kAppLargeBlocks))
-        std::cerr << "[Allocator] large blocks stay with the allocator's own threshold: the setting was refused\n";
+        std::cerr << "[Allocator] setting refused: large blocks follow glibc's own threshold\n";
 
     // Copied before the application object sees the list: Qt removes the options it knows.
     const std::vector<std::string> arguments(argv, argv + argc);
