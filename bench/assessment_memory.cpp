@@ -8,8 +8,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" assessment_memory [assessments] | grep resident
 //   (or QT_QPA_PLATFORM=offscreen, which draws in software: smaller figures)
+//
+// Large blocks come as the app's entry sets them; PINEWICK_LARGE_BLOCKS=heaps or =mapped runs it
+// the other way.
 #include "a11yprefs.h"
-#include "appservices.h"
 #include "assessmentsession.h"
 #include "assetlocator.h"
 #include "bundleimages.h"
@@ -19,6 +21,7 @@
 #include "fakeclock.h"
 #include "fakeframes.h"
 #include "feedback.h"
+#include "largeblocksswitch.h"
 #include "manualscheduler.h"
 #include "pagerouter.h"
 #include "privacystore.h"
@@ -263,11 +266,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (!setBenchLargeBlocks())
+        return 2;
     QGuiApplication app(argc, argv);
     const int assessments = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    // As the app's services set it.
-    AppServices::returnLargeBlocksToSystem();
     Services s;
     auto session = std::make_unique<AssessmentSession>(CandidateRef{"C-261215-1234", s.wallClock()},
                                                        DeviceProfile{60, 2.0, "mouse", "Debian 12"},

@@ -4,7 +4,11 @@
 // bench/reaction_xvfb.sh starts the server and runs it.
 //
 //   reaction_xvfb <framebuffer file> [trials]
+//
+// Large blocks come as the app's entry sets them; PINEWICK_LARGE_BLOCKS=heaps or =mapped runs it
+// the other way.
 #include "designsingletons.h"
+#include "largeblocksswitch.h"
 #include "reactionmodel.h"
 #include "realtrialports.h"
 #include "xvfbframebuffer.h"
@@ -51,6 +55,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: reaction_xvfb <Xvfb_screen0 file> [trials]\n");
         return 2;
     }
+    if (!setBenchLargeBlocks())
+        return 2;
     const char* fbPath = argv[1];
     const int trials = argc > 2 ? std::max(1, std::atoi(argv[2])) : 110;
     QGuiApplication app(argc, argv);

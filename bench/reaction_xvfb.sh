@@ -3,6 +3,7 @@
 # benchmark. Needs a build with -DPINEWICK_BENCH=ON and Xvfb.
 #
 #   bash bench/reaction_xvfb.sh <build folder> [trials] [display number]
+#   (PINEWICK_LARGE_BLOCKS=heaps or =mapped sets the allocator the other way than the app does)
 set -euo pipefail
 build=${1:?build folder}
 trials=${2:-110}

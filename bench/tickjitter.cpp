@@ -4,7 +4,11 @@
 // deviation from the nominal one.
 //
 //   tickjitter [seconds]      (QT_QPA_PLATFORM=offscreen without a display)
+//
+// Large blocks come as the app's entry sets them; PINEWICK_LARGE_BLOCKS=heaps or =mapped runs it
+// the other way.
 #include "designsingletons.h"
+#include "largeblocksswitch.h"
 #include "realtrialports.h"
 #include "trackingmodel.h"
 
@@ -60,6 +64,8 @@ void report(double interval, const TrialData& data)
 
 int main(int argc, char** argv)
 {
+    if (!setBenchLargeBlocks())
+        return 2;
     QGuiApplication app(argc, argv);
     DesignSingletons design;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;

@@ -39,33 +39,45 @@ Item {
     }
 
     // The backdrop's identity is its picture: a new picture replaces the old one, which fades out
-    // when the change animates.
-    StageBackdrop {
-        id: backdrop
-        objectName: "backdrop"
+    // over it when the change animates. There is one backdrop per picture of the phase table, each
+    // keeping its picture decoded for the life of the window, so that a phase change shows another
+    // one instead of decoding a full-window picture (and making its texture) afresh.
+    Item {
+        id: backdrops
+        objectName: "backdrops"
         anchors.fill: parent
-        assetName: chrome.backdropAsset
-        measurementMode: chrome.running
-    }
-    StageBackdrop {
-        id: leaving
-        objectName: "leavingBackdrop"
-        anchors.fill: parent
-        visible: opacity > 0
-        opacity: 0
-        measurementMode: false
+        // The picture fading out, while it does; empty otherwise.
+        property string leaving
+        // The opacity of that picture.
+        property real leavingOpacity: 0
+
+        Repeater {
+            model: chrome.backdropAssets
+
+            StageBackdrop {
+                required property string modelData
+                readonly property bool current: modelData === chrome.backdropAsset
+                readonly property bool fading: !current && modelData === backdrops.leaving
+                objectName: "backdrop-" + modelData
+                anchors.fill: parent
+                assetName: modelData
+                measurementMode: current && chrome.running
+                visible: current || (fading && opacity > 0)
+                opacity: fading ? backdrops.leavingOpacity : 1
+                z: fading ? 1 : 0
+            }
+        }
     }
     NumberAnimation {
         id: fade
-        target: leaving
-        property: "opacity"
+        target: backdrops
+        property: "leavingOpacity"
         from: 1
         to: 0
         duration: DS.quickMs
         easing.type: Easing.BezierSpline
         easing.bezierCurve: DS.easeOutCurve
-        // Faded out, the old picture is let go: nothing on screen shows it any more.
-        onFinished: leaving.assetName = ""
+        onFinished: backdrops.leaving = ""
     }
     Connections {
         target: chrome
@@ -75,7 +87,7 @@ Item {
         Component.onCompleted: shown = chrome.backdropAsset
         function onBackdropAssetChanged() {
             if (chrome.backdropAnimates) {
-                leaving.assetName = shown
+                backdrops.leaving = shown
                 fade.restart()
             }
             shown = chrome.backdropAsset

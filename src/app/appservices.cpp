@@ -3,8 +3,6 @@
 #include "designsystem.h"
 #include "reteststatusmodel.h"
 
-#include <malloc.h>
-
 AppServices::Folders AppServices::Folders::standard()
 {
     return Folders{PrivacyStore::defaultFolder(), DocumentsWriter::defaultFolder(), AssetLocator::defaultRoot()};
@@ -24,13 +22,6 @@ AppServices::AppServices(const Folders& folders, bool sound)
       sideEffects({erasure, reports, capture, pairing, feedback}),
       images([this](const QString& name) { return bundle.url(name, QStringLiteral("png")); })
 {
-    returnLargeBlocksToSystem();
-}
-
-void AppServices::returnLargeBlocksToSystem()
-{
-    // A threshold set by hand also stops glibc raising it after every large block freed.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 }
 
 SessionPorts AppServices::sessionPorts()

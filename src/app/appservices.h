@@ -42,12 +42,6 @@ struct AppServices {
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    // Blocks of a mebibyte and more (decoded pictures and sounds, a software renderer's textures)
-    // are mapped on their own and go back to the system once freed. Each page change decodes
-    // full-window pictures afresh; left to the allocator's sliding threshold they land in its
-    // heaps, which keep that room for good. The constructor sets it for the process.
-    static void returnLargeBlocksToSystem();
-
     // The session's ports over these services.
     SessionPorts sessionPorts();
     // The QML singletons over these services: A11yPrefs, BundleImages and DS, and RetestStatus.

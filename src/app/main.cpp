@@ -2,6 +2,7 @@
 // window with the root view (or the render-latency probe).
 #include "appservices.h"
 #include "assessmentsession.h"
+#include "largeblocks.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
 #include "pagerouter.h"
@@ -30,6 +31,15 @@ Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
 int main(int argc, char** argv)
 {
+    // Set first, so that every block follows it: blocks of a mebibyte and more are mapped on their
+    // own and go back to the system once freed. The pictures are decoded once and kept, so memory
+    // stays level over assessments either way; what is still freed at that size (a voice-over's
+    // samples after its brief, a glyph atlas outgrown, capture files the retest pairing read)
+    // would otherwise stay in the allocator's heaps, some 30 to 40 MB more resident. No block that
+    // large is made while a subject is measured, so the mappings cost the measurement nothing.
+    if (!setLargeBlocks(kAppLargeBlocks))
+        std::cerr << "[Allocator] setting refused: large blocks follow glibc's own threshold\n";
+
     // Copied before the application object sees the list: Qt removes the options it knows.
     const std::vector<std::string> arguments(argv, argv + argc);
     const LaunchArguments launch = LaunchArguments::parse(arguments);

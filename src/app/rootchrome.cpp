@@ -1,5 +1,6 @@
 #include "rootchrome.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,6 +44,15 @@ std::string_view headerTitle(std::string_view phase)
 std::string_view backdropAsset(std::string_view phase)
 {
     return rowOf(phase).backdrop;
+}
+
+std::vector<std::string_view> backdropAssets()
+{
+    std::vector<std::string_view> assets;
+    for (const Row& r : kRows)
+        if (std::find(assets.begin(), assets.end(), r.backdrop) == assets.end())
+            assets.push_back(r.backdrop);
+    return assets;
 }
 
 } // namespace RootChrome

@@ -4,12 +4,15 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace RootChrome {
 
 // By the phase's case name ("checkIn" …); these are not the phases' page titles.
 std::string_view headerTitle(std::string_view phase);
 std::string_view backdropAsset(std::string_view phase);
+// Every backdrop a phase shows, each once, in the order of the phases.
+std::vector<std::string_view> backdropAssets();
 
 inline bool settingsShown(bool running) { return !running; }
 inline bool sidebarShown(bool regular, bool running) { return regular && !running; }

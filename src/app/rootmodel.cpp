@@ -75,6 +75,14 @@ QString RootModel::backdropAsset() const
     return QString::fromUtf8(RootChrome::backdropAsset(m_phase.toStdString()));
 }
 
+QStringList RootModel::backdropAssets() const
+{
+    QStringList assets;
+    for (std::string_view asset : RootChrome::backdropAssets())
+        assets.append(QString::fromUtf8(asset));
+    return assets;
+}
+
 bool RootModel::settingsShown() const { return RootChrome::settingsShown(running()); }
 bool RootModel::sidebarShown() const { return RootChrome::sidebarShown(m_regular, running()); }
 double RootModel::barOpacity() const { return RootChrome::barOpacity(running()); }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class RootModel : public QObject {
@@ -18,6 +19,8 @@ class RootModel : public QObject {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerTitleChanged)
     Q_PROPERTY(QString backdropAsset READ backdropAsset NOTIFY backdropAssetChanged)
+    // Every backdrop any phase shows, each once.
+    Q_PROPERTY(QStringList backdropAssets READ backdropAssets CONSTANT)
     Q_PROPERTY(bool settingsShown READ settingsShown NOTIFY runningChanged)
     Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY sidebarShownChanged)
     Q_PROPERTY(double barOpacity READ barOpacity NOTIFY runningChanged)
@@ -45,6 +48,7 @@ public:
     bool running() const;
     QString headerTitle() const;
     QString backdropAsset() const;
+    QStringList backdropAssets() const;
     bool settingsShown() const;
     bool sidebarShown() const;
     double barOpacity() const;

@@ -26,6 +26,7 @@ Item {
         visible: root.hasImage
         name: root.assetName
         fillMode: Image.PreserveAspectCrop
+        screenSized: true
         clip: true
         opacity: root.look.imageOpacity
     }

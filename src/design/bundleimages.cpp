@@ -32,3 +32,12 @@ bool BundleImages::readable(const QString& baseName) const
     QImageReader reader(file.toLocalFile());
     return reader.canRead();
 }
+
+QSize BundleImages::size(const QString& baseName) const
+{
+    const QUrl file = url(baseName);
+    if (file.isEmpty())
+        return {};
+    QImageReader reader(file.toLocalFile());
+    return reader.canRead() ? reader.size() : QSize();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +30,8 @@ public:
     // Whether the file is there and looks like an image a decoder can read; an unreadable one
     // is never handed to the image element, which would log the failure.
     Q_INVOKABLE bool readable(const QString& baseName) const;
+    // The picture's own size in pixels, read from its header; an empty size when it is not readable.
+    Q_INVOKABLE QSize size(const QString& baseName) const;
 
 private:
     Lookup m_lookup;

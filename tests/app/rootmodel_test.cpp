@@ -21,6 +21,9 @@ TEST(RootModel, EveryPhaseHasItsHeaderTitleAndBackdrop)
         EXPECT_EQ(root.headerTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(root.backdropAsset(), QString::fromUtf8(c.backdrop));
     }
+    // The backdrops the root view keeps: each picture of the table once.
+    EXPECT_EQ(root.backdropAssets(),
+              QStringList({"cine-arena", "cine-panel", "cine-hud", "cine-hero", "cine-corridor"}));
 }
 
 TEST(RootModel, RunningMakesTheChromeOpaqueAndTightWithoutSettingsOrSidebar)

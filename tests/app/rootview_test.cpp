@@ -1,4 +1,6 @@
 #include "assessmentsession.h"
+#include "assetlocator.h"
+#include "bundleimages.h"
 #include "fakeframes.h"
 #include "layoutstaging.h"
 #include "a11yprefs.h"
@@ -11,9 +13,13 @@
 #include "viewharness.h"
 #include "sideeffects.h"
 
+#include <QQmlEngine>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +65,62 @@ const QSize kPhone(390, 844);
 std::string trace(Phase phase, QSize size)
 {
     return std::string(AssessmentSession::name(phase)) + " at " + std::to_string(size.width());
+}
+
+// The views take their pictures from the build's own bundle while it lives, and none afterwards.
+class BuiltBundlePictures {
+public:
+    BuiltBundlePictures()
+    {
+        QQmlEngine engine;
+        m_images = engine.singletonInstance<BundleImages*>(qmlTypeId("Pinewick.Design", 1, 0, "BundleImages"));
+        if (m_images)
+            m_images->setLookup([this](const QString& name) { return m_bundle.url(name, QStringLiteral("png")); });
+    }
+    ~BuiltBundlePictures()
+    {
+        if (m_images)
+            m_images->setLookup({});
+    }
+    BuiltBundlePictures(const BuiltBundlePictures&) = delete;
+    BuiltBundlePictures& operator=(const BuiltBundlePictures&) = delete;
+
+    bool ready() const { return m_images && m_images->readable(QStringLiteral("cine-arena")); }
+
+private:
+    AssetLocator m_bundle{QStringLiteral(PINEWICK_BUNDLE_DIR)};
+    BundleImages* m_images = nullptr;
+};
+
+// Every stage backdrop of the view, by the picture it is given.
+std::vector<QQuickItem*> stageBackdropsOf(QQuickItem* item)
+{
+    std::vector<QQuickItem*> found;
+    if (item->property("measurementMode").isValid())
+        found.push_back(item);
+    for (QQuickItem* child : item->childItems())
+        for (QQuickItem* backdrop : stageBackdropsOf(child))
+            found.push_back(backdrop);
+    return found;
+}
+
+std::string assetOf(const QQuickItem* backdrop)
+{
+    return backdrop->property("assetName").toString().toStdString();
+}
+
+// The image element that shows a backdrop's picture.
+QQuickItem* pictureOf(QQuickItem* backdrop)
+{
+    return findItem(backdrop, QStringLiteral("picture"));
+}
+
+bool holdsItsPicture(QQuickItem* backdrop)
+{
+    QQuickItem* picture = pictureOf(backdrop);
+    // Image.Ready
+    return picture && picture->property("status").toInt() == 1 &&
+           picture->property("source").toUrl().fileName().toStdString() == assetOf(backdrop) + ".png";
 }
 
 } // namespace
@@ -127,23 +189,79 @@ TEST(NativeRootView, APhaseChangeReplacesThePageAndItsTitle)
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
 
-// The result gives way to the report: the hero picture fades out, and once it has, nothing holds
-// it any more.
-TEST(NativeRootView, TheBackdropThatFadedOutLetsGoOfItsPicture)
+// A candidate goes from a brief through the subject to its result, on to the next brief and at
+// last to the report: every phase shows its own backdrop, and not one picture is read from its
+// file again.
+TEST(NativeRootView, EveryBackdropPictureIsReadOnceForTheWindow)
 {
+    BuiltBundlePictures pictures;
+    ASSERT_TRUE(pictures.ready());
+    Shown shown(Phase::brief, kWide);
+    ASSERT_TRUE(shown.loaded);
+    // A new source or size makes an image element read its file again.
+    std::vector<std::unique_ptr<QSignalSpy>> reads;
+    for (QQuickItem* backdrop : stageBackdropsOf(shown.view.root())) {
+        QQuickItem* picture = pictureOf(backdrop);
+        ASSERT_NE(picture, nullptr);
+        reads.push_back(std::make_unique<QSignalSpy>(picture, SIGNAL(sourceChanged(QUrl))));
+        reads.push_back(std::make_unique<QSignalSpy>(picture, SIGNAL(sourceSizeChanged())));
+    }
+    const auto readAgain = [&reads] {
+        return std::any_of(reads.begin(), reads.end(), [](const auto& spy) { return !spy->isEmpty(); });
+    };
+
+    AssessmentSession& session = *shown.session;
+    const std::pair<Phase, std::function<void()>> steps[] = {
+        {Phase::running, [&] { session.startSubject(); }},
+        {Phase::result, [&] { session.setPhase(Phase::result); }},
+        {Phase::brief, [&] { session.advance(); }},
+        {Phase::report, [&] { session.setPhase(Phase::report); }},
+    };
+    for (const auto& [phase, step] : steps) {
+        SCOPED_TRACE(std::string(AssessmentSession::name(phase)));
+        step();
+        shown.view.settle();
+        ASSERT_EQ(session.phase(), phase);
+        const std::string asset = shown.chrome()->backdropAsset().toStdString();
+        const std::vector<QQuickItem*> backdrops = stageBackdropsOf(shown.view.root());
+        const auto showing = std::find_if(backdrops.begin(), backdrops.end(), [&](QQuickItem* b) {
+            return b->isVisible() && assetOf(b) == asset;
+        });
+        ASSERT_NE(showing, backdrops.end());
+        EXPECT_TRUE(holdsItsPicture(*showing));
+        EXPECT_EQ((*showing)->property("measurementMode").toBool(), phase == Phase::running);
+        EXPECT_FALSE(readAgain());
+    }
+    EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
+}
+
+// The result gives way to the report: the hero picture fades out over the corridor, and once it
+// has it is hidden and still holds its picture for the next result.
+TEST(NativeRootView, TheOldBackdropFadesOutOverTheNewAndKeepsItsPicture)
+{
+    BuiltBundlePictures pictures;
+    ASSERT_TRUE(pictures.ready());
     Shown shown(Phase::result, kWide);
     ASSERT_TRUE(shown.loaded);
-    QQuickItem* leaving = shown.view.item("leavingBackdrop");
-    ASSERT_NE(leaving, nullptr);
+    const std::vector<QQuickItem*> backdrops = stageBackdropsOf(shown.view.root());
+    const auto byAsset = [&backdrops](const std::string& asset) {
+        const auto found = std::find_if(backdrops.begin(), backdrops.end(),
+                                        [&](QQuickItem* b) { return b->isVisible() && assetOf(b) == asset; });
+        return found == backdrops.end() ? nullptr : *found;
+    };
+    QQuickItem* hero = byAsset("cine-hero");
+    ASSERT_NE(hero, nullptr);
+
     shown.session->setPhase(Phase::report);
     shown.view.settle();
-    EXPECT_EQ(shown.view.item("backdrop")->property("assetName").toString().toStdString(), "cine-corridor");
-    EXPECT_EQ(leaving->property("assetName").toString().toStdString(), "cine-hero");
-    EXPECT_TRUE(leaving->isVisible());
+    QQuickItem* corridor = byAsset("cine-corridor");
+    ASSERT_NE(corridor, nullptr);
+    EXPECT_TRUE(hero->isVisible());
+    EXPECT_GT(hero->z(), corridor->z());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !leaving->isVisible(); }, 2000));
-    shown.view.settle();
-    EXPECT_EQ(leaving->property("assetName").toString().toStdString(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hero->isVisible(); }, 2000));
+    EXPECT_TRUE(corridor->isVisible());
+    EXPECT_TRUE(holdsItsPicture(hero));
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
 

@@ -132,7 +132,7 @@ TEST_F(DesignSystemTest, PageStateTextsByRawValue)
 TEST(BundleImagesTest, AFileThatIsNoImageIsNotReadable)
 {
     QTemporaryDir dir;
-    QImage(4, 4, QImage::Format_RGB32).save(dir.filePath("ok.png"));
+    QImage(6, 4, QImage::Format_RGB32).save(dir.filePath("ok.png"));
     QFile broken(dir.filePath("broken.png"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not an image");
@@ -146,6 +146,10 @@ TEST(BundleImagesTest, AFileThatIsNoImageIsNotReadable)
     EXPECT_TRUE(images.has("broken"));
     EXPECT_FALSE(images.readable("broken"));
     EXPECT_FALSE(images.readable("missing"));
+    // The size comes from the file's header, and only from a file a decoder can read.
+    EXPECT_EQ(images.size("ok"), QSize(6, 4));
+    EXPECT_TRUE(images.size("broken").isEmpty());
+    EXPECT_TRUE(images.size("missing").isEmpty());
 }
 
 TEST(BundleImagesTest, MissingLookupOrFileGivesNoUrl)

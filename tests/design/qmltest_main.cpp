@@ -23,10 +23,14 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        // A valid PNG, and a file of that kind that no decoder can read.
+        // A valid PNG, one larger than the offscreen screen, and a file of that kind that no
+        // decoder can read.
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(QColor(0x35, 0xC8, 0xE8));
         image.save(m_dir.filePath("fixture-ok.png"));
+        QImage wide(1700, 1300, QImage::Format_RGB32);
+        wide.fill(QColor(0xE8, 0xA9, 0x4B));
+        wide.save(m_dir.filePath("fixture-wide.png"));
         QFile broken(m_dir.filePath("fixture-broken.png"));
         if (broken.open(QIODevice::WriteOnly))
             broken.write("not an image");

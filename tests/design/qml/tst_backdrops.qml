@@ -40,6 +40,27 @@ Item {
             waitForRendering(b)
         }
 
+        // A backdrop's picture holds no more pixels than cover the screen; smaller pictures and
+        // the other pictures of the views are read as they are.
+        function test_backdropPictureIsReadAtTheScreensSize() {
+            const wide = findChild(createTemporaryObject(stageBackdrop, stage, { assetName: "fixture-wide" }), "picture")
+            tryCompare(wide, "status", Image.Ready)
+            verify(wide.implicitWidth >= Screen.width && wide.implicitHeight >= Screen.height)
+            verify(wide.implicitWidth < 1700 && wide.implicitHeight < 1300)
+            verify(wide.implicitWidth <= Screen.width + 1 || wide.implicitHeight <= Screen.height + 1)
+
+            const cinematicWide = findChild(createTemporaryObject(cinematic, stage, { assetName: "fixture-wide" }), "picture")
+            compare(cinematicWide.implicitWidth, wide.implicitWidth)
+
+            const small = findChild(createTemporaryObject(stageBackdrop, stage, { assetName: "fixture-ok" }), "picture")
+            tryCompare(small, "status", Image.Ready)
+            compare(small.implicitWidth, 40)
+            const own = findChild(createTemporaryObject(bundleImage, stage, { name: "fixture-wide" }), "picture")
+            tryCompare(own, "status", Image.Ready)
+            compare(own.implicitWidth, 1700)
+            compare(own.implicitHeight, 1300)
+        }
+
         function test_missingImageLeavesItsLayerOut() {
             const b = createTemporaryObject(stageBackdrop, stage, { assetName: "cine-nowhere", measurementMode: true })
             verify(!findChild(b, "image").visible)
