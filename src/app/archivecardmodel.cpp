@@ -6,6 +6,7 @@ ArchiveCardModel::ArchiveCardModel(ReportArchive& archive, const DocumentsWriter
     : QObject(parent), m_archive(&archive), m_documents(documents), m_state(ArchiveCard::current(archive))
 {
     connect(&archive, &ReportArchive::latestChanged, this, &ArchiveCardModel::refresh);
+    connect(&archive, &ReportArchive::completionChanged, this, &ArchiveCardModel::refresh);
 }
 
 QString ArchiveCardModel::kicker() const
