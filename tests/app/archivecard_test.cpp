@@ -254,3 +254,32 @@ TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
         }
     }
 }
+
+// The report page is open on its end state, naming an earlier candidate's report as the archive
+// holds it, when its button finishes the assessment on a read-only app folder: from then on the
+// card names none.
+TEST(ArchiveCard, ACardOpenBeforeTheAssessmentEndsFollowsItsCompletion)
+{
+    SessionHarness h;
+    SmallDisk disk(h.store.baseFolder(), 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    h.reports.subscribe();
+    {
+        DomainEventBus earlierBus;
+        ReportArchive earlier(h.reports.reportsFolder(), h.registry, {}, earlierBus);
+        ASSERT_TRUE(earlier.write(Scorecard{.candidate = CandidateRef{"C-261216-9999", Date{787900000.0}},
+                                            .rows = {}, .lines = {}, .generatedAt = Date{787900000.0}}));
+    }
+    ASSERT_TRUE(disk.setReadOnly(true));
+    auto session = h.makeSession(AssessmentSession::Phase::report);
+    ReportPage page(*session, h.reports);
+    ASSERT_TRUE(page.archive()->hasReport());
+
+    page.finish();
+    EXPECT_FALSE(page.archive()->hasReport());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page.archive()->hasReport());
+    EXPECT_EQ(page.archive()->archivedText().toStdString(), "");
+    ASSERT_TRUE(disk.setReadOnly(false));
+}
