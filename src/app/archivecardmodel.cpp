@@ -34,6 +34,11 @@ QString ArchiveCardModel::copyTitle() const
     return QString::fromUtf8(ArchiveCard::kCopyTitle);
 }
 
+void ArchiveCardModel::shown()
+{
+    m_refreshOnShow.request();
+}
+
 void ArchiveCardModel::refresh()
 {
     if (!m_archive)
