@@ -65,6 +65,31 @@ void completeWithArchivedReport(SessionHarness& h, AssessmentSession& session)
     QCoreApplication::processEvents();
 }
 
+// Another candidate's report, archived by an earlier process; its name sorts before this
+// candidate's.
+void archiveAnEarlierCandidate(SessionHarness& h)
+{
+    DomainEventBus earlierBus;
+    ReportArchive earlier(h.reports.reportsFolder(), h.registry, {}, earlierBus);
+    ASSERT_TRUE(earlier.write(Scorecard{.candidate = CandidateRef{"C-261216-9999", Date{787900000.0}}, .rows = {},
+                                        .lines = {}, .generatedAt = Date{787900000.0}}));
+}
+
+// A whole app on an app folder that is a small disk of its own, its archive subscribed and
+// holding an earlier candidate's report.
+struct SmallArchiveDisk {
+    SessionHarness h;
+    SmallDisk disk{h.store.baseFolder(), 1024};
+
+    SmallArchiveDisk()
+    {
+        if (!disk.mounted())
+            return;
+        h.reports.subscribe();
+        archiveAnEarlierCandidate(h);
+    }
+};
+
 const QDateTime kMorning = QDateTime::fromString(QStringLiteral("2026-01-10T09:00:00Z"), Qt::ISODate);
 const QDateTime kEvening = QDateTime::fromString(QStringLiteral("2026-01-10T18:00:00Z"), Qt::ISODate);
 
@@ -183,18 +208,11 @@ TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
 {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only app folder" : "full app folder");
-        SessionHarness h;
-        SmallDisk disk(h.store.baseFolder(), 1024);
-        if (!disk.mounted())
-            GTEST_SKIP() << disk.reason();
-        h.reports.subscribe();
-        {
-            // Archived by an earlier process; its name sorts first.
-            DomainEventBus earlierBus;
-            ReportArchive earlier(h.reports.reportsFolder(), h.registry, {}, earlierBus);
-            ASSERT_TRUE(earlier.write(Scorecard{.candidate = CandidateRef{"C-261216-9999", Date{787900000.0}},
-                                                .rows = {}, .lines = {}, .generatedAt = Date{787900000.0}}));
-        }
+        SmallArchiveDisk app;
+        if (!app.disk.mounted())
+            GTEST_SKIP() << app.disk.reason();
+        SessionHarness& h = app.h;
+        SmallDisk& disk = app.disk;
         auto session = h.makeSession();
         session->beginConsent();
         session->setConsent(true);
@@ -260,17 +278,11 @@ TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
 // card names none.
 TEST(ArchiveCard, ACardOpenBeforeTheAssessmentEndsFollowsItsCompletion)
 {
-    SessionHarness h;
-    SmallDisk disk(h.store.baseFolder(), 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.reason();
-    h.reports.subscribe();
-    {
-        DomainEventBus earlierBus;
-        ReportArchive earlier(h.reports.reportsFolder(), h.registry, {}, earlierBus);
-        ASSERT_TRUE(earlier.write(Scorecard{.candidate = CandidateRef{"C-261216-9999", Date{787900000.0}},
-                                            .rows = {}, .lines = {}, .generatedAt = Date{787900000.0}}));
-    }
+    SmallArchiveDisk app;
+    if (!app.disk.mounted())
+        GTEST_SKIP() << app.disk.reason();
+    SessionHarness& h = app.h;
+    SmallDisk& disk = app.disk;
     ASSERT_TRUE(disk.setReadOnly(true));
     auto session = h.makeSession(AssessmentSession::Phase::report);
     ReportPage page(*session, h.reports);
