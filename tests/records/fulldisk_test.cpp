@@ -282,10 +282,9 @@ TEST_F(FullDisk, AnAssessmentOnAFullDiskKeepsTheEarlierOneAndNoRowStandsWithoutI
 
             const std::map<QString, QByteArray> after = filesUnder(app());
             for (const auto& [name, bytes] : before) {
-                SCOPED_TRACE(name.toStdString());
-                ASSERT_TRUE(after.count(name));
                 const bool replaced = name == QStringLiteral("scorecard.json") && c.card;
-                EXPECT_EQ(after.at(name) == bytes, !replaced);
+                const auto now = after.find(name);
+                EXPECT_TRUE(now != after.end() && (now->second == bytes) != replaced) << name.toStdString();
             }
             const QString trialsFile = next.capture.writer().trialsPath(*next.capture.currentRunId());
             const QByteArray trials = contentOf(trialsFile);
