@@ -12,9 +12,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: DS.s2
 
-    // Files written or removed since the card was last shown count.
-    Component.onCompleted: if (visible) model.refresh()
-    onVisibleChanged: if (visible) model.refresh()
+    // Files written or removed since the card was last shown count; the folder is listed after
+    // the work that showed the card, never while the layouts around are measuring it.
+    Component.onCompleted: if (visible) model.shown()
+    onVisibleChanged: if (visible) model.shown()
 
     Kicker {
         objectName: "archiveKicker"

@@ -20,15 +20,22 @@ bool readable(const QString& path)
     return regularfile::isRegular(path) && QFileInfo(path).isReadable();
 }
 
+// The report, while its file can be read, over the history's count.
+State naming(const std::optional<QString>& report, const std::vector<QString>& history)
+{
+    State state{.shown = std::nullopt, .historyCount = static_cast<int>(history.size())};
+    if (report && readable(*report))
+        state.shown = report;
+    return state;
+}
+
 } // namespace
 
 State resolve(const std::optional<QString>& latest, const std::vector<QString>& history)
 {
-    State state{.shown = std::nullopt, .historyCount = static_cast<int>(history.size())};
-    if (latest && readable(*latest)) {
-        state.shown = latest;
+    State state = naming(latest, history);
+    if (state.shown)
         return state;
-    }
     // The history runs by file name, descending: its first readable file, not necessarily the
     // newest one.
     for (const QString& path : history) {
@@ -40,8 +47,15 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
     return state;
 }
 
+State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history)
+{
+    return naming(completedReport, history);
+}
+
 State current(const ReportArchive& archive)
 {
+    if (archive.hasCompletion())
+        return resolveCompleted(archive.completedReport(), archive.history());
     return resolve(archive.latest(), archive.history());
 }
 

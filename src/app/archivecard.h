@@ -25,12 +25,17 @@ struct State {
     int historyCount = 0;
 };
 
-// The report the archive wrote last, while its file can still be read; else the first readable
-// file of the history (the largest file name, not necessarily the newest file); else none.
-// The remembered path outlives an erasure and a later failed write, and a card naming a file that
-// is gone would announce an archive that no longer exists and copy nothing.
+// For a page opened with no assessment completed in this process: the report the archive wrote
+// last, while its file can still be read; else the first readable file of the history (the
+// largest file name, not necessarily the newest file); else none. The remembered path outlives an
+// erasure and a later failed write, and a card naming a file that is gone would announce an
+// archive that no longer exists and copy nothing.
 State resolve(const std::optional<QString>& latest, const std::vector<QString>& history);
-// The same over the archive's folder as it is now.
+// After an assessment was completed: its own report while its file can be read, else none. Any
+// other file, the last one written included, is another assessment's, and naming it would show a
+// report that could not be written as archived.
+State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history);
+// The one of the two that fits the archive, over its folder as it is now.
 State current(const ReportArchive& archive);
 
 // "本报告已存档：" and the shown report's file name.

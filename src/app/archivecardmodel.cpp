@@ -6,6 +6,7 @@ ArchiveCardModel::ArchiveCardModel(ReportArchive& archive, const DocumentsWriter
     : QObject(parent), m_archive(&archive), m_documents(documents), m_state(ArchiveCard::current(archive))
 {
     connect(&archive, &ReportArchive::latestChanged, this, &ArchiveCardModel::refresh);
+    connect(&archive, &ReportArchive::completionChanged, this, &ArchiveCardModel::refresh);
 }
 
 QString ArchiveCardModel::kicker() const
@@ -31,6 +32,11 @@ QString ArchiveCardModel::historyText() const
 QString ArchiveCardModel::copyTitle() const
 {
     return QString::fromUtf8(ArchiveCard::kCopyTitle);
+}
+
+void ArchiveCardModel::shown()
+{
+    m_refreshOnShow.request();
 }
 
 void ArchiveCardModel::refresh()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archivecard.h"
+#include "queuedonce.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,8 +32,12 @@ public:
     QString historyText() const;
     QString copyTitle() const;
 
-    // Lists the archive folder again; the card calls it each time it is shown.
-    Q_INVOKABLE void refresh();
+    // The card was shown: lists the archive folder again once the event loop is back, never inside
+    // the layout pass that showed it, where the texts it changes may be being measured. Shown again
+    // before then, it lists once.
+    Q_INVOKABLE void shown();
+    // Lists the archive folder again now.
+    void refresh();
     // "导出报告副本": copies the report the archive holds at the moment of the tap, which may no
     // longer be the one the card was showing; then shows the folder as it is.
     Q_INVOKABLE void copyReport();
@@ -44,4 +49,5 @@ private:
     QPointer<ReportArchive> m_archive;
     const DocumentsWriter& m_documents;
     ArchiveCard::State m_state;
+    QueuedOnce m_refreshOnShow{this, [this] { refresh(); }};
 };

@@ -13,8 +13,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 12
 
-    Component.onCompleted: if (visible) pairing.refresh()
-    onVisibleChanged: if (visible) pairing.refresh()
+    // The rescan comes after the work that showed the card: it makes and destroys the lines'
+    // items, which the layouts around may be measuring at that moment.
+    Component.onCompleted: if (visible) pairing.shown()
+    onVisibleChanged: if (visible) pairing.shown()
 
     MetaCard {
         objectName: "records"
@@ -23,29 +25,22 @@ ColumnLayout {
         mono: true
     }
 
-    // A state has two or three lines. They stand in three fixed places, so that a refresh only
-    // changes texts and never makes or destroys an item: it may come while the layouts around the
-    // card are measuring it, as when the card is shown in the first page laid out.
     ColumnLayout {
         objectName: "statusLines"
         Layout.fillWidth: true
         spacing: 8
 
-        StatusLine { line: 0 }
-        StatusLine { line: 1 }
-        StatusLine { line: 2 }
-    }
-
-    component StatusLine: TokenText {
-        required property int line
-        readonly property bool shown: line < root.pairing.statusLines.length
-
-        Layout.fillWidth: true
-        visible: shown
-        text: shown ? root.pairing.statusLines[line] : ""
-        typeScale: "body"
-        color: DS.palette.ink2
-        wrapMode: Text.Wrap
+        Repeater {
+            model: root.pairing.statusLines
+            TokenText {
+                required property string modelData
+                Layout.fillWidth: true
+                text: modelData
+                typeScale: "body"
+                color: DS.palette.ink2
+                wrapMode: Text.Wrap
+            }
+        }
     }
 
     HonestBanner {

@@ -102,14 +102,10 @@ void PrivacyStore::saveScorecard(const std::optional<Scorecard>& scorecard)
     m_scorecardStale = !storedfile::replace(pathOf(kScorecardFile), *bytes);
 }
 
-std::optional<QByteArray> PrivacyStore::storedScorecard()
+std::optional<QByteArray> PrivacyStore::storedScorecard() const
 {
-    if (m_folder.isEmpty())
+    if (m_folder.isEmpty() || m_scorecardStale)
         return std::nullopt;
-    if (m_scorecardStale) {
-        QFile::remove(pathOf(kScorecardFile));
-        return std::nullopt;
-    }
     return regularfile::read(pathOf(kScorecardFile), regularfile::kMaxScorecardBytes);
 }
 

@@ -34,15 +34,15 @@ public:
     // "consent.json", in declaration key order. Not written when a real is not finite.
     void saveConsent(const ConsentRecord& consent) const;
     // "scorecard.json". Absent: nothing happens. A row's raw value or variance that is not finite
-    // is written as absent; any other real that is not finite leaves the card unwritable, and the
-    // earlier file stays, but only until storedScorecard() is asked for it.
+    // is written as absent; any other real that is not finite leaves the card unwritable. A card
+    // that is not stored, a full disk included, leaves the earlier file as it was.
     void saveScorecard(const std::optional<Scorecard>& scorecard);
 
-    // The bytes of "scorecard.json" as the run's digest needs them. When the latest saveScorecard
-    // could not store its card, the file there belongs to an earlier assessment: it is removed and
-    // nothing is returned. Nothing either when the file cannot be read, is not a regular file or
-    // is larger than any scorecard.
-    std::optional<QByteArray> storedScorecard();
+    // The bytes of "scorecard.json" as the run's digest needs them. Nothing when the latest
+    // saveScorecard could not store its card: the file there is an earlier assessment's, kept, but
+    // not this one's. Nothing either when the file cannot be read, is not a regular file or is
+    // larger than any scorecard.
+    std::optional<QByteArray> storedScorecard() const;
 
     // Removes the folder with everything in it, ignoring a failure, and creates it again, empty.
     void eraseAll();

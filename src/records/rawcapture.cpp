@@ -65,10 +65,12 @@ std::optional<std::string> CaptureWriter::line(const TrialRow& row) { return com
 std::optional<std::string> CaptureWriter::line(const SubjectSummaryRow& row) { return compactText(row); }
 std::optional<std::string> CaptureWriter::line(const RunBoundaryRow& row) { return compactText(row); }
 
-void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std::string& runId) const
+bool CaptureWriter::appendLines(const std::vector<std::string>& lines, const std::string& runId) const
 {
-    if (m_root.isEmpty() || lines.empty())
-        return;
+    if (m_root.isEmpty())
+        return false;
+    if (lines.empty())
+        return true;
     ensureRoot();
     QByteArray added;
     for (const std::string& text : lines) {
@@ -76,18 +78,14 @@ void CaptureWriter::appendLines(const std::vector<std::string>& lines, const std
         added += '\n';
     }
     const QString path = trialsPath(runId);
-    if (auto old = regularfile::read(path, regularfile::kMaxTrialsFileBytes)) {
-        storedfile::replace(path, *old + added);
-        return;
-    }
-    if (regularfile::isRegular(path)) {
-        // Replacing a file we could not read would lose every row already in it.
-        storedfile::append(path, added);
-        return;
-    }
+    if (auto old = regularfile::read(path, regularfile::kMaxTrialsFileBytes))
+        return storedfile::replace(path, *old + added);
+    // Replacing a file we could not read would lose every row already in it.
+    if (regularfile::isRegular(path))
+        return storedfile::append(path, added);
     // No file yet, or an entry that holds no rows, such as a pipe: the lines alone take its place.
     // Opening a pipe to append would wait for a reader.
-    storedfile::replace(path, added);
+    return storedfile::replace(path, added);
 }
 
 RawCapture::RawCapture(PrivacyStore& store, Random& random, DomainEventBus& bus, std::function<Date()> now,
@@ -142,7 +140,7 @@ void RawCapture::runStart(const std::string& candidateId)
     setCurrentRunId(meta.runId);
 
     m_writer.writeMeta(meta);
-    m_writer.appendRow(RunBoundaryRow::start(meta, m_now()), meta.runId);
+    m_startWritten = m_writer.appendRow(RunBoundaryRow::start(meta, m_now()), meta.runId);
 }
 
 void RawCapture::setComponents(const CaptureComponents& components, const std::string& subjectId)
@@ -175,7 +173,8 @@ void RawCapture::captureSubject(const std::vector<TaskResult>& results, const Su
     if (auto text = CaptureWriter::line(SubjectSummaryRow::from(meta, outcome, results, components, m_now())))
         lines.push_back(std::move(*text));
     // One replace for the whole subject keeps a run's cost linear in its rows.
-    m_writer.appendLines(lines, meta.runId);
+    if (m_startWritten)
+        m_writer.appendLines(lines, meta.runId);
 
     meta.subjectCount += 1;
     meta.trialCount += trialRows;
@@ -191,7 +190,8 @@ void RawCapture::runEnd(const Scorecard&)
     if (auto bytes = m_store.storedScorecard())
         digest = sha256Hex(*bytes);
     RunMeta& meta = *m_meta;
-    m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
+    if (m_startWritten)
+        m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
     meta.endedAt = m_now();
     meta.scorecardSHA256 = digest;
     m_writer.writeMeta(meta);
@@ -200,6 +200,7 @@ void RawCapture::runEnd(const Scorecard&)
 void RawCapture::reset()
 {
     m_meta.reset();
+    m_startWritten = false;
     m_components.clear();
     setCurrentRunId(std::nullopt);
 }

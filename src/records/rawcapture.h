@@ -36,16 +36,18 @@ public:
     static std::optional<std::string> line(const SubjectSummaryRow& row);
     static std::optional<std::string> line(const RunBoundaryRow& row);
 
+    // False when the row cannot be encoded or did not reach the file.
     template <class Row>
-    void appendRow(const Row& row, const std::string& runId) const
+    bool appendRow(const Row& row, const std::string& runId) const
     {
-        if (auto text = line(row))
-            appendLines({*text}, runId);
+        const auto text = line(row);
+        return text && appendLines({*text}, runId);
     }
     // Adds the lines at the end of "trials-<runId>.jsonl" in one atomic replace of the whole file.
     // A regular file that cannot be read, or is larger than any run's, is never replaced: the
     // lines are appended in place. Any other entry of the name is replaced as storedfile does.
-    void appendLines(const std::vector<std::string>& lines, const std::string& runId) const;
+    // False when the lines did not reach the file; it is then left as it was.
+    bool appendLines(const std::vector<std::string>& lines, const std::string& runId) const;
 
 private:
     QString m_root;
@@ -71,7 +73,9 @@ public:
     const std::optional<std::string>& token() const { return m_token; }
     void handle(const DomainEvent& event);
 
-    // Opens a new run, replacing an open one, and drops every stored component.
+    // Opens a new run, replacing an open one, and drops every stored component. When its
+    // "runStart" row does not reach the trials file, the run writes no row after it: a trials file
+    // always begins with its run's start.
     void runStart(const std::string& candidateId);
     // What the trial-finish routine hands in through the context's capture sink.
     void setComponents(const CaptureComponents& components, const std::string& subjectId);
@@ -104,6 +108,8 @@ private:
     CaptureWriter m_writer;
     std::optional<std::string> m_token;
     std::optional<RunMeta> m_meta;
+    // Whether the open run's "runStart" row is in its trials file.
+    bool m_startWritten = false;
     std::map<std::string, CaptureComponents> m_components;
     std::optional<std::string> m_currentRunId;
 };

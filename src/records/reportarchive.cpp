@@ -46,11 +46,24 @@ void ReportArchive::handle(const DomainEvent& event)
     const auto* completed = std::get_if<event::AssessmentCompleted>(&event);
     if (!completed || !m_defer)
         return;
+    const int completion = ++m_completion;
+    m_completedReport.reset();
+    emit completionChanged();
     // Later, on the main thread: the session's finishing, which publishes this, returns first.
-    m_defer([self = QPointer<ReportArchive>(this), card = completed->scorecard] {
+    m_defer([self = QPointer<ReportArchive>(this), card = completed->scorecard, completion] {
         if (self)
-            self->write(card);
+            self->archiveCompletion(card, completion);
     });
+}
+
+void ReportArchive::archiveCompletion(const Scorecard& card, int completion)
+{
+    const auto path = write(card);
+    // After a later completion this is only the latest file: that one's report is still to come.
+    if (!path || completion != m_completion)
+        return;
+    m_completedReport = path;
+    emit completionChanged();
 }
 
 QString ReportArchive::fileName(const Scorecard& card)

@@ -40,6 +40,12 @@ public:
     // then does nothing.
     void handle(const DomainEvent& event);
 
+    // Whether the bus has announced a completed assessment in this process.
+    bool hasCompletion() const { return m_completion > 0; }
+    // The report written for the assessment completed last: nothing while its write is still to
+    // come, when it could not be written, or when no assessment was completed.
+    const std::optional<QString>& completedReport() const { return m_completedReport; }
+
     // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
     // when no file was written.
     std::optional<QString> write(const Scorecard& card);
@@ -59,11 +65,15 @@ public:
 
 signals:
     void latestChanged();
+    // An assessment was completed, or its report written.
+    void completionChanged();
 
 private:
     // The report's path in the folder, or nothing when its name would leave the folder.
     std::optional<QString> pathFor(const Scorecard& card) const;
     bool store(const Scorecard& card, const QString& path) const;
+    // write() for the card of the numbered completion.
+    void archiveCompletion(const Scorecard& card, int completion);
     // Whether a report of the card's candidate is named by a local time the card's generatedAt
     // has in some time zone: a whole quarter of an hour from it in UTC, from 12 hours behind to 14
     // ahead.
@@ -76,4 +86,7 @@ private:
     Defer m_defer;
     std::optional<std::string> m_token;
     std::optional<QString> m_latest;
+    // Completions announced so far; the latest one's report once written.
+    int m_completion = 0;
+    std::optional<QString> m_completedReport;
 };

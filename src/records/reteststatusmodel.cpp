@@ -71,6 +71,11 @@ QString RetestStatusModel::bannerText() const
     return QString::fromStdString(bannerText(snapshot().state));
 }
 
+void RetestStatusModel::shown()
+{
+    m_refreshOnShow.request();
+}
+
 void RetestStatusModel::refresh()
 {
     if (m_pairing)

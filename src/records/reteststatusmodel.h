@@ -1,6 +1,7 @@
 // The retest status card's view model: the pairing's snapshot as the card's texts.
 #pragma once
 
+#include "queuedonce.h"
 #include "retestpairing.h"
 
 #include <QObject>
@@ -41,8 +42,12 @@ public:
     QStringList statusLines() const;
     QString bannerText() const;
 
-    // The card was shown: rescans the capture folder.
-    Q_INVOKABLE void refresh();
+    // The card was shown: rescans the capture folder once the event loop is back, never inside the
+    // layout pass that showed it, where the lines it changes may be being measured. Shown again
+    // before then, it rescans once.
+    Q_INVOKABLE void shown();
+    // Rescans the capture folder now.
+    void refresh();
 
 signals:
     void snapshotChanged();
@@ -51,4 +56,5 @@ private:
     const RetestPairing::Snapshot& snapshot() const;
 
     QPointer<RetestPairing> m_pairing;
+    QueuedOnce m_refreshOnShow{this, [this] { refresh(); }};
 };

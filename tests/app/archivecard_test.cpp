@@ -2,15 +2,24 @@
 
 #include "documentswriter.h"
 #include "reportarchive.h"
+#include "reportpage.h"
+#include "sessionharness.h"
+#include "smalldisk.h"
 #include "subject.h"
 #include "testfiles.h"
+#include "viewharness.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -41,6 +50,44 @@ struct Folders {
         return path;
     }
     QString copied(const QString& name) const { return documents.folder() + QLatin1Char('/') + name; }
+};
+
+// Every subject finished at once with a usable outcome, up to the report; then the report
+// archive's write, deferred to the event loop, has its turn.
+void completeWithArchivedReport(SessionHarness& h, AssessmentSession& session)
+{
+    while (session.phase() != AssessmentSession::Phase::report) {
+        const TaskPlugin& plugin = *session.currentPlugin();
+        session.startSubject();
+        session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
+        h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Another candidate's report, archived by an earlier process; its name sorts before this
+// candidate's.
+void archiveAnEarlierCandidate(SessionHarness& h)
+{
+    DomainEventBus earlierBus;
+    ReportArchive earlier(h.reports.reportsFolder(), h.registry, {}, earlierBus);
+    ASSERT_TRUE(earlier.write(Scorecard{.candidate = CandidateRef{"C-261216-9999", Date{787900000.0}}, .rows = {},
+                                        .lines = {}, .generatedAt = Date{787900000.0}}));
+}
+
+// A whole app on an app folder that is a small disk of its own, its archive subscribed and
+// holding an earlier candidate's report.
+struct SmallArchiveDisk {
+    SessionHarness h;
+    SmallDisk disk{h.store.baseFolder(), 1024};
+
+    SmallArchiveDisk()
+    {
+        if (!disk.mounted())
+            return;
+        h.reports.subscribe();
+        archiveAnEarlierCandidate(h);
+    }
 };
 
 const QDateTime kMorning = QDateTime::fromString(QStringLiteral("2026-01-10T09:00:00Z"), Qt::ISODate);
@@ -152,4 +199,99 @@ TEST(ArchiveCard, AnUnreadableReportIsNotCopiedAndTheEarlierCopyStays)
     QFile::remove(report);
     EXPECT_FALSE(ArchiveCard::copyToDocuments(report, f.documents));
     EXPECT_EQ(contentOf(f.copied(name)), "<html>" + name.toUtf8() + "</html>");
+}
+
+// An assessment ends on a full or a read-only app folder that holds an earlier candidate's report,
+// and again after a retest was archived. Each time the report page must name no report as this
+// one's, nor copy one, and nothing in the app folder changes.
+TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only app folder" : "full app folder");
+        SmallArchiveDisk app;
+        if (!app.disk.mounted())
+            GTEST_SKIP() << app.disk.reason();
+        SessionHarness& h = app.h;
+        SmallDisk& disk = app.disk;
+        auto session = h.makeSession();
+        session->beginConsent();
+        session->setConsent(true);
+        session->startBrief();
+
+        // The assessment ends with nothing written; then there is room again.
+        auto endUnwritable = [&] {
+            const std::map<QString, QByteArray> before = filesUnder(h.store.baseFolder());
+            if (readOnly)
+                ASSERT_TRUE(disk.setReadOnly(true));
+            else
+                disk.fill();
+            completeWithArchivedReport(h, *session);
+            ASSERT_EQ(session->phase(), AssessmentSession::Phase::report);
+
+            ReportPage page(*session, h.reports);
+            ArchiveCardModel& card = *page.archive();
+            EXPECT_FALSE(card.hasReport());
+            EXPECT_EQ(card.archivedText().toStdString(), "");
+            card.copyReport();
+            EXPECT_EQ(QDir(h.documents.folder()).entryList(QDir::Files).join('|').toStdString(), "");
+            {
+                ViewHarness view;
+                ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
+                                      {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
+                EXPECT_TRUE(view.item("archiveEmpty")->isVisible());
+                EXPECT_EQ(view.text("archiveEmpty").toStdString(), ArchiveCard::kEmpty);
+                EXPECT_FALSE(view.item("archived")->isVisible());
+                EXPECT_FALSE(view.item("copyReport")->isVisible());
+                EXPECT_EQ(view.warnings(), std::vector<std::string>{});
+            }
+            if (readOnly)
+                ASSERT_TRUE(disk.setReadOnly(false));
+            else
+                disk.release();
+            EXPECT_EQ(changedFiles(before, filesUnder(h.store.baseFolder())), std::vector<std::string>{});
+        };
+
+        {
+            SCOPED_TRACE("the first assessment");
+            endUnwritable();
+        }
+        session->startRetest();
+        completeWithArchivedReport(h, *session);
+        {
+            ReportPage archived(*session, h.reports);
+            EXPECT_TRUE(archived.archive()->hasReport());
+            EXPECT_EQ(archived.archive()->archivedText().toStdString(),
+                      "本报告已存档：" + ReportArchive::fileName(*session->scorecard()).toStdString());
+            EXPECT_EQ(archived.archive()->historyText().toStdString(),
+                      "本机共存 2 份历史报告，按候选编号与生成时间区分。");
+        }
+        session->startRetest();
+        {
+            SCOPED_TRACE("a second retest");
+            endUnwritable();
+        }
+    }
+}
+
+// The report page is open on its end state, naming an earlier candidate's report as the archive
+// holds it, when its button finishes the assessment on a read-only app folder: from then on the
+// card names none.
+TEST(ArchiveCard, ACardOpenBeforeTheAssessmentEndsFollowsItsCompletion)
+{
+    SmallArchiveDisk app;
+    if (!app.disk.mounted())
+        GTEST_SKIP() << app.disk.reason();
+    SessionHarness& h = app.h;
+    SmallDisk& disk = app.disk;
+    ASSERT_TRUE(disk.setReadOnly(true));
+    auto session = h.makeSession(AssessmentSession::Phase::report);
+    ReportPage page(*session, h.reports);
+    ASSERT_TRUE(page.archive()->hasReport());
+
+    page.finish();
+    EXPECT_FALSE(page.archive()->hasReport());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page.archive()->hasReport());
+    EXPECT_EQ(page.archive()->archivedText().toStdString(), "");
+    ASSERT_TRUE(disk.setReadOnly(false));
 }

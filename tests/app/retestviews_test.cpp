@@ -1,22 +1,30 @@
 // The retest page as the first page a device lays out, over every capture folder a device can
-// hold: the status card refreshes its pairing while the layouts around it are measuring it, and
-// shows the state of the files it found. A card that breaks a layout crashes the program here.
+// hold: the status card's rescan, which makes and destroys the items of its lines, leaves the
+// layouts around it whole, and the card shows the state of the files it found. A card that breaks
+// a layout crashes the program here. Both cards' models change only after the layout pass that
+// shows them.
 #include "a11yprefs.h"
+#include "archivecardmodel.h"
 #include "fakeframes.h"
 #include "hostilefiles.h"
 #include "pagerouter.h"
+#include "reportarchive.h"
 #include "retestpage.h"
 #include "retestpairing.h"
 #include "retestsingleton.h"
+#include "reteststatusmodel.h"
 #include "sessiontrialports.h"
 #include "settingsmodel.h"
 #include "sideeffects.h"
 #include "sidebarmodel.h"
 #include "simulatedparticipant.h"
+#include "testfiles.h"
 #include "viewharness.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQuickItem>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +102,24 @@ std::function<void(const QString&)> madeOnce(std::function<void(SessionHarness&)
         copyFiles((*kept)->path(), folder);
     };
 }
+
+// An item that, while its window lays it out, does what it is given, as a layout does when it
+// shows a card in the middle of measuring it.
+class InLayoutPass : public QQuickItem {
+public:
+    std::function<void()> during;
+    bool inPass = false;
+    bool passed = false;
+
+protected:
+    void updatePolish() override
+    {
+        inPass = true;
+        during();
+        inPass = false;
+        passed = true;
+    }
+};
 
 struct Folder {
     const char* name;
@@ -254,5 +280,52 @@ TEST(RetestFirstPage, ThePageAloneShowsWhatItFindsEachTimeItIsShown)
             EXPECT_EQ(view.warnings(), std::vector<std::string>{});
         }
         leaveNothing();
+    }
+}
+
+// Either card is shown in the middle of a layout pass, over a folder that changed since it was
+// last listed: its model takes the change in once the pass is over, so a view bound to it makes
+// or destroys no item the layout is measuring.
+TEST(CardsShownInALayoutPass, ChangeTheirModelsOnlyAfterThePass)
+{
+    SessionHarness h;
+    RetestStatusModel retestCard(h.pairing);
+    ArchiveCardModel archiveCard(h.reports, h.documents);
+    struct Card {
+        const char* name;
+        std::function<void()> show;
+        std::function<QMetaObject::Connection(std::function<void()>)> onChange;
+    };
+    const Card cards[] = {
+        {"retest status card", [&] { retestCard.shown(); },
+         [&](std::function<void()> f) { return QObject::connect(&retestCard, &RetestStatusModel::snapshotChanged, f); }},
+        {"archive card", [&] { archiveCard.shown(); },
+         [&](std::function<void()> f) { return QObject::connect(&archiveCard, &ArchiveCardModel::changed, f); }},
+    };
+    // Both folders gain a file after the cards were made.
+    QDir().mkpath(h.capturesPath());
+    put(h.capturesPath() + QStringLiteral("/run-R-1.json"), "{}");
+    QDir().mkpath(h.reports.reportsFolder());
+    put(h.reports.reportsFolder() + QStringLiteral("/测评报告-C-261215-1234-20251221-080000.html"), "<html></html>");
+
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.name);
+        ViewHarness view;
+        ASSERT_TRUE(view.loadSource("import QtQuick\nItem {}", QSize(200, 200)));
+        InLayoutPass pass;
+        pass.setParentItem(view.root());
+        pass.during = card.show;
+        int changes = 0;
+        int changesInPass = 0;
+        const QMetaObject::Connection counting = card.onChange([&] {
+            ++changes;
+            changesInPass += pass.inPass ? 1 : 0;
+        });
+        pass.polish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pass.passed; }));
+        view.settle();
+        EXPECT_EQ(changesInPass, 0);
+        EXPECT_EQ(changes, 1);
+        QObject::disconnect(counting);
     }
 }

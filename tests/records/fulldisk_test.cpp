@@ -4,11 +4,13 @@
 // mounting is not allowed the tests are skipped.
 #include "documentswriter.h"
 #include "eventbus.h"
+#include "jsonio.h"
 #include "manualscheduler.h"
 #include "privacystore.h"
 #include "rawcapture.h"
 #include "regularfile.h"
 #include "reportarchive.h"
+#include "smalldisk.h"
 #include "storedfile.h"
 #include "subject.h"
 #include "testfiles.h"
@@ -19,111 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
-
-// A tmpfs of a few pages mounted on a folder, seen by this thread alone: the thread moves into a
-// mount namespace of its own first, so the mount goes with the process should a test die before
-// it is undone, and no other process ever sees it.
-class SmallDisk {
-public:
-    SmallDisk(const QString& at, int kib) : m_at(at)
-    {
-        m_outer = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (::unshare(CLONE_NEWNS) != 0) {
-            m_reason = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
-            return;
-        }
-        m_inside = true;
-        // Without this a mount under a shared one would reach the namespace outside.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_reason = std::string("mounts cannot be made private: ") + std::strerror(errno);
-            return;
-        }
-        const std::string options = "size=" + std::to_string(kib) + "k,mode=0700";
-        if (::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-            m_reason = std::string("no tmpfs can be mounted: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-
-    ~SmallDisk()
-    {
-        if (m_filler >= 0)
-            ::close(m_filler);
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-        // Back where the thread was; should that fail, it stays in a private copy of it.
-        if (m_inside && m_outer >= 0)
-            ::setns(m_outer, CLONE_NEWNS);
-        if (m_outer >= 0)
-            ::close(m_outer);
-    }
-
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& reason() const { return m_reason; }
-
-    // Fills the disk with a filler file until not one more page fits, then gives pages back until
-    // spare bytes are free.
-    void fill(long spare = 0)
-    {
-        release();
-        m_filler = ::open(QFile::encodeName(m_at + QStringLiteral("/filler")).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(m_filler, 0) << std::strerror(errno);
-        const std::string page(static_cast<size_t>(pageSize()), 'f');
-        while (::write(m_filler, page.data(), page.size()) > 0) {
-        }
-        ASSERT_EQ(errno, ENOSPC);
-        struct stat filled {};
-        ASSERT_EQ(::fstat(m_filler, &filled), 0);
-        ASSERT_EQ(::ftruncate(m_filler, filled.st_size - spare), 0);
-        ASSERT_EQ(freeBytes(), spare);
-    }
-
-    // Removes the filler: the disk has room again.
-    void release()
-    {
-        if (m_filler < 0)
-            return;
-        ::close(m_filler);
-        m_filler = -1;
-        ::unlink(QFile::encodeName(m_at + QStringLiteral("/filler")).constData());
-    }
-
-    long freeBytes() const
-    {
-        struct statvfs fs {};
-        if (::statvfs(QFile::encodeName(m_at).constData(), &fs) != 0)
-            return -1;
-        return static_cast<long>(fs.f_bavail * fs.f_frsize);
-    }
-
-    static long pageSize() { return ::sysconf(_SC_PAGESIZE); }
-
-private:
-    QString m_at;
-    int m_outer = -1;
-    bool m_inside = false;
-    bool m_mounted = false;
-    int m_filler = -1;
-    std::string m_reason;
-};
 
 // An app folder with its run capture, made afresh for each fullness.
 struct CapturedApp {
@@ -153,6 +56,21 @@ std::string entriesOf(const QString& folder)
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
         .join(QLatin1Char('|'))
         .toStdString();
+}
+
+// The rows of a trials file by kind, one letter each: s runStart, t trial, u subjectSummary, e
+// runEnd; ? for a line that is no row.
+std::string kindLetters(const QByteArray& trials)
+{
+    std::string letters;
+    for (const QByteArray& line : trials.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const Json row = Json::parse(line.toStdString(), nullptr, false);
+        const std::string kind = row.is_object() && row.contains("kind") && row["kind"].is_string() ? row["kind"] : "";
+        letters += kind == "runStart" ? 's' : kind == "trial" ? 't' : kind == "subjectSummary" ? 'u' : kind == "runEnd" ? 'e' : '?';
+    }
+    return letters;
 }
 
 const CandidateRef kCandidate{"C-261215-1234", Date{788000000}};
@@ -300,6 +218,84 @@ TEST_F(FullDisk, ARunEndedAfterAFailedScorecardWriteCarriesNoDigest)
         EXPECT_FALSE(capture.meta()->scorecardSHA256);
         EXPECT_TRUE(capture.meta()->endedAt);
         EXPECT_FALSE(contentOf(capture.writer().runPath(*capture.currentRunId())).contains("scorecardSHA256"));
+    }
+}
+
+// An earlier assessment lies in the app folder, and the next one runs while the disk is full at some
+// of its steps. Whatever gets through, the earlier files stay byte for byte (the scorecard until
+// this assessment's own is stored), and the new trials file is absent or begins with its run's
+// start, holds whole rows only, and carries no digest of a scorecard that was not stored.
+TEST_F(FullDisk, AnAssessmentOnAFullDiskKeepsTheEarlierOneAndNoRowStandsWithoutItsStart)
+{
+    // Room on the disk at each step of the assessment, and the rows its trials file ends with on a
+    // full disk and with one page left, where a small file fits but no subject's rows do.
+    struct Steps {
+        const char* name;
+        bool start, first, second, card, end;
+        std::string rows;
+        std::string rowsWithAPageLeft;
+    };
+    const std::string subject = std::string(20, 't') + "u";
+    const Steps cases[] = {
+        {"full throughout", false, false, false, false, false, "", ""},
+        {"full at the run's start only", false, true, true, true, true, "", ""},
+        {"full from the first subject on", true, false, false, false, false, "s", "se"},
+        {"room freed in the middle of the run", true, false, true, false, true, "s" + subject + "e",
+         "s" + subject + "e"},
+        {"full for the scorecard only", true, true, true, false, true, "s" + subject + subject + "e",
+         "s" + subject + subject + "e"},
+    };
+    for (const Fullness& f : kFullnesses) {
+        for (const Steps& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + f.name);
+            QDir(app()).removeRecursively();
+            {
+                CapturedApp earlier(app());
+                earlier.random.ints = {1111, 11};
+                earlier.capture.runStart(kCandidate.id);
+                earlier.capture.captureSubject(results("B1", 20), outcome("B1"));
+                earlier.store.saveScorecard(scorecard(21.4, 788000100));
+                earlier.capture.runEnd(scorecard(21.4, 788000100));
+            }
+            const std::map<QString, QByteArray> before = filesUnder(app());
+            ASSERT_EQ(before.size(), 3u);
+
+            CapturedApp next(app());
+            next.random.ints = {2222, 22};
+            auto room = [&](bool free) {
+                if (free)
+                    m_disk->release();
+                else
+                    m_disk->fill(f.spare);
+            };
+            room(c.start);
+            next.capture.runStart(kCandidate.id);
+            room(c.first);
+            next.capture.captureSubject(results("B2", 20), outcome("B2"));
+            room(c.second);
+            next.capture.captureSubject(results("B3", 20), outcome("B3"));
+            room(c.card);
+            next.store.saveScorecard(scorecard(33.5, 788000900));
+            room(c.end);
+            next.capture.runEnd(scorecard(33.5, 788000900));
+            m_disk->release();
+
+            const std::map<QString, QByteArray> after = filesUnder(app());
+            for (const auto& [name, bytes] : before) {
+                const bool replaced = name == QStringLiteral("scorecard.json") && c.card;
+                const auto now = after.find(name);
+                EXPECT_TRUE(now != after.end() && (now->second == bytes) != replaced) << name.toStdString();
+            }
+            const QString trialsFile = next.capture.writer().trialsPath(*next.capture.currentRunId());
+            const QByteArray trials = contentOf(trialsFile);
+            const std::string& rows = f.spare == 0 ? c.rows : c.rowsWithAPageLeft;
+            EXPECT_EQ(kindLetters(trials), rows);
+            EXPECT_EQ(QFileInfo::exists(trialsFile), !rows.empty());
+            EXPECT_TRUE(trials.isEmpty() || trials.endsWith('\n'));
+            EXPECT_FALSE(trials.contains("scorecardSHA256")) << trials.toStdString();
+            ASSERT_TRUE(next.capture.meta());
+            EXPECT_EQ(next.capture.meta()->scorecardSHA256.has_value(), c.card);
+        }
     }
 }
 

@@ -403,10 +403,12 @@ TEST_F(RawCaptureTest, WithoutAReadableScorecardTheRunEndsWithoutADigest)
     EXPECT_TRUE(runMeta().endedAt);
 }
 
-// A retest whose card cannot be stored must not be closed with the first assessment's digest.
+// A retest whose card cannot be stored must not be closed with the first assessment's digest,
+// and the first assessment's file stays.
 TEST_F(RawCaptureTest, AnEarlierScorecardFileIsNotHashedForAnAssessmentWhoseCardWasNotStored)
 {
     m_store->saveScorecard(scorecard());
+    const QByteArray earlier = contentOf(m_dir.path() + "/Pinewick/scorecard.json");
     m_capture->runStart("C-261215-1234");
     Scorecard broken = scorecard();
     broken.lines[0].value = kNaN;
@@ -415,7 +417,7 @@ TEST_F(RawCaptureTest, AnEarlierScorecardFileIsNotHashedForAnAssessmentWhoseCard
 
     EXPECT_FALSE(rowsOf(trialsFile()).back().contains("scorecardSHA256"));
     EXPECT_FALSE(runMeta().scorecardSHA256);
-    EXPECT_FALSE(QFile::exists(m_dir.path() + "/Pinewick/scorecard.json"));
+    EXPECT_EQ(contentOf(m_dir.path() + "/Pinewick/scorecard.json"), earlier);
 }
 
 TEST_F(RawCaptureTest, ErasureForgetsTheRunAndTheNextCaptureOpensANewOne)

@@ -10,7 +10,6 @@
 #include "testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -60,18 +59,6 @@ struct RunFiles {
     QByteArray run;
     QByteArray trials;
 };
-
-// Every file below the folder by its relative path, with its bytes.
-std::map<QString, QByteArray> treeOf(const QString& folder)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree[QDir(folder).relativeFilePath(path)] = contentOf(path);
-    }
-    return tree;
-}
 
 QByteArray bytesOf(const std::string& text)
 {
@@ -237,10 +224,10 @@ TEST_F(RecordRepairTest, AFolderInStepIsLeftByteIdentical)
     m_runId = finished;
     ASSERT_EQ(contentOf(runPath()), steps[4].run);
 
-    const auto before = treeOf(m_store->baseFolder());
+    const auto before = filesUnder(m_store->baseFolder());
     ASSERT_EQ(before.size(), 9u);
     repair();
-    EXPECT_EQ(treeOf(m_store->baseFolder()), before);
+    EXPECT_EQ(filesUnder(m_store->baseFolder()), before);
 }
 
 // What no whole file settles is kept as it is, whatever the files hold.
@@ -258,6 +245,8 @@ TEST_F(RecordRepairTest, StatesTheWholeFilesCannotSettleAreKept)
         // The scorecard was stored, then the app was killed: no file holds when the run ended.
         {"scorecard without its end row", steps[2].run, steps[2].trials},
         {"run file without its trials file", steps[0].run, {}},
+        // A full disk refused the start row: the run wrote no row after it, but its run file ended.
+        {"an ended run file without its trials file", steps[3].run, {}},
         {"trials file without its run file", {}, steps[2].trials},
         {"a row made after the end, no end row", steps[4].run, steps[2].trials + afterEnd},
         {"a line that is no row", steps[1].run,

@@ -1,11 +1,18 @@
-// Reading and writing whole files, and letting the event loop run, for tests on real folders.
+// Reading, writing and listing whole files, and letting the event loop run, for tests on real
+// folders.
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTimer>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +23,37 @@ inline QByteArray contentOf(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// Every file under the folder, hidden ones too, by its path inside the folder, with its bytes.
+inline std::map<QString, QByteArray> filesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contentOf(path);
+    }
+    return files;
+}
+
+// What differs between two listings of filesUnder: "+" and the path of a file that came, "-" of
+// one that went, "~" of one whose bytes changed.
+inline std::vector<std::string> changedFiles(const std::map<QString, QByteArray>& before,
+                                             const std::map<QString, QByteArray>& after)
+{
+    std::vector<std::string> changes;
+    for (const auto& [path, bytes] : after) {
+        const auto earlier = before.find(path);
+        if (earlier == before.end())
+            changes.push_back("+" + path.toStdString());
+        else if (earlier->second != bytes)
+            changes.push_back("~" + path.toStdString());
+    }
+    for (const auto& [path, bytes] : before)
+        if (!after.count(path))
+            changes.push_back("-" + path.toStdString());
+    return changes;
 }
 
 // Replaces the file with bytes; the test fails when it cannot be written.

@@ -39,7 +39,8 @@ Item {
             resetPrefs()
             Fixture.clear()
             // Brings the pairing every card shows to a known snapshot between tests.
-            RetestStatus.refresh()
+            RetestStatus.shown()
+            wait(0)
         }
         function cleanup() {
             resetPrefs()
@@ -73,7 +74,7 @@ Item {
             Fixture.run("R-1", "C-1", ["A1"])
             Fixture.run("R-2", "C-1", ["A1", "B2", "derived:X1"])
             const view = createTemporaryObject(card, stage)
-            compare(view.pairing.state, "INSUFFICIENT_SAMPLE")
+            tryCompare(view.pairing, "state", "INSUFFICIENT_SAMPLE")
             compare(valueOf(view), "2 场 / 4 条科目汇总")
             compare(textsOf(view), ["已配对 2 个科目，候选人数不足以估计信度。", "重测稳定性指标：未测定。",
                                     "本系统不依据单人两场差值判定进步或退步。"])
@@ -85,6 +86,7 @@ Item {
         function test_statusLinesAreBodyTextInInk2() {
             Fixture.run("R-1", "C-1", ["A1"])
             const view = createTemporaryObject(card, stage)
+            tryCompare(view.pairing, "state", "NO_VALID_PAIR")
             const lines = linesOf(view)
             compare(lines.length, 2)
             for (const line of lines) {
@@ -107,7 +109,7 @@ Item {
         function test_refreshesEachTimeItIsShown() {
             Fixture.run("R-1", "C-1", ["A1"])
             const view = createTemporaryObject(card, stage)
-            compare(view.pairing.state, "NO_VALID_PAIR")
+            tryCompare(view.pairing, "state", "NO_VALID_PAIR")
             compare(valueOf(view), "1 场 / 1 条科目汇总")
             compare(textsOf(view), ["已归档 1 场记录，尚未形成满足配对条件的两场。",
                                     "配对须满足：同一候选编号、不同场次、版本一致、两场记录完整。"])
@@ -118,7 +120,9 @@ Item {
             Fixture.run("R-4", "C-2", ["B2"])
             compare(valueOf(view), "1 场 / 1 条科目汇总")
             view.visible = true
-            compare(view.pairing.state, "OK")
+            // Not inside the change that showed it, which may come in the middle of a layout pass.
+            compare(valueOf(view), "1 场 / 1 条科目汇总")
+            tryCompare(view.pairing, "state", "OK")
             compare(valueOf(view), "4 场 / 4 条科目汇总")
             compare(textsOf(view), ["已配对 2 名候选 / 2 个科目。", "稳定性指标由独立复算工具出具，不在本机界面给结论。"])
             compare(bannerOf(view), "常模尚未建立（n=0）；稳定性结论由独立复算工具出具，本界面只报配对状态。")
@@ -127,7 +131,7 @@ Item {
             view.visible = false
             Fixture.clear()
             view.visible = true
-            compare(view.pairing.state, "NO_DATA")
+            tryCompare(view.pairing, "state", "NO_DATA")
             compare(valueOf(view), "0 场 / 0 条科目汇总")
         }
 
@@ -136,7 +140,7 @@ Item {
             const host = createTemporaryObject(page, stage, { visible: false })
             compare(valueOf(host.card), "0 场 / 0 条科目汇总")
             host.visible = true
-            compare(valueOf(host.card), "1 场 / 1 条科目汇总")
+            tryVerify(() => valueOf(host.card) === "1 场 / 1 条科目汇总")
         }
 
         function test_pictures_data() {
@@ -154,6 +158,7 @@ Item {
             for (const run of data.runs)
                 Fixture.run(run[0], run[1], run[2])
             const host = createTemporaryObject(page, stage)
+            tryCompare(host.card.pairing, "state", data.tag.toUpperCase().replace(/-/g, "_"))
             const variants = [
                 { name: "dark", light: false, large: false },
                 { name: "light", light: true, large: false },
