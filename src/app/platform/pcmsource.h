@@ -9,7 +9,7 @@
 
 class PcmSource final : public QIODevice {
 public:
-    explicit PcmSource(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit PcmSource(const QByteArray& bytes, QObject* parent = nullptr) : QIODevice(parent), m_bytes(bytes) {}
 
     // From the first byte again. Unbuffered: a buffered device would first hand out what it had
     // read ahead for the play that was cut off.
