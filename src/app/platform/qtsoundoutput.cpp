@@ -24,19 +24,29 @@ PcmEncoding encodingOf(QAudioFormat::SampleFormat format)
     }
 }
 
-// One QAudioSink with the sources it plays from, kept for the life of its clip and started again
-// for every play. A restart stops the sink first: the PulseAudio sink queues more feeding of its
-// stream to itself, and a feed that arrives once the stream is gone finds the sink stopped and does
-// nothing (it would abort the process in a sink that is still active). Every start asks for the
-// buffer the sink asked for the first time: started again, a sink asks for what it was granted the
-// time before, and the server, which keeps part of any asked buffer as its own latency, grants less
-// at every start, until the buffer is smaller than what the sink writes at a time and the clip
-// stays silent.
+// The buffer every stream of a clip asks the server for. A replay is queued behind it, so it is the
+// most of an earlier play still heard before the new one starts; it must stay well above the 20 ms
+// the sink writes at a time, or the sink never writes and the clip stays silent.
+constexpr qint64 kStreamBufferUs = 100'000;
+
+// One QAudioSink with the sources it plays from, kept for the life of its clip. Its stream stays
+// open from one play of a source to the next: a replay starts the source over, and the server,
+// which holds what the sink has queued, plays it as it comes, however briefly the busy main thread
+// gets to feed it; the main thread makes no round trip to the server per play. A new stream, every
+// few milliseconds at twenty cues a second, would block the main thread until the server had made
+// it, and on a busy machine the server may not mix it at all before the next play removes it.
+//
+// A stream is made again only to play another source (the other ear) or after a stop. The sink is
+// stopped before every start: the PulseAudio sink queues more feeding of its stream to itself, and a
+// feed that arrives once the stream is gone finds the sink stopped and does nothing (it would abort
+// the process in a sink that is still active). Every start asks for the same buffer: started again,
+// a sink asks for what it was granted the time before, and the server, which keeps part of any
+// asked buffer as its own latency, grants less at every start, until the clip stays silent.
 class SinkPlayer {
 public:
     SinkPlayer(const QAudioDevice& device, const QAudioFormat& format)
-        : m_sink(new QAudioSink(device, format)), m_bufferSize(m_sink->bufferSize()), m_device(device),
-          m_format(format)
+        : m_sink(new QAudioSink(device, format)), m_bufferSize(format.bytesForDuration(kStreamBufferUs)),
+          m_device(device), m_format(format)
     {
     }
     // Stopped, and deleted from the event loop: the PulseAudio sink's destructor runs the queued
@@ -60,13 +70,22 @@ public:
     }
     void playFromStart(PcmSource& source, bool looping, float volume)
     {
+        m_sink->setVolume(volume);
+        if (m_playing == &source && m_sink->state() != QAudio::StoppedState) {
+            source.rewind(looping);
+            return;
+        }
         m_sink->stop();
         m_sink->setBufferSize(m_bufferSize);
         source.restart(looping);
-        m_sink->setVolume(volume);
         m_sink->start(&source);
+        m_playing = m_sink->state() == QAudio::StoppedState ? nullptr : &source;
     }
-    void stop() { m_sink->stop(); }
+    void stop()
+    {
+        m_sink->stop();
+        m_playing = nullptr;
+    }
     void setVolume(float volume) { m_sink->setVolume(volume); }
 
 private:
@@ -74,6 +93,8 @@ private:
     qsizetype m_bufferSize;
     QAudioDevice m_device;
     QAudioFormat m_format;
+    // The source the open stream plays, if one is open.
+    const PcmSource* m_playing = nullptr;
 };
 
 // The format of the clip's rate in the channels asked for, or what the device prefers.
