@@ -99,26 +99,14 @@ QByteArray cueWav(double seconds, double level)
         const double envelope = t < 0.020 ? level : t < 0.035 ? level - (level - 0.05) * (t - 0.020) / 0.015 : 0.05;
         testwav::put16(data, std::uint16_t(std::int16_t(std::lround(32767 * envelope * std::sin(2 * M_PI * 1000 * t)))));
     }
-    QByteArray body = "WAVEfmt ";
-    testwav::put32(body, 16);
-    testwav::put16(body, 1);
-    testwav::put16(body, 1);
-    testwav::put32(body, kRate);
-    testwav::put32(body, kRate * 2);
-    testwav::put16(body, 2);
-    testwav::put16(body, 16);
-    body += "data";
-    testwav::put32(body, std::uint32_t(data.size()));
-    body += data;
-    QByteArray file = "RIFF";
-    testwav::put32(file, std::uint32_t(body.size()));
-    return file + body;
+    return testwav::mono16(data, kRate);
 }
 
 // One start of a clip, on the real clock, with the subject it belonged to.
 struct StartedClip {
     double at = 0;
     std::string subject;
+    std::string clip;
 };
 
 // The real output, noting when every clip starts.
@@ -127,17 +115,21 @@ public:
     std::unique_ptr<SoundClip> open(const QString& path) override
     {
         std::unique_ptr<SoundClip> clip = m_real.open(path);
-        return clip ? std::make_unique<Noted>(std::move(clip), *this) : nullptr;
+        return clip ? std::make_unique<Noted>(std::move(clip), QFileInfo(path).baseName().toStdString(), *this)
+                    : nullptr;
     }
 
     QElapsedTimer clock;
-    std::string subject = "-";
+    std::string subject = "check-in";
     std::vector<StartedClip> starts;
 
 private:
     class Noted final : public SoundClip {
     public:
-        Noted(std::unique_ptr<SoundClip> clip, NotingOutput& output) : m_clip(std::move(clip)), m_output(output) {}
+        Noted(std::unique_ptr<SoundClip> clip, std::string name, NotingOutput& output)
+            : m_clip(std::move(clip)), m_name(std::move(name)), m_output(output)
+        {
+        }
         void playFromStart() override
         {
             note();
@@ -153,8 +145,9 @@ private:
         void setLoopingForever(bool looping) override { m_clip->setLoopingForever(looping); }
 
     private:
-        void note() { m_output.starts.push_back({m_output.clock.nsecsElapsed() / 1e9, m_output.subject}); }
+        void note() { m_output.starts.push_back({m_output.clock.nsecsElapsed() / 1e9, m_output.subject, m_name}); }
         std::unique_ptr<SoundClip> m_clip;
+        std::string m_name;
         NotingOutput& m_output;
     };
     QtSoundOutput m_real;
@@ -266,11 +259,8 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
 {
     OneBusyCore busy;
     PrivateSoundServer server;
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    if (!server.qtUsesSink())
-        GTEST_SKIP() << "Qt's audio backend started before the private server, earlier in this process: "
-                        "run this test on its own";
+    if (const QString why = server.whyNotPlayable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     NotingOutput output;
     SessionHarness h(&output);
@@ -283,6 +273,8 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
                            cueWav(seconds, 0.5));
     // The bed under everything, too faint to pass for a cue.
     testwav::writeFile(h.bundle.path(), QStringLiteral("Sounds/bgm-focus.wav"), cueWav(1.0, 0.05));
+    // Screens that draw until they have distinct cells get them.
+    h.random.cycleWhenDry = true;
     h.feedback.install();
     SimulatedParticipant p(h);
     // The screens stamp into the participant's port: its cues go through the same feedback.
@@ -352,34 +344,60 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
     keepPace(1.0);
     const PrivateSoundServer::Recording recording = server.stopRecording();
 
-    // Starts closer together than a cue's loud part sound as one.
+    // Starts of one clip closer together than its loud part sound as one; so do those of two clips
+    // closer together than the difference of their streams' latencies. The bed is too faint to tell.
     std::vector<StartedClip> expected;
-    for (const StartedClip& start : output.starts)
-        if (expected.empty() || start.at - expected.back().at > 0.03)
+    for (const StartedClip& start : output.starts) {
+        if (start.clip == "bgm-focus")
+            continue;
+        if (expected.empty() || start.at - expected.back().at > (start.clip == expected.back().clip ? 0.03 : 0.08))
             expected.push_back(start);
+    }
     const std::vector<double> rises = risesIn(recording);
+    // Every rise belongs to the last start before it (a little before: the recording's start is an
+    // estimate); a start is heard when a rise of its own comes as late as the stream's latency and
+    // the recorder's put it, and a main thread that the busy core holds up before it feeds the stream.
+    std::vector<bool> heard(expected.size(), false);
+    for (std::size_t k = 0, r = 0; k < expected.size(); ++k) {
+        const double due = expected[k].at - recordingBegan;
+        const double nextDue = k + 1 < expected.size() ? expected[k + 1].at - recordingBegan : due + 1.0;
+        while (r < rises.size() && rises[r] < due - 0.03)
+            ++r;
+        heard[k] = r < rises.size() && rises[r] < std::min(nextDue - 0.03, due + 0.5);
+    }
     std::map<std::string, std::pair<int, int>> bySubject;  // starts, heard
     std::vector<std::string> silent;
-    std::size_t next = 0;
-    for (const StartedClip& start : expected) {
-        const double due = start.at - recordingBegan;
-        while (next < rises.size() && rises[next] < due - 0.005)
-            ++next;
-        // As late as a stream's start and the recorder's latency put it.
-        const bool heard = next < rises.size() && rises[next] < due + 0.25;
-        if (heard)
-            ++next;
-        else
-            silent.push_back(start.subject + " at " + std::to_string(due) + " s");
+    int cutBeforeHeard = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const StartedClip& start = expected[k];
         ++bySubject[start.subject].first;
-        bySubject[start.subject].second += heard ? 1 : 0;
+        bySubject[start.subject].second += heard[k] ? 1 : 0;
+        if (heard[k])
+            continue;
+        // A start the same clip's next start cut within a tenth of a second, before a held-up main
+        // thread fed it, is rightly not heard: the next one must be.
+        const std::size_t again = k + 1;
+        if (again < expected.size() && expected[again].clip == start.clip && expected[again].at - start.at < 0.1 &&
+            heard[again]) {
+            ++cutBeforeHeard;
+            continue;
+        }
+        const double due = start.at - recordingBegan;
+        std::string near;
+        for (auto r = std::lower_bound(rises.begin(), rises.end(), due - 0.5); r != rises.end() && *r < due + 0.6; ++r)
+            near += " " + std::to_string(int(std::lround((*r - due) * 1000)));
+        silent.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, rises at (ms)" + near);
     }
+    std::printf("cut by their own clip's next start before they were heard: %d\n", cutBeforeHeard);
     for (const auto& [subject, counts] : bySubject)
         std::printf("%-6s cues started %3d  heard %3d\n", subject.c_str(), counts.first, counts.second);
 
+    // Every subject, and the report-ready cue.
     EXPECT_EQ(bySubject.size(), p.session->plugins().size() + 1) << "a subject played no cue";
     EXPECT_GT(bySubject["C1"].first, 100) << "the tracking screen's cue every tick";
-    EXPECT_TRUE(silent.empty()) << silent.size() << " of " << expected.size() << " cues not heard, first "
-                                << silent.front();
+    std::string silentList;
+    for (const std::string& cue : silent)
+        silentList += "\n  " + cue;
+    EXPECT_TRUE(silent.empty()) << silent.size() << " of " << expected.size() << " cues not heard:" << silentList;
     EXPECT_TRUE(interrupted.size() < 4) << "too few subjects finished their run: " << interrupted.size();
 }

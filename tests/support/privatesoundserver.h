@@ -204,6 +204,17 @@ public:
         return true;
     }
 
+    // Empty when this process can play to the sink; else why a test that would must skip.
+    QString whyNotPlayable() const
+    {
+        if (!m_failure.isEmpty())
+            return QStringLiteral("no private sound server: ") + m_failure;
+        if (!qtUsesSink())
+            return QStringLiteral("Qt's audio backend started before the private server, earlier in this process: "
+                                  "run this test on its own");
+        return {};
+    }
+
     // The playback streams the server holds now, from any client; none when it cannot be asked.
     std::optional<int> playbackStreams()
     {
