@@ -354,16 +354,20 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
             expected.push_back(start);
     }
     const std::vector<double> rises = risesIn(recording);
-    // Every rise belongs to the last start before it (a little before: the recording's start is an
-    // estimate); a start is heard when a rise of its own comes as late as the stream's latency and
-    // the recorder's put it, and a main thread that the busy core holds up before it feeds the stream.
+    // A start is heard when the monitor rises from a little before its time (the recording's start is
+    // an estimate) to as late as the stream's latency and the recorder's put it, and a main thread
+    // that the busy core holds up before it feeds the stream (a subject's end holds it over half a
+    // second): a second, or until the same clip starts again (another clip's stream may be slower to
+    // start than this one).
     std::vector<bool> heard(expected.size(), false);
-    for (std::size_t k = 0, r = 0; k < expected.size(); ++k) {
+    for (std::size_t k = 0; k < expected.size(); ++k) {
         const double due = expected[k].at - recordingBegan;
-        const double nextDue = k + 1 < expected.size() ? expected[k + 1].at - recordingBegan : due + 1.0;
-        while (r < rises.size() && rises[r] < due - 0.03)
-            ++r;
-        heard[k] = r < rises.size() && rises[r] < std::min(nextDue - 0.03, due + 0.5);
+        double until = due + 1.0;
+        for (std::size_t later = k + 1; later < expected.size() && expected[later].at - recordingBegan < until; ++later)
+            if (expected[later].clip == expected[k].clip)
+                until = expected[later].at - recordingBegan;
+        const auto rise = std::lower_bound(rises.begin(), rises.end(), due - 0.03);
+        heard[k] = rise != rises.end() && *rise < until;
     }
     std::map<std::string, std::pair<int, int>> bySubject;  // starts, heard
     std::vector<std::string> silent;

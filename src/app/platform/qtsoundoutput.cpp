@@ -32,9 +32,9 @@ constexpr qint64 kStreamBufferUs = 100'000;
 // One QAudioSink with the sources it plays from, kept for the life of its clip. Its stream stays
 // open from one play of a source to the next: a replay starts the source over, and the server,
 // which holds what the sink has queued, plays it as it comes, however briefly the busy main thread
-// gets to feed it; the main thread makes no round trip to the server per play. A new stream, every
-// few milliseconds at twenty cues a second, would block the main thread until the server had made
-// it, and on a busy machine the server may not mix it at all before the next play removes it.
+// gets to feed it; the main thread makes no round trip to the server per play. A new stream for
+// every play, twenty a second on the tracking screens, would block the main thread until the server
+// had made it, and on a busy machine the server may not mix it at all before the next play removes it.
 //
 // A stream is made again only to play another source (the other ear) or after a stop. The sink is
 // stopped before every start: the PulseAudio sink queues more feeding of its stream to itself, and a
