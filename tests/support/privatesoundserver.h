@@ -6,6 +6,7 @@
 
 #include <QAudioDevice>
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,16 +19,25 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/prctl.h>
+#include <csignal>
+#include <cerrno>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // Everything stays in the temporary folder: the server's runtime, state and socket, and the
-// recording. Qt Multimedia reaches the server through PULSE_SERVER, which is set while the server
+// recording. The server lives no longer than the test process: it runs under a shell that the
+// kernel signals when the process dies, however it dies, and that then ends the server and removes
+// the folder; a folder whose process and shell were killed at once (a time-out kills the whole
+// process tree) is removed by the next server of any test. Qt Multimedia reaches the server through PULSE_SERVER, which is set while the server
 // lives and given back afterwards. Qt's audio backend looks for a server when it starts and, having
 // found none, never again: a test that uses this server must make the first sound of its process
 // (ctest runs every test in a process of its own).
@@ -107,10 +117,18 @@ public:
             QStringLiteral("-L"),
             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
         };
+        // The shell passes its own end on to the server (setpriv, where there is one, does the same
+        // should the shell be killed), and removes the folder once the server has gone.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        QStringList wrapped = {QStringLiteral("-c"), QString::fromLatin1(kWrapper), m_dir.path()};
+        if (!setpriv.isEmpty())
+            wrapped << setpriv << QStringLiteral("--pdeathsig") << QStringLiteral("TERM") << QStringLiteral("--");
+        wrapped << daemon << args;
         m_server = QStringLiteral("unix:") + socket;
         // A name of this server's own: Qt may still list the sink of a server gone before it.
         m_sink = QStringLiteral("pinewick_") + QFileInfo(m_dir.path()).fileName().remove(QLatin1Char('-'));
-        m_daemon.start(daemon, args);
+        m_daemon.setChildProcessModifier(endWithThisProcess());
+        m_daemon.start(QStringLiteral("/bin/sh"), wrapped);
         if (!m_daemon.waitForStarted(5000)) {
             m_failure = QStringLiteral("the PulseAudio server did not start: ") + m_daemon.errorString();
             return;
@@ -153,6 +171,9 @@ public:
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
+    // The folder the server and the recording live in.
+    QString folder() const { return m_dir.path(); }
+
     // Empty while the server runs; else why it does not.
     const QString& failure() const { return m_failure; }
 
@@ -183,6 +204,17 @@ public:
         return true;
     }
 
+    // Empty when this process can play to the sink; else why a test that would must skip.
+    QString whyNotPlayable() const
+    {
+        if (!m_failure.isEmpty())
+            return QStringLiteral("no private sound server: ") + m_failure;
+        if (!qtUsesSink())
+            return QStringLiteral("Qt's audio backend started before the private server, earlier in this process: "
+                                  "run this test on its own");
+        return {};
+    }
+
     // The playback streams the server holds now, from any client; none when it cannot be asked.
     std::optional<int> playbackStreams()
     {
@@ -197,6 +229,7 @@ public:
     bool startRecording()
     {
         m_recorder.setProcessEnvironment(m_env);
+        m_recorder.setChildProcessModifier(endWithThisProcess());
         m_recorder.setStandardOutputFile(m_dir.filePath(QStringLiteral("monitor.raw")));
         m_recorder.setStandardErrorFile(m_dir.filePath(QStringLiteral("recorder.log")));
         m_recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
@@ -271,7 +304,41 @@ private:
     }
     bool pactl(const QStringList& args) { return pactlOutput(args).has_value(); }
 
-    QTemporaryDir m_dir;
+    // The folders of this kind that belong to no running process: a killed test's.
+    static bool removeFoldersLeftBehind()
+    {
+        const QDir temp(QDir::tempPath());
+        for (const QString& name : temp.entryList({QStringLiteral("pinewick-sound-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t owner = pid_t(name.section(QLatin1Char('-'), 2, 2).toLongLong());
+            if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+                QDir(temp.filePath(name)).removeRecursively();
+        }
+        return true;
+    }
+    static QString folderTemplate()
+    {
+        return QDir::tempPath() + QStringLiteral("/pinewick-sound-%1-XXXXXX").arg(::getpid());
+    }
+    // In the child, before the program starts: the kernel sends it SIGTERM when this process dies
+    // (and at once if it already has).
+    static std::function<void()> endWithThisProcess()
+    {
+        const pid_t parent = ::getpid();
+        return [parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+        };
+    }
+
+    // $0 is the folder, the arguments are the server's command.
+    static constexpr const char* kWrapper =
+        "trap 'kill -TERM \"$server\" 2>/dev/null; wait \"$server\"; rm -rf -- \"$0\"; exit 0' TERM INT HUP\n"
+        "\"$@\" & server=$!\n"
+        "wait \"$server\"\n";
+
+    bool m_sweptBefore = removeFoldersLeftBehind();
+    QTemporaryDir m_dir{folderTemplate()};
     QString m_server;
     QString m_sink;
     QProcessEnvironment m_env;

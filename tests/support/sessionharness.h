@@ -1,6 +1,7 @@
 // A whole assessment without screens: its own bus and registry, real stores on temporary folders,
-// raw capture subscribed to the bus, a fake sound output over a bundle of test WAVs, and a clock and
-// scheduler the test moves; and the other subscribers the root view installs, not yet installed.
+// raw capture subscribed to the bus, a fake sound output (or the one the test gives) over a bundle
+// of test WAVs, and a clock and scheduler the test moves; and the other subscribers the root view
+// installs, not yet installed.
 #pragma once
 
 #include "assessmentsession.h"
@@ -28,7 +29,7 @@
 
 class SessionHarness {
 public:
-    SessionHarness()
+    explicit SessionHarness(SoundOutput* sound = nullptr) : soundOutput(sound ? *sound : output)
     {
         for (SoundCue cue : kAllSoundCues)
             testwav::writeWav(bundle.path(), "Sounds/" + QString::fromUtf8(rawValue(cue)) + ".wav");
@@ -116,7 +117,8 @@ public:
     RawCapture capture{store, captureRandom, bus, [this] { return Date{kStartDate.sinceReference + clock.now()}; }};
     AssetLocator assets{bundle.path()};
     FakeSoundOutput output;
-    SoundCuePlayer player{assets, output};
+    SoundOutput& soundOutput;
+    SoundCuePlayer player{assets, soundOutput};
     TrialFeedbackPort trialFeedback;
     ErasureSideEffect erasure{bus};
     ReportArchive reports{store.pathOf(QStringLiteral("reports")), registry, {}, bus};

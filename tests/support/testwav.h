@@ -23,13 +23,10 @@ inline void put32(QByteArray& b, std::uint32_t v)
     put16(b, std::uint16_t(v >> 16));
 }
 
-// A mono 16-bit PCM tone; extra chunks (id + body) may go before the fmt chunk.
-inline QByteArray pcm16(double seconds = 0.05, int rate = 8000, const QByteArray& leadingChunk = {})
+// A mono 16-bit PCM file of the samples (data holds them little-endian); extra chunks (id + body)
+// may go before the fmt chunk.
+inline QByteArray mono16(const QByteArray& data, int rate, const QByteArray& leadingChunk = {})
 {
-    QByteArray data;
-    const int frames = int(seconds * rate);
-    for (int i = 0; i < frames; ++i)
-        put16(data, std::uint16_t(std::int16_t(8000 * std::sin(i * 0.3))));
     QByteArray body = "WAVE";
     body += leadingChunk;
     body += "fmt ";
@@ -46,6 +43,16 @@ inline QByteArray pcm16(double seconds = 0.05, int rate = 8000, const QByteArray
     QByteArray file = "RIFF";
     put32(file, std::uint32_t(body.size()));
     return file + body;
+}
+
+// A mono 16-bit PCM tone; extra chunks (id + body) may go before the fmt chunk.
+inline QByteArray pcm16(double seconds = 0.05, int rate = 8000, const QByteArray& leadingChunk = {})
+{
+    QByteArray data;
+    const int frames = int(seconds * rate);
+    for (int i = 0; i < frames; ++i)
+        put16(data, std::uint16_t(std::int16_t(8000 * std::sin(i * 0.3))));
+    return mono16(data, rate, leadingChunk);
 }
 
 // Writes bytes to root/relativePath, making the folders on the way.

@@ -9,7 +9,7 @@
 
 class PcmSource final : public QIODevice {
 public:
-    explicit PcmSource(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit PcmSource(const QByteArray& bytes, QObject* parent = nullptr) : QIODevice(parent), m_bytes(bytes) {}
 
     // From the first byte again. Unbuffered: a buffered device would first hand out what it had
     // read ahead for the play that was cut off.
@@ -20,6 +20,19 @@ public:
         m_at = 0;
         m_looping = looping;
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    // From the first byte again without closing: a sink that reads the source on, its stream open,
+    // plays the new start right after what it has already queued, and one that had read it to its
+    // end is woken to read again.
+    void rewind(bool looping)
+    {
+        if (!isOpen()) {
+            restart(looping);
+            return;
+        }
+        m_at = 0;
+        m_looping = looping;
+        emit readyRead();
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override

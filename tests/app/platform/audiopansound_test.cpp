@@ -75,11 +75,8 @@ PluginPtr m1()
 TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
 {
     PrivateSoundServer server;
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    if (!server.qtUsesSink())
-        GTEST_SKIP() << "Qt's audio backend started before the private server, earlier in this process: "
-                        "run this test on its own";
+    if (const QString why = server.whyNotPlayable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     // The bundle's kind of sounds: 44.1 kHz mono, the cue some 0.3 s, the feedback shorter.
     QTemporaryDir bundle;

@@ -158,3 +158,25 @@ TEST(PcmSource, EveryStartReadsFromTheFirstByte)
     source.read(bytes.size() - 10);
     EXPECT_EQ(source.read(20), bytes.right(10) + bytes.left(10));
 }
+
+// A cue replayed on the stream that is still open: mid-play or read to its end, the source starts
+// over from its first byte and tells its sink there is more to read.
+TEST(PcmSource, ARewindStartsOverAndWakesTheSink)
+{
+    QByteArray bytes(9000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 239);
+    PcmSource source(bytes);
+    int woken = 0;
+    QObject::connect(&source, &QIODevice::readyRead, [&] { ++woken; });
+    source.restart(false);
+    source.read(3000);
+    source.rewind(false);
+    EXPECT_EQ(source.read(3000), bytes.left(3000));
+    source.readAll();
+    EXPECT_EQ(source.read(10), QByteArray());
+    source.rewind(false);
+    EXPECT_EQ(source.bytesAvailable(), bytes.size());
+    EXPECT_EQ(source.readAll(), bytes);
+    EXPECT_EQ(woken, 2);
+}

@@ -1,0 +1,407 @@
+#include "audiopanmodel.h"
+#include "bimanualmodel.h"
+#include "boardrecallmodel.h"
+#include "dotselectmodel.h"
+#include "dualtaskmodel.h"
+#include "gridmodel.h"
+#include "interferencemodel.h"
+#include "patternmodel.h"
+#include "privatesoundserver.h"
+#include "qtsoundoutput.h"
+#include "reactionmodel.h"
+#include "rhythmmodel.h"
+#include "rotationmodel.h"
+#include "satmodel.h"
+#include "sequencemodel.h"
+#include "simulatedparticipant.h"
+#include "testwav.h"
+#include "trackingmodel.h"
+#include "visualsearchmodel.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+namespace {
+
+// The machine the fault showed on: the app and its sound server on one core with two busy loops.
+// Every thread of this process is pinned to one core, and so is everything it starts from now on
+// (the sound server, Qt's audio thread), with two threads that only spin; the process's threads
+// get their cores back afterwards.
+class OneBusyCore {
+public:
+    OneBusyCore()
+    {
+        CPU_ZERO(&m_allowed);
+        if (sched_getaffinity(0, sizeof m_allowed, &m_allowed) != 0)
+            return;
+        int core = -1;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &m_allowed))
+                core = c;
+        if (core < 0)
+            return;
+        CPU_ZERO(&m_core);
+        CPU_SET(core, &m_core);
+        pinEveryThread(m_core);
+        for (int i = 0; i < 2; ++i)
+            m_loops.emplace_back([this] {
+                sched_setaffinity(0, sizeof m_core, &m_core);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~OneBusyCore()
+    {
+        m_stop = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+        if (!m_loops.empty())
+            pinEveryThread(m_allowed);
+    }
+    OneBusyCore(const OneBusyCore&) = delete;
+    OneBusyCore& operator=(const OneBusyCore&) = delete;
+
+private:
+    static void pinEveryThread(const cpu_set_t& cores)
+    {
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(pid_t(task.toLongLong()), sizeof cores, &cores);
+    }
+
+    cpu_set_t m_allowed;
+    cpu_set_t m_core;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_loops;
+};
+
+// A cue as the monitor can tell it: 20 ms loud, down to a faint tail by 35 ms, so that every start,
+// a restart over the tail of the same sound included, shows as a sudden rise.
+QByteArray cueWav(double seconds, double level)
+{
+    constexpr int kRate = 44100;
+    QByteArray data;
+    const int frames = int(seconds * kRate);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / kRate;
+        const double envelope = t < 0.020 ? level : t < 0.035 ? level - (level - 0.05) * (t - 0.020) / 0.015 : 0.05;
+        testwav::put16(data, std::uint16_t(std::int16_t(std::lround(32767 * envelope * std::sin(2 * M_PI * 1000 * t)))));
+    }
+    return testwav::mono16(data, kRate);
+}
+
+// One start of a clip, on the real clock, with the subject it belonged to.
+struct StartedClip {
+    double at = 0;
+    std::string subject;
+    std::string clip;
+};
+
+// The real output, noting when every clip starts.
+class NotingOutput final : public SoundOutput {
+public:
+    std::unique_ptr<SoundClip> open(const QString& path) override
+    {
+        std::unique_ptr<SoundClip> clip = m_real.open(path);
+        return clip ? std::make_unique<Noted>(std::move(clip), QFileInfo(path).baseName().toStdString(), *this)
+                    : nullptr;
+    }
+
+    QElapsedTimer clock;
+    std::string subject = "check-in";
+    std::vector<StartedClip> starts;
+
+private:
+    class Noted final : public SoundClip {
+    public:
+        Noted(std::unique_ptr<SoundClip> clip, std::string name, NotingOutput& output)
+            : m_clip(std::move(clip)), m_name(std::move(name)), m_output(output)
+        {
+        }
+        void playFromStart() override
+        {
+            note();
+            m_clip->playFromStart();
+        }
+        void playFromStartIn(StereoSide side) override
+        {
+            note();
+            m_clip->playFromStartIn(side);
+        }
+        void stop() override { m_clip->stop(); }
+        void setVolume(float volume) override { m_clip->setVolume(volume); }
+        void setLoopingForever(bool looping) override { m_clip->setLoopingForever(looping); }
+
+    private:
+        void note() { m_output.starts.push_back({m_output.clock.nsecsElapsed() / 1e9, m_output.subject, m_name}); }
+        std::unique_ptr<SoundClip> m_clip;
+        std::string m_name;
+        NotingOutput& m_output;
+    };
+    QtSoundOutput m_real;
+};
+
+// The smallest number on the grid not found yet.
+int nextUnfoundCell(GridModel& grid)
+{
+    int best = -1;
+    int bestNumber = 0;
+    for (int i = 0; i < grid.labels().size(); ++i) {
+        const int number = grid.labels().at(i).toInt();
+        if (!grid.found().value(i).toBool() && (best < 0 || number < bestNumber)) {
+            best = i;
+            bestNumber = number;
+        }
+    }
+    return best;
+}
+
+// A candidate who answers whatever the screen asks, promptly and not always right: every answer is
+// a stamp, and so a feedback cue.
+void answerSomething(TrialScreenModel& screen, double eventMs, int turn)
+{
+    if (screen.resting()) {
+        screen.continueNow();
+        return;
+    }
+    if (auto* s = qobject_cast<GridModel*>(&screen)) {
+        if (const int cell = nextUnfoundCell(*s); cell >= 0)
+            s->press(cell, eventMs);
+    } else if (auto* s = qobject_cast<ReactionModel*>(&screen)) {
+        if (s->lit() >= 0)
+            s->press(s->lit(), eventMs);
+    } else if (auto* s = qobject_cast<SatModel*>(&screen)) {
+        if (s->lit() >= 0)
+            s->press(s->lit(), eventMs);
+    } else if (auto* s = qobject_cast<VisualSearchModel*>(&screen)) {
+        if (s->armed() >= 0)
+            s->press(s->armed(), eventMs);
+    } else if (auto* s = qobject_cast<InterferenceModel*>(&screen)) {
+        if (s->litCell() >= 0)
+            s->press(s->litCell(), eventMs);
+    } else if (auto* s = qobject_cast<DualTaskModel*>(&screen)) {
+        if (s->reporting())
+            s->answer(turn % 3, eventMs);
+        else if (s->litCell() >= 0)
+            s->press(s->litCell(), eventMs);
+    } else if (auto* s = qobject_cast<DotSelectModel*>(&screen)) {
+        if (s->confirming())
+            s->confirm(eventMs);
+        else
+            s->toggle(turn % std::max(1, s->dotCount()));
+    } else if (auto* s = qobject_cast<BoardRecallModel*>(&screen)) {
+        if (s->recalling())
+            s->confirm(eventMs);
+    } else if (auto* s = qobject_cast<SequenceModel*>(&screen)) {
+        s->press(turn % std::max(1, s->cellCount()), eventMs);
+    } else if (auto* s = qobject_cast<PatternModel*>(&screen)) {
+        if (s->padActive())
+            s->answer(turn % 2, eventMs);
+    } else if (auto* s = qobject_cast<RhythmModel*>(&screen)) {
+        s->tap(eventMs);
+    } else if (auto* s = qobject_cast<RotationModel*>(&screen)) {
+        s->answer(turn % 2 == 0, eventMs);
+    } else if (auto* s = qobject_cast<BimanualModel*>(&screen)) {
+        s->press(s->controller().side(), eventMs);
+    } else if (auto* s = qobject_cast<AudioPanModel*>(&screen)) {
+        s->begin();
+        if (s->controller().sounding())
+            s->answer(turn % 4 == 0 ? -s->controller().side() : s->controller().side(), eventMs);
+    }
+}
+
+// The screens' time runs this many times as fast as the real clock, the tracking screens' not at
+// all: every cue stays some 50 ms or more from the next.
+constexpr double kQuickened = 4.0;
+// A press every this long on the screen's clock, and the longest a screen runs before it is left.
+constexpr double kAnswerEvery = 0.3;
+constexpr double kScreenCap = 45.0;
+
+// The monitor's rises: the times (from the start of the recording) at which the loudest sample of
+// a millisecond climbs well above the one before.
+std::vector<double> risesIn(const PrivateSoundServer::Recording& recording)
+{
+    std::vector<double> peaks;
+    const qsizetype perMs = PrivateSoundServer::kRate / 1000;
+    for (qsizetype f = 0; f + perMs <= recording.frames(); f += perMs) {
+        float peak = 0;
+        for (qsizetype g = f; g < f + perMs; ++g)
+            for (int c = 0; c < PrivateSoundServer::kChannels; ++c)
+                peak = std::max(peak, std::fabs(recording.samples[std::size_t(g * PrivateSoundServer::kChannels + c)]));
+        peaks.push_back(peak);
+    }
+    std::vector<double> rises;
+    for (std::size_t i = 1; i < peaks.size(); ++i)
+        if (peaks[i] > 0.2f && peaks[i] > peaks[i - 1] + 0.12f && (rises.empty() || i * 0.001 - rises.back() > 0.01))
+            rises.push_back(double(i) * 0.001);
+    return rises;
+}
+
+} // namespace
+
+// A candidate takes the whole assessment with a sound server running, on a machine so busy that
+// the app shares its one core with the server and two other programs: the app never aborts, and
+// every cue of every subject, the feedback after each answer and the tracking screens' twenty a
+// second included, is heard from its start.
+TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
+{
+    OneBusyCore busy;
+    PrivateSoundServer server;
+    if (const QString why = server.whyNotPlayable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    NotingOutput output;
+    SessionHarness h(&output);
+    const std::map<SoundCue, double> lengths = {
+        {SoundCue::subjectStart, 0.29}, {SoundCue::subjectEnd, 0.3},  {SoundCue::trialCorrect, 0.07},
+        {SoundCue::trialWrong, 0.185},  {SoundCue::reportReady, 0.4},
+    };
+    for (const auto& [cue, seconds] : lengths)
+        testwav::writeFile(h.bundle.path(), "Sounds/" + QString::fromUtf8(rawValue(cue)) + ".wav",
+                           cueWav(seconds, 0.5));
+    // The bed under everything, too faint to pass for a cue.
+    testwav::writeFile(h.bundle.path(), QStringLiteral("Sounds/bgm-focus.wav"), cueWav(1.0, 0.05));
+    // Screens that draw until they have distinct cells get them.
+    h.random.cycleWhenDry = true;
+    h.feedback.install();
+    SimulatedParticipant p(h);
+    // The screens stamp into the participant's port: its cues go through the same feedback.
+    FeedbackDiagnostics diagnostics;
+    TrialFeedback trialFeedback(h.player, diagnostics, p.feedback);
+    trialFeedback.install();
+
+    ASSERT_TRUE(server.startRecording());
+    output.clock.start();
+    double recordingBegan = 0;
+    const auto noteRecording = [&] {
+        recordingBegan = std::min(recordingBegan, output.clock.nsecsElapsed() / 1e9 - server.recordedSeconds());
+    };
+    // The real clock catches up with the screen's: queued cues play meanwhile.
+    double screenFrom = 0;
+    double realFrom = 0;
+    const auto keepPace = [&](double speed) {
+        const double due = realFrom + (h.clock.now() - screenFrom) / speed;
+        for (double now = output.clock.nsecsElapsed() / 1e9; now < due; now = output.clock.nsecsElapsed() / 1e9) {
+            spin(std::max(1, int((due - now) * 1000)));
+            noteRecording();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+
+    p.checkIn();
+    std::vector<std::string> interrupted;
+    for (const PluginPtr& plugin : p.session->plugins()) {
+        output.subject = plugin->id();
+        TrialScreenModel& screen = p.begin(plugin->id());
+        const bool tracking = qobject_cast<TrackingModel*>(&screen) != nullptr;
+        const double speed = tracking ? 1.0 : kQuickened;
+        const double interval = screen.tickIntervalMs() > 0 ? screen.tickIntervalMs() / 1000.0 : 0.05;
+        screenFrom = h.clock.now();
+        realFrom = output.clock.nsecsElapsed() / 1e9;
+        double nextAnswer = h.clock.now() + kAnswerEvery;
+        for (int turn = 0; p.page.screen() == &screen && !screen.finished() && h.clock.now() - screenFrom < kScreenCap;) {
+            h.scheduler.advance(interval);
+            if (screen.ticking())
+                screen.tick();
+            p.frames.presentFrame();
+            if (!screen.finished() && h.clock.now() >= nextAnswer) {
+                answerSomething(screen, p.eventMs(), turn++);
+                nextAnswer += kAnswerEvery;
+            }
+            keepPace(speed);
+        }
+        if (p.page.screen() == &screen && !screen.finished()) {
+            screen.interrupt();
+            interrupted.push_back(plugin->id());
+        }
+        std::printf("%s ran %.1f s on its clock, %.1f s real\n", plugin->id().c_str(), h.clock.now() - screenFrom,
+                    output.clock.nsecsElapsed() / 1e9 - realFrom);
+        keepPace(speed);
+        // The result page shows its subject-end cue a while before the next brief.
+        realFrom = output.clock.nsecsElapsed() / 1e9;
+        screenFrom = h.clock.now();
+        h.scheduler.advance(0.4);
+        keepPace(1.0);
+    }
+    output.subject = "report";
+    p.finishAssessment();
+    realFrom = output.clock.nsecsElapsed() / 1e9;
+    screenFrom = h.clock.now();
+    h.scheduler.advance(0.8);
+    keepPace(1.0);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+
+    // Starts of one clip closer together than its loud part sound as one; so do those of two clips
+    // closer together than the difference of their streams' latencies. The bed is too faint to tell.
+    std::vector<StartedClip> expected;
+    for (const StartedClip& start : output.starts) {
+        if (start.clip == "bgm-focus")
+            continue;
+        if (expected.empty() || start.at - expected.back().at > (start.clip == expected.back().clip ? 0.03 : 0.08))
+            expected.push_back(start);
+    }
+    const std::vector<double> rises = risesIn(recording);
+    // A start is heard when the monitor rises from a little before its time (the recording's start is
+    // an estimate) to as late as the stream's latency and the recorder's put it, and a main thread
+    // that the busy core holds up before it feeds the stream (a subject's end holds it over half a
+    // second): a second, or until the same clip starts again (another clip's stream may be slower to
+    // start than this one).
+    std::vector<bool> heard(expected.size(), false);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const double due = expected[k].at - recordingBegan;
+        double until = due + 1.0;
+        for (std::size_t later = k + 1; later < expected.size() && expected[later].at - recordingBegan < until; ++later)
+            if (expected[later].clip == expected[k].clip)
+                until = expected[later].at - recordingBegan;
+        const auto rise = std::lower_bound(rises.begin(), rises.end(), due - 0.03);
+        heard[k] = rise != rises.end() && *rise < until;
+    }
+    std::map<std::string, std::pair<int, int>> bySubject;  // starts, heard
+    std::vector<std::string> silent;
+    int cutBeforeHeard = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const StartedClip& start = expected[k];
+        ++bySubject[start.subject].first;
+        bySubject[start.subject].second += heard[k] ? 1 : 0;
+        if (heard[k])
+            continue;
+        // A start the same clip's next start cut within a tenth of a second, before a held-up main
+        // thread fed it, is rightly not heard: the next one must be.
+        const std::size_t again = k + 1;
+        if (again < expected.size() && expected[again].clip == start.clip && expected[again].at - start.at < 0.1 &&
+            heard[again]) {
+            ++cutBeforeHeard;
+            continue;
+        }
+        const double due = start.at - recordingBegan;
+        std::string near;
+        for (auto r = std::lower_bound(rises.begin(), rises.end(), due - 0.5); r != rises.end() && *r < due + 0.6; ++r)
+            near += " " + std::to_string(int(std::lround((*r - due) * 1000)));
+        silent.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, rises at (ms)" + near);
+    }
+    std::printf("cut by their own clip's next start before they were heard: %d\n", cutBeforeHeard);
+    for (const auto& [subject, counts] : bySubject)
+        std::printf("%-6s cues started %3d  heard %3d\n", subject.c_str(), counts.first, counts.second);
+
+    // Every subject, and the report-ready cue.
+    EXPECT_EQ(bySubject.size(), p.session->plugins().size() + 1) << "a subject played no cue";
+    EXPECT_GT(bySubject["C1"].first, 100) << "the tracking screen's cue every tick";
+    std::string silentList;
+    for (const std::string& cue : silent)
+        silentList += "\n  " + cue;
+    EXPECT_TRUE(silent.empty()) << silent.size() << " of " << expected.size() << " cues not heard:" << silentList;
+    EXPECT_TRUE(interrupted.size() < 4) << "too few subjects finished their run: " << interrupted.size();
+}
