@@ -165,3 +165,98 @@ TEST(PressOrder, APressIsJudgedAgainstThePresentedFrameWhicheverComesFirst)
         }
     }
 }
+
+// Three quick presses on the target, the first before its frame, all reach the screen before the
+// frame's report: the record is the one the screen makes when the report comes first, with the
+// second press answering (or, on B1 and A2, too fast) and what the screen draws following.
+TEST(PressOrder, SeveralPressesWaitingForOneFrameAreJudgedInTheirOrder)
+{
+    for (const OrderScreen& screen : orderScreens()) {
+        std::string verdicts[2];
+        for (bool pressFirst : {true, false}) {
+            SCOPED_TRACE(std::string(screen.subject) + (pressFirst ? ", presses first" : ", report first"));
+            TrialHarness h(screen.subject, screen.kind);
+            ASSERT_TRUE(lightUp(h, screen));
+            const double lit = h.screen->controller().onset();
+            const int target = screen.target(h);
+            h.clock.set(lit + 0.045);
+            if (!pressFirst)
+                h.frames.presentFrame(lit + 0.020);
+            for (double after : {0.010, 0.030, 0.040})
+                screen.press(h, target, std::round((lit + after) * 1000.0));
+            if (pressFirst)
+                h.frames.presentFrame(lit + 0.020);
+            verdicts[pressFirst ? 0 : 1] = verdictOf(h);
+            ASSERT_FALSE(h.data().stamps.empty()) << verdictOf(h);
+            const TrialStamp& s = h.data().stamps.front();
+            EXPECT_NEAR((s.responseUptime - s.onsetUptime) * 1000.0, 10.5, 1e-6);
+            if (std::string(screen.subject) == "E2") {
+                EXPECT_EQ(h.model<SatModel>().lit(), -1);  // the arrow is out as the report judges
+            }
+        }
+        EXPECT_EQ(verdicts[0], verdicts[1]) << screen.subject;
+    }
+}
+
+namespace {
+
+// Time passes tick by tick with delayed steps between, and no frame presented.
+void runWithoutFrames(TrialHarness& h, double seconds)
+{
+    const double interval = h.tickSeconds();
+    for (long k = std::lround(seconds / interval); k > 0 && !h.screen->controller().finished(); --k) {
+        h.wait(interval);
+        h.screen->controller().tick();
+    }
+}
+
+} // namespace
+
+// The window presents nothing for longer than the wait and the response window together (a slow
+// first frame, a window shown again): the target is kept off the screen meanwhile and no miss is
+// recorded for it. Once it is on screen its window runs from its frame, and only then can it be
+// missed.
+TEST(PressOrder, AStimulusHeldOffTheScreenRunsNoDeadlineUntilItIsShown)
+{
+    struct Case { const char* subject; double window; };
+    const Case kCases[] = {{"E2", 0.7}, {"D2", 1.6}, {"H2", 1.6}, {"N1", 1.5}, {"B1", 1.6}, {"A2", 4.0}};
+    // Each screen on its own: one that fails stops only itself.
+    const auto check = [](const Case& c) {
+        const auto screen = std::find_if(orderScreens().begin(), orderScreens().end(),
+                                         [&](const OrderScreen& s) { return std::string(s.subject) == c.subject; });
+        ASSERT_NE(screen, orderScreens().end());
+        TrialHarness h(screen->subject, screen->kind);
+        h.screen->start();
+        if (screen->prepare)
+            screen->prepare(h);
+        h.frames.openWindow();
+        runWithoutFrames(h, 6.0);
+        const TrialController& controller = h.screen->controller();
+        EXPECT_TRUE(h.data().stamps.empty());
+        EXPECT_EQ(h.data().missed, 0);
+        ASSERT_TRUE(screen->lit(h));
+        ASSERT_TRUE(controller.stimulusHeld());
+
+        h.frames.presentFrame();  // the window's first: the target goes on screen now
+        EXPECT_FALSE(controller.stimulusHeld());
+        const double shown = h.clock.now();
+        h.clock.advance(0.02);
+        h.frames.presentFrame();
+        const double frame = h.clock.now();
+        EXPECT_NEAR(controller.onset(), frame, 1e-9);
+        runWithoutFrames(h, c.window - 0.1);
+        EXPECT_TRUE(h.data().stamps.empty());
+        runWithoutFrames(h, 0.2);
+        ASSERT_EQ(h.data().stamps.size(), 1u);
+        const TrialStamp& s = h.data().stamps[0];
+        EXPECT_EQ(s.correct, false);
+        EXPECT_EQ(h.data().missed, 1);
+        EXPECT_NEAR(s.onsetUptime, frame, 1e-9);
+        EXPECT_GE(s.responseUptime, shown + c.window - 1e-9);
+        EXPECT_LE(s.responseUptime, frame + c.window + h.tickSeconds() + 1e-9);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.subject);
+        check(c);
+    }
+}
