@@ -76,12 +76,13 @@ public:
                 return f.swappedAt;
         return std::nullopt;
     }
-    // Whether a frame was swapped within a millisecond of t.
-    bool swappedNear(double t) const
+    // Whether t is the swap of a frame as the frame clock read it: this log reads the clock just
+    // after it, on the same thread.
+    bool swappedAt(double t) const
     {
         std::lock_guard<std::mutex> guard(m_lock);
         for (const Frame& f : m_frames)
-            if (std::abs(f.swappedAt - t) < 0.001)
+            if (f.swappedAt >= t && f.swappedAt - t < 0.005)
                 return true;
         return false;
     }
@@ -121,7 +122,7 @@ struct WindowScreen {
 };
 
 template <class Model>
-Model& as(TrialScreenModel& screen)
+Model& modelAs(TrialScreenModel& screen)
 {
     return static_cast<Model&>(screen);
 }
@@ -139,23 +140,23 @@ QString indexed(const char* name, int index)
 TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
 {
     const WindowScreen kScreens[] = {
-        {"E2", kind::Sat{6, 700}, [](TrialScreenModel& s) { return indexed("button", as<SatModel>(s).lit()); }, {}},
+        {"E2", kind::Sat{6, 700}, [](TrialScreenModel& s) { return indexed("button", modelAs<SatModel>(s).lit()); }, {}},
         {"D2", kind::DualTask{6},
-         [](TrialScreenModel& s) { return indexed("cell", as<DualTaskModel>(s).litCell()); },
+         [](TrialScreenModel& s) { return indexed("cell", modelAs<DualTaskModel>(s).litCell()); },
          [](TrialScreenModel& s) {
-             if (as<DualTaskModel>(s).reporting())
-                 as<DualTaskModel>(s).answer(1, -1);
+             if (modelAs<DualTaskModel>(s).reporting())
+                 modelAs<DualTaskModel>(s).answer(1, -1);
          }},
         {"H2", kind::Interference{6},
-         [](TrialScreenModel& s) { return indexed("cell", as<InterferenceModel>(s).litCell()); }, {}},
+         [](TrialScreenModel& s) { return indexed("cell", modelAs<InterferenceModel>(s).litCell()); }, {}},
         {"N1", kind::Bimanual{6},
          [](TrialScreenModel& s) {
-             auto& m = as<BimanualModel>(s);
+             auto& m = modelAs<BimanualModel>(s);
              return m.leftLit() ? QStringLiteral("leftPad") : m.rightLit() ? QStringLiteral("rightPad") : QString();
          },
          {}},
         {"B1", kind::Reaction{4, 1, 6, false},
-         [](TrialScreenModel& s) { return indexed("target", as<ReactionModel>(s).lit()); }, {}},
+         [](TrialScreenModel& s) { return indexed("target", modelAs<ReactionModel>(s).lit()); }, {}},
     };
     // Each screen on its own: one that fails stops only itself.
     const auto check = [](const WindowScreen& screen) {
@@ -224,7 +225,7 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
             const std::optional<double> shown =
                 s.onsetBasis == "frameAligned" ? std::optional<double>(s.onsetUptime) : frames.shownAfter(s.onsetUptime);
             if (s.onsetBasis == "frameAligned") {
-                EXPECT_TRUE(frames.swappedNear(s.onsetUptime)) << s.onsetUptime;
+                EXPECT_TRUE(frames.swappedAt(s.onsetUptime)) << s.onsetUptime;
             }
             if (!shown || s.responseUptime < *shown)
                 ++beforeTheirFrame;
