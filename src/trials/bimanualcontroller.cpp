@@ -52,7 +52,7 @@ void BimanualController::onTick(double t)
         showStimulus(OnsetBasis::frameAligned);
     }
     // The limit counts from the presented frame once it is in.
-    if (m_showing && t - onset() >= kResponseLimit) {
+    if (m_showing && shownFor(t) >= kResponseLimit) {
         m_showing = false;
         ++m_data.missed;
         ++m_data.wrong;
@@ -67,9 +67,10 @@ void BimanualController::onTick(double t)
 
 void BimanualController::press(int side, double t)
 {
-    // A press stamped before the pad was on screen (the presented frame once it is in, else the
-    // tick that lit it) saw no lit pad.
-    if (finished() || !m_showing || t < onset() || (side != kLeft && side != kRight))
+    if (finished() || !m_showing || (side != kLeft && side != kRight))
+        return;
+    // A press that went down before the frame that showed the pad saw no lit pad.
+    if (timePress(t, [this, side, t] { press(side, t); }) != PressTiming::seen)
         return;
     m_showing = false;
     ++m_data.totalTrials;

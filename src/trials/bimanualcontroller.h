@@ -29,7 +29,7 @@ public:
     // The clock starts and the first wait begins.
     void start() override;
     // A press on pad 0 (left) or 1 (right) at uptime t; only while a pad is lit, and only when it
-    // went down after the pad lit. Each finger counts on its own.
+    // went down from the frame that showed the pad on. Each finger counts on its own.
     void press(int side, double t);
     // The rest banner's button: the next round's first wait at once; only during the rest.
     void continueFromRest();

@@ -51,15 +51,16 @@ void DirectionTaskController::lightCell()
 void DirectionTaskController::watchMiss(double now)
 {
     // Counted from the presented frame once it is in, like the response times.
-    if (m_showing && now - onset() >= kMissAfter)
+    if (m_showing && shownFor(now) >= kMissAfter)
         endTrial(now, std::nullopt, false);
 }
 
 void DirectionTaskController::press(int cell, double t)
 {
-    // A tap stamped before the cell was on screen (the presented frame once it is in, else the
-    // tick that lit it) saw no lit cell.
-    if (finished() || !m_showing || cell < 0 || cell >= kCells || t < onset())
+    if (finished() || !m_showing || cell < 0 || cell >= kCells)
+        return;
+    // A tap that went down before the frame that showed the cell saw no lit cell.
+    if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
         return;
     endTrial(t, (t - onset()) * 1000.0, cell == m_active);
 }

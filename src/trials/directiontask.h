@@ -30,8 +30,8 @@ public:
     // The first wait, counted from the appearance.
     void start() override;
     // A press on cell 0 … 3 at uptime t. Taken only while a cell is lit, and only when it went
-    // down after the cell lit: a press that the platform stamped earlier, but that arrives after
-    // the tick that lit the cell, was made while nothing was lit.
+    // down from the frame that showed the cell on: a press that the platform stamped earlier, but
+    // that arrives after the tick that lit the cell, was made while nothing was lit.
     void press(int cell, double t);
 
     int trials() const { return m_trials; }

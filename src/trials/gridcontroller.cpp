@@ -47,6 +47,9 @@ void GridController::press(int cell, double t)
 {
     if (finished() || m_gap || cell < 0 || cell >= static_cast<int>(m_values.size()))
         return;
+    // A tap that went down before the frame that showed the layout was not aimed at it.
+    if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
+        return;
     const bool correct = m_values[static_cast<size_t>(cell)] == m_next;
     if (correct) {
         m_done.insert(cell);

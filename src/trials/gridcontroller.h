@@ -25,7 +25,8 @@ public:
     // The rest banner's button: the next round at once. Only during a rest, so a late or
     // repeated press never reshuffles a round under way.
     void continueFromRest();
-    // A press on cell 0 … count − 1 at uptime t, while the grid is shown.
+    // A press on cell 0 … count − 1 at uptime t, while the grid is shown: from the frame that
+    // showed the round's layout on.
     void press(int cell, double t);
 
     const GridParams& params() const { return m_params; }

@@ -67,17 +67,25 @@ void ReactionController::showTrial(int token)
     }
     m_active = m_nogo ? kNoGo : m_ports.random.uniformInt(0, m_params.options - 1);
     m_showing = true;
-    showStimulus(OnsetBasis::frameAligned);
+    // The deadline counts from the showing, not from the presented frame; a stimulus held off the
+    // screen until the window's first frame is shown, and its deadline starts, only then.
+    showStimulus(OnsetBasis::frameAligned, {}, [this, token] {
+        m_deadline = later(kDeadline, [this, token] { timeout(token); });
+    });
     m_data.sequenceSnapshots.push_back({m_active, m_nogo ? 1 : 0});
-    // From now, not from the presented frame.
-    m_deadline = later(kDeadline, [this, token] { timeout(token); });
 }
 
 void ReactionController::press(int target, double t)
 {
     if (finished() || m_cancelled || m_gap || target < 0 || target >= m_params.options)
         return;
-    if (!m_showing) {
+    // A press that went down before the frame that showed the stimulus was made while nothing
+    // was shown, like one in the foreperiod.
+    const PressTiming timing =
+        m_showing ? timePress(t, [this, target, t] { press(target, t); }) : PressTiming::unseen;
+    if (timing == PressTiming::waiting)
+        return;
+    if (timing == PressTiming::unseen) {
         // Foreperiod, the pause after a response, or before the first stimulus: the stimulus
         // that is coming still comes.
         ++m_data.anticipations;

@@ -19,7 +19,7 @@ struct ReactionParams {
 // totalTrials + 1, a stamp from the presented frame of its stimulus; the counters by class
 // (anticipation, commission, correct, wrong target, miss); per shown stimulus (active, no-go) in
 // sequenceSnapshots; per round its correct go times in roundRTs. A tap while nothing is shown
-// counts one anticipation and nothing else.
+// (before the frame that shows the stimulus, too) counts one anticipation and nothing else.
 class ReactionController final : public TrialController {
 public:
     static constexpr double kForeperiodBase = 0.8;   // plus U in [0, 1)

@@ -67,15 +67,16 @@ void SatController::onTick(double t)
         showStimulus(OnsetBasis::frameAligned);
         m_data.sequenceSnapshots.push_back({m_active});
     }
-    if (m_showing && t - onset() >= m_params.windowMs / 1000.0)
+    if (m_showing && shownFor(t) >= m_params.windowMs / 1000.0)
         timeout(t);
 }
 
 void SatController::press(int button, double t)
 {
-    // A press that went down before the target's onset (its presented frame, once that is in)
-    // cannot answer it.
-    if (finished() || !m_showing || button < 0 || button >= kButtons || t < onset())
+    if (finished() || !m_showing || button < 0 || button >= kButtons)
+        return;
+    // A press that went down before the frame that showed the target cannot answer it.
+    if (timePress(t, [this, button, t] { press(button, t); }) != PressTiming::seen)
         return;
     m_showing = false;
     ++m_data.totalTrials;
@@ -130,7 +131,7 @@ double SatController::windowProgress(double t) const
 {
     if (!m_showing || m_params.windowMs <= 0)
         return m_showing ? 1.0 : 0.0;
-    return std::clamp((t - onset()) / (m_params.windowMs / 1000.0), 0.0, 1.0);
+    return std::clamp(shownFor(t) / (m_params.windowMs / 1000.0), 0.0, 1.0);
 }
 
 std::string SatController::roundText() const

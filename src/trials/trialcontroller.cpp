@@ -3,6 +3,8 @@
 #include "outcome.h"
 #include "taskstage.h"
 
+#include <utility>
+
 TrialController::TrialController(TrialPorts ports, GenericTrialView view, double tickInterval, int plannedRounds)
     : m_ports(std::move(ports)), m_view(std::move(view)), m_tickInterval(tickInterval), m_plannedRounds(plannedRounds)
 {
@@ -54,22 +56,24 @@ ScheduledWork TrialController::later(double delaySeconds, std::function<void()> 
     });
 }
 
-void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onShown)
+void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onShown, std::function<void()> onVisible)
 {
     m_stimulus.basis = basis;
     m_stimulus.onset = now();
     m_stimulus.latencySeconds.reset();
+    m_stimulus.waiting.clear();
     m_stimulus.held = !m_ports.frames.windowPresented();
     if (m_stimulus.held) {
         // The report of the window's first frame says only that the window now presents: its
         // swap returns long after its pixels. From then on the stimulus is shown and timed.
-        m_stimulus.claim = m_ports.frames.schedule([this, basis, onShown = std::move(onShown)](double) mutable {
-            if (m_finished)
-                return;
-            showStimulus(basis, std::move(onShown));
-            if (m_stepObserver)
-                m_stepObserver();
-        });
+        m_stimulus.claim = m_ports.frames.schedule(
+            [this, basis, onShown = std::move(onShown), onVisible = std::move(onVisible)](double) mutable {
+                if (m_finished)
+                    return;
+                showStimulus(basis, std::move(onShown), std::move(onVisible));
+                if (m_stepObserver)
+                    m_stepObserver();
+            });
         return;
     }
     m_stimulus.claim = m_ports.frames.schedule([this, onShown = std::move(onShown)](double latency) {
@@ -79,13 +83,47 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
         m_stimulus.latencySeconds = latency;
         if (onShown)
             onShown();
+        judgeWaitingPresses();
     });
+    if (onVisible)
+        onVisible();
 }
 
 void TrialController::endStimulus()
 {
     m_stimulus.claim.cancel();
     m_stimulus.held = false;
+    m_stimulus.waiting.clear();
+}
+
+TrialController::PressTiming TrialController::timePress(double t, std::function<void()> judge)
+{
+    if (m_stimulus.held)
+        return PressTiming::unseen;
+    if (!onsetPresented()) {
+        // A stimulus whose frame will never be reported (it is over) was not seen.
+        if (!m_stimulus.claim.pending())
+            return PressTiming::unseen;
+        m_stimulus.waiting.push_back(std::move(judge));
+        return PressTiming::waiting;
+    }
+    return t < m_stimulus.onset ? PressTiming::unseen : PressTiming::seen;
+}
+
+void TrialController::judgeWaitingPresses()
+{
+    if (m_stimulus.waiting.empty())
+        return;
+    // Taken out first: a press that answers ends the stimulus, and those after it then find
+    // nothing to answer, as they would have had the report come first.
+    std::vector<std::function<void()>> waiting = std::exchange(m_stimulus.waiting, {});
+    for (const std::function<void()>& judge : waiting) {
+        if (m_finished)
+            break;
+        judge();
+    }
+    if (m_stepObserver)
+        m_stepObserver();
 }
 
 void TrialController::stampResponse(double response, std::optional<bool> correct, int round)

@@ -50,6 +50,10 @@ public:
     // The current stimulus is kept off the screen until the window has presented a frame: a
     // window's first frame cannot be timed. What draws the screen hides its content meanwhile.
     bool stimulusHeld() const { return m_stimulus.held; }
+    // How long the current stimulus has been on the screen at uptime t, counted from its onset;
+    // 0 while it is held off the screen. Every deadline of a stimulus counts this way, so a
+    // stimulus never drawn is never missed.
+    double shownFor(double t) const { return m_stimulus.held ? 0.0 : t - m_stimulus.onset; }
 
 protected:
     // What a stimulus's stamps say of its onset. Either way the onset moves to the presented
@@ -70,10 +74,27 @@ protected:
     // so a late frame can never move or label a later trial. onShown runs when the frame is in.
     // Before the window has presented a frame the stimulus is held: off the screen until the
     // window's first frame is in, then shown, with its onset now, and timed from its own frame.
-    void showStimulus(OnsetBasis basis, std::function<void()> onShown = {});
-    // The stimulus is over (answered, timed out): a frame reported later changes nothing, and a
-    // held one is no longer held.
+    // onVisible runs once the stimulus is on its way to the screen: at once, or when a held one is
+    // shown; a deadline scheduled there counts from the stimulus's showing, not from its hold.
+    void showStimulus(OnsetBasis basis, std::function<void()> onShown = {}, std::function<void()> onVisible = {});
+    // The stimulus is over (answered, timed out): a frame reported later changes nothing, a held
+    // one is no longer held, and presses waiting for its frame answer nothing.
     void endStimulus();
+
+    // Where a press on the current stimulus stands against the frame that showed it.
+    enum class PressTiming {
+        seen,     // it went down from that frame on: the screen judges it now
+        unseen,   // it went down before that frame, or while the stimulus was held off the screen
+        waiting,  // that frame is not reported yet: the press is judged once it is
+    };
+    // The one rule for a press on a frame-timed stimulus. Whether a press went down before or
+    // after the frame that showed the stimulus can only be told once that frame is reported, and
+    // the press's event may reach the loop before the report does. Such a press waits: judge runs
+    // once the report is in (the screen then asks again and gets seen or unseen), in the order the
+    // presses came and with the press's own time, and what draws the screen follows. A stimulus
+    // that ends, is replaced or whose screen finishes before its frame is reported drops the
+    // presses that wait for it: none of them saw it.
+    PressTiming timePress(double t, std::function<void()> judge);
     // A response to the current stimulus at uptime response: onset, and for a frame-aligned
     // stimulus whose frame was presented, the frame's latency; then the feedback.
     void stampResponse(double response, std::optional<bool> correct, int round);
@@ -91,7 +112,12 @@ private:
         std::optional<double> latencySeconds;
         bool held = false;
         ScheduledWork claim;
+        // Presses that came before the stimulus's frame was reported, to judge once it is.
+        std::vector<std::function<void()>> waiting;
     };
+
+    // The presses that waited for the stimulus's frame, judged now that it is in.
+    void judgeWaitingPresses();
 
     double m_tickInterval;
     int m_plannedRounds;

@@ -59,6 +59,9 @@ void VisualSearchController::press(int cell, double t)
         m_onsetAt = t + m_params.isi;
         m_ports.sound.play(SoundCue::trialCorrect);
     } else if (m_phase == Phase::searching) {
+        // A tap that went down before the frame that showed the display was made while waiting.
+        if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
+            return;
         if (cell == m_target) {
             resolveTrial(true, t - searchStart(), t);
             return;
@@ -79,7 +82,7 @@ void VisualSearchController::onTick(double t)
     m_elapsed = t - m_start;
     if (m_phase == Phase::waiting && t >= m_onsetAt)
         showSearch();
-    if (m_phase == Phase::searching && searchStart() > 0 && t - searchStart() >= m_params.timeout)
+    if (m_phase == Phase::searching && searchStart() > 0 && shownFor(t) >= m_params.timeout)
         resolveTrial(false, 0, t);
 }
 

@@ -32,7 +32,8 @@ public:
     void start() override;
     // The between-trials banner's button: the next trial at once. Only between trials.
     void continueFromRest();
-    // A press on cell i at uptime t.
+    // A press on cell i at uptime t. While searching, one that went down before the frame that
+    // showed the display was made while waiting, and changes nothing.
     void press(int cell, double t);
 
     const VisualSearchParams& params() const { return m_params; }

@@ -50,6 +50,7 @@ TEST(RunningPage, AWholeA1RunReachesTheSessionsSubjectFinish)
     ASSERT_NE(grid, nullptr);
     grid->start();
     for (int round = 1; round <= 3; ++round) {
+        r.frames.presentFrame();  // the round's layout on screen
         for (int n = 1; n <= 25; ++n)
             r.pressNumber(n, 0.3);
         if (round < 3)

@@ -37,6 +37,10 @@ struct ScreenView {
                       size))
             root = view.root();
         exposed = QTest::qWaitForWindowExposed(&window);
+        // The display's frame that first shows the screen, unless the test gave it a window that
+        // has presented nothing yet.
+        if (h.frames.windowPresented())
+            h.driver.present();
     }
 
     QQuickItem* item(const QString& name) const { return view.item(name); }

@@ -254,8 +254,8 @@ TEST(BimanualController, AfterTheRestAFreshWaitPassesBeforeAPadLights)
     EXPECT_EQ(r.bimanual->round(), 2);
 }
 
-// The onset is the presented frame that lit the pad; a press before that frame is in is still
-// timed from the tick that lit it, and carries no latency.
+// The onset is the presented frame that lit the pad; a press that reaches the screen before that
+// frame is reported waits for the report, and is timed from the frame all the same.
 TEST(BimanualController, TimesCountFromThePresentedFrameAndOnlyItsStampsCarryItsLatency)
 {
     BimanualRun r;
@@ -273,15 +273,20 @@ TEST(BimanualController, TimesCountFromThePresentedFrameAndOnlyItsStampsCarryIts
     EXPECT_NEAR(*d.stamps[0].renderLatencyMs, 21, 1e-6);
     EXPECT_NEAR(d.stamps[0].onsetUptime, lit + 0.021, 1e-9);
 
-    // The next pad is pressed before its frame is presented.
+    // The next pad is pressed 5 ms after its frame, before that frame is reported.
     r.untilLit(std::nullopt);
     const double second = r.h.clock.now();
-    r.h.clock.advance(0.005);
-    r.bimanual->press(r.bimanual->side(), r.h.clock.now());
-    EXPECT_EQ(d.stamps[1].onsetBasis, "submit");
-    EXPECT_FALSE(d.stamps[1].renderLatencyMs);
+    r.h.clock.advance(0.025);
+    r.bimanual->press(r.bimanual->side(), second + 0.025);
+    EXPECT_EQ(d.stamps.size(), 1u);
+    EXPECT_TRUE(r.bimanual->showing());
+    r.h.frames.presentFrame(second + 0.02);
+    ASSERT_EQ(d.stamps.size(), 2u);
+    EXPECT_EQ(d.stamps[1].onsetBasis, "frameAligned");
+    EXPECT_NEAR(*d.stamps[1].renderLatencyMs, 20, 1e-6);
     EXPECT_NEAR(*d.trialRTs[1], 5, 1e-6);
-    // Its frame, late, moves nothing: not the finished trial, not the next one.
+    EXPECT_NEAR(d.stamps[1].responseUptime, second + 0.025, 1e-9);
+    // A frame after the answer moves nothing: not the finished trial, not the next one.
     r.h.frames.presentFrame();
     r.untilLit(std::nullopt);
     const double third = r.h.clock.now();

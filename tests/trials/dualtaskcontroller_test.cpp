@@ -22,11 +22,14 @@ struct DualRun {
 
     void step() { h.tick(); }
     void ticks(double seconds) { h.ticks(seconds); }
-    // Ticks until a cell is lit; its index.
-    int untilLit()
+    // Ticks until a cell is lit; its index. The frame that shows it is presented at once unless the
+    // test presents it itself.
+    int untilLit(bool framed = true)
     {
         for (int k = 0; k < 200 && c->litCell() < 0 && !c->reporting() && !c->finished(); ++k)
             step();
+        if (framed && c->litCell() >= 0)
+            h.frames.presentFrame();
         return c->litCell();
     }
     void tap(int cell, double after)
@@ -265,40 +268,48 @@ TEST(DualTaskController, TheDigitShowsWithItsCellAndCountsWhenDrawn)
 }
 
 // The cell's frame reaches the display 16 ms after the tick that lit it: the response time and
-// the stamp count from that frame. A frame that comes only after the tap belongs to no trial.
+// the stamp count from that frame, for a tap that reaches the screen before the frame's report
+// as well. A cell whose frame is never reported is missed, and its stamp has no frame.
 TEST(DualTaskController, StampsCarryTheFrameOfTheirOwnCellOnly)
 {
     DualRun r;
     r.c->start();
     r.h.random.ints = {0, 0, 1, 0};
-    ASSERT_EQ(r.untilLit(), 0);
+    ASSERT_EQ(r.untilLit(false), 0);
     const double lit = r.h.clock.now();
     r.h.clock.advance(0.016);
     r.h.frames.presentFrame();
     r.tap(0, 0.3);
-    // Trial 2: tapped before its frame came.
-    ASSERT_EQ(r.untilLit(), 1);
+    // Trial 2: tapped 10 ms after its frame, before that frame is reported.
+    ASSERT_EQ(r.untilLit(false), 1);
     const double lit2 = r.h.clock.now();
-    r.tap(1, 0.005);
-    r.h.clock.advance(0.01);
-    r.h.frames.presentFrame();
-    // Trial 3 (cell 0 by default): no frame reported at all.
+    r.tap(1, 0.02);
+    EXPECT_EQ(r.c->data().stamps.size(), 1u);
+    r.h.frames.presentFrame(lit2 + 0.01);
+    // Trial 3: no frame reported at all. The tap waits for it in vain, and the cell is missed.
     r.h.random.ints = {2, 0};
-    ASSERT_EQ(r.untilLit(), 2);
+    ASSERT_EQ(r.untilLit(false), 2);
+    const double lit3 = r.h.clock.now();
     r.tap(2, 0.4);
+    r.ticks(1.3);
 
-    const auto& s = r.c->data().stamps;
+    const TrialData& d = r.c->data();
+    const auto& s = d.stamps;
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].onsetBasis, "frameAligned");
     EXPECT_NEAR(*s[0].renderLatencyMs, 16.0, 1e-6);
     EXPECT_NEAR(s[0].onsetUptime, lit + 0.016, 1e-9);
-    EXPECT_NEAR(*r.c->data().trialRTs[0], 300, 1e-6);
-    EXPECT_EQ(s[1].onsetBasis, "submit");
-    EXPECT_FALSE(s[1].renderLatencyMs);
-    EXPECT_NEAR(s[1].onsetUptime, lit2, 1e-9);
+    EXPECT_NEAR(*d.trialRTs[0], 300, 1e-6);
+    EXPECT_EQ(s[1].onsetBasis, "frameAligned");
+    EXPECT_NEAR(*s[1].renderLatencyMs, 10.0, 1e-6);
+    EXPECT_NEAR(s[1].onsetUptime, lit2 + 0.01, 1e-9);
+    EXPECT_NEAR(*d.trialRTs[1], 10, 1e-6);
     EXPECT_EQ(s[2].onsetBasis, "submit");
     EXPECT_FALSE(s[2].renderLatencyMs);
-    EXPECT_FALSE(r.c->data().pendingRenderLatencyMs);
+    EXPECT_NEAR(s[2].onsetUptime, lit3, 1e-9);
+    EXPECT_EQ(s[2].correct, false);
+    EXPECT_EQ(d.missed, 1);
+    EXPECT_FALSE(d.pendingRenderLatencyMs);
 }
 
 TEST(DualTaskController, TheRestButtonActsOnlyDuringTheRest)

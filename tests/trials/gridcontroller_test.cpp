@@ -22,7 +22,7 @@ struct GridRun {
     {
     }
 
-    // Ticks every 0.05 s for the given time, as the timer would.
+    // Ticks every 0.05 s for the given time, as the timer would, each followed by its frame.
     void run(double seconds)
     {
         const double from = h.clock.now();
@@ -30,7 +30,20 @@ struct GridRun {
         for (long k = 1; k <= ticks; ++k) {
             h.clock.set(from + static_cast<double>(k) * 0.05);
             grid->tick();
+            h.frames.presentFrame();
         }
+    }
+    // The screen's appearance, and the banner's button, each with the frame that shows the layout
+    // at once.
+    void start()
+    {
+        grid->start();
+        h.frames.presentFrame();
+    }
+    void continueFromRest()
+    {
+        grid->continueFromRest();
+        h.frames.presentFrame();
     }
     int cellOf(int number) const
     {
@@ -46,7 +59,7 @@ struct GridRun {
     // Finds every remaining number, one each interval.
     void finishRound(double interval)
     {
-        while (!grid->gap() && !grid->finished())
+        for (int k = 0; k < 1000 && !grid->gap() && !grid->finished(); ++k)
             pressNumber(grid->next(), interval);
     }
 };
@@ -67,7 +80,7 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
 {
     GridRun r;
     r.h.random.ints = {3, 7, 1, 0, 12, 5};
-    r.grid->start();
+    r.start();
     EXPECT_EQ(r.grid->roundText(), "第 1/3 轮 · 目标 1");
     r.pressNumber(2, 0.4);                     // wrong: 1 comes first
     r.pressNumber(1, 0.4);
@@ -80,7 +93,7 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 1");
     r.finishRound(0.3);
     r.h.clock.advance(1.0);
-    r.grid->continueFromRest();                      // the banner's button
+    r.continueFromRest();                      // the banner's button
     r.finishRound(0.25);
 
     ASSERT_TRUE(r.grid->finished());
@@ -116,7 +129,7 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     // Nothing after the finish: no tick, press, button or interrupt reaches the recording.
     const TrialData before = r.grid->data();
     r.run(5.0);
-    r.grid->continueFromRest();
+    r.continueFromRest();
     r.grid->press(0, r.h.clock.now());
     r.grid->interrupt();
     EXPECT_EQ(r.h.finishes, 1);
@@ -127,7 +140,7 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
 TEST(GridController, ResponseTimesCountFromTheRoundStartAndTheLastTapGivesTheRoundTime)
 {
     GridRun r({3, 2});
-    r.grid->start();
+    r.start();
     const double start = r.h.clock.now();
     r.pressNumber(1, 1.2);
     r.pressNumber(2, 0.8);
@@ -147,7 +160,7 @@ TEST(GridController, ResponseTimesCountFromTheRoundStartAndTheLastTapGivesTheRou
 TEST(GridController, AWrongTapIsCountedAndChangesNothingElse)
 {
     GridRun r({4, 1});
-    r.grid->start();
+    r.start();
     r.pressNumber(1, 0.3);
     const int nextBefore = r.grid->next();
     const auto doneBefore = r.grid->done();
@@ -163,7 +176,7 @@ TEST(GridController, AWrongTapIsCountedAndChangesNothingElse)
 TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
 {
     GridRun r({2, 3});
-    r.grid->start();
+    r.start();
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
     const double restStart = r.grid->gapSince();
@@ -175,12 +188,13 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
     r.h.clock.set(restStart + 3.0);
     r.grid->tick();
     EXPECT_FALSE(r.grid->gap());
+    r.h.frames.presentFrame();
     EXPECT_EQ(r.grid->roundStart(), restStart + 3.0);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
-    r.grid->continueFromRest();
+    r.continueFromRest();
     r.run(4.0);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 3u);
     EXPECT_EQ(r.grid->round(), 3);
@@ -189,7 +203,7 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
 TEST(GridController, PressesDuringARestAreNotTaken)
 {
     GridRun r({2, 2});
-    r.grid->start();
+    r.start();
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->gap());
     r.grid->press(0, r.h.clock.now());
@@ -200,7 +214,7 @@ TEST(GridController, PressesDuringARestAreNotTaken)
 TEST(GridController, TheClockRunsInTheRoundAndStandsStillDuringTheRest)
 {
     GridRun r({2, 2});
-    r.grid->start();
+    r.start();
     r.run(1.0);
     EXPECT_NEAR(r.grid->elapsed(), 1.0, 1e-9);
     r.finishRound(0.25);
@@ -214,11 +228,11 @@ TEST(GridController, EachRoundShowsAFreshShuffleAndRecordsItAsShown)
     GridRun r({5, 2});
     // Fisher–Yates draws for i = 4 … 1: the first layout reverses nothing, the second rotates.
     r.h.random.ints = {4, 3, 2, 1, 0, 0, 0, 0};
-    r.grid->start();
+    r.start();
     const std::vector<int> first = r.grid->values();
     EXPECT_EQ(r.grid->data().sequenceSnapshots.back(), first);
     r.finishRound(0.2);
-    r.grid->continueFromRest();
+    r.continueFromRest();
     const std::vector<int> second = r.grid->values();
     EXPECT_EQ(r.grid->data().sequenceSnapshots.back(), second);
     EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -229,7 +243,7 @@ TEST(GridController, EachRoundShowsAFreshShuffleAndRecordsItAsShown)
 TEST(GridController, ALateTickMarksTheNextStampOnly)
 {
     GridRun r({4, 1});
-    r.grid->start();
+    r.start();
     r.h.clock.set(103.0);
     r.grid->tick();  // the first tick never marks, however late
     r.h.clock.set(103.125);
@@ -251,9 +265,9 @@ TEST(GridController, InterruptInRoundTwoGivesAnIncompleteOutcomeWithoutResults)
     GridRun r;
     int feedback = 0;
     r.h.feedback.setHandler([&](std::optional<bool>) { ++feedback; });
-    r.grid->start();
+    r.start();
     r.finishRound(0.2);
-    r.grid->continueFromRest();
+    r.continueFromRest();
     r.pressNumber(1, 0.3);
     feedback = 0;
     r.grid->interrupt();
@@ -341,18 +355,18 @@ TEST(GridController, RoundOneOfAScreenStartedWithItsWindowRunsFromALaterFrame)
 TEST(GridController, TheRestButtonActsOnlyDuringTheRest)
 {
     GridRun r({3, 3});
-    r.grid->start();
-    r.grid->continueFromRest();  // no rest yet
+    r.start();
+    r.continueFromRest();  // no rest yet
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 1u);
     r.finishRound(0.2);
-    r.grid->continueFromRest();
+    r.continueFromRest();
     const std::vector<int> layout = r.grid->values();
     r.pressNumber(1, 0.3);
-    r.grid->continueFromRest();  // pressed again in round 2
+    r.continueFromRest();  // pressed again in round 2
     EXPECT_EQ(r.grid->values(), layout);
     EXPECT_EQ(r.grid->next(), 2);
     EXPECT_EQ(r.grid->round(), 2);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
-    r.grid->start();  // a second appearance
+    r.start();  // a second appearance
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 }

@@ -23,10 +23,14 @@ struct InterferenceRun {
 
     void step() { h.tick(); }
     void ticks(double seconds) { h.ticks(seconds); }
-    int untilLit()
+    // Ticks until a cell is lit; its index. The frame that shows it is presented at once unless the
+    // test presents it itself.
+    int untilLit(bool framed = true)
     {
         for (int k = 0; k < 200 && c->litCell() < 0 && !c->gap() && !c->finished(); ++k)
             step();
+        if (framed && c->litCell() >= 0)
+            h.frames.presentFrame();
         return c->litCell();
     }
     void tap(int cell, double after)
@@ -197,27 +201,38 @@ TEST(InterferenceController, TapsWhileNoCellIsLitAndLateFramesChangeNothing)
     EXPECT_TRUE(r.c->data().stamps.empty());
     EXPECT_TRUE(r.h.cues.empty());
 
-    ASSERT_GE(r.untilLit(), 0);
+    ASSERT_GE(r.untilLit(false), 0);
     r.h.clock.advance(0.008);
     r.h.frames.presentFrame();
     r.tap(r.c->litCell(), 0.25);
-    ASSERT_GE(r.untilLit(), 0);
+    // The second cell's tap reaches the screen before the cell's frame is reported: it is timed
+    // from that frame once the report is in, and a frame after the answer changes nothing.
+    ASSERT_GE(r.untilLit(false), 0);
+    const double second = r.h.clock.now();
     r.tap(r.c->litCell(), 0.25);
-    r.h.frames.presentFrame();  // the second cell's frame, after its tap
-    ASSERT_GE(r.untilLit(), 0);
+    EXPECT_EQ(r.c->data().stamps.size(), 1u);
+    r.h.frames.presentFrame(second + 0.012);
+    r.h.frames.presentFrame();
+    // The third cell's frame is never reported: its tap waits in vain, and the cell is missed.
+    ASSERT_GE(r.untilLit(false), 0);
     r.tap(r.c->litCell(), 0.25);
+    r.ticks(1.4);
     const auto& s = r.c->data().stamps;
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].onsetBasis, "frameAligned");
     EXPECT_NEAR(*s[0].renderLatencyMs, 8.0, 1e-6);
     EXPECT_NEAR(*r.c->data().trialRTs[0], 250, 1e-6);
-    EXPECT_EQ(s[1].onsetBasis, "submit");
+    EXPECT_EQ(s[1].onsetBasis, "frameAligned");
+    EXPECT_NEAR(*s[1].renderLatencyMs, 12.0, 1e-6);
+    EXPECT_NEAR(*r.c->data().trialRTs[1], 238, 1e-6);
     EXPECT_EQ(s[2].onsetBasis, "submit");
     EXPECT_FALSE(s[2].renderLatencyMs);
+    EXPECT_EQ(s[2].correct, false);
+    EXPECT_EQ(r.c->data().missed, 1);
 
     // A tap that went down after the tick that lit the cell but before the frame that showed it,
     // handled once that frame is in, answers nothing: it would have a negative time.
-    ASSERT_GE(r.untilLit(), 0);
+    ASSERT_GE(r.untilLit(false), 0);
     const double lit = r.h.clock.now();
     r.h.clock.advance(0.02);
     r.h.frames.presentFrame();

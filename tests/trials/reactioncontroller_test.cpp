@@ -20,11 +20,14 @@ struct ReactionRun {
     {
     }
 
-    // Time passes in 1 ms steps, without ticks, until a stimulus shows (at most 3 s).
-    void untilShown()
+    // Time passes in 1 ms steps, without ticks, until a stimulus shows (at most 3 s); its frame is
+    // presented at once unless the test presents it itself.
+    void untilShown(bool framed = true)
     {
         for (int i = 0; i < 3000 && !reaction->showing() && !reaction->finished(); ++i)
             h.wait(0.001);
+        if (framed && reaction->showing())
+            h.frames.presentFrame(reaction->onset());
     }
     // A press on target i, `after` seconds after the current onset.
     void pressAfter(int target, double after)
@@ -139,6 +142,7 @@ TEST(ReactionController, TheClassesOfAResponseInTheirOrder)
         r.reaction->start();
         r.h.wait(1.75);
         ASSERT_TRUE(r.reaction->showing());
+        r.h.frames.presentFrame();
         ASSERT_EQ(r.reaction->onset(), 2.0);
         if (c.target >= 0)
             r.pressAfter(c.target, c.after);
@@ -196,6 +200,7 @@ TEST(ReactionController, RandomDrawsComeInTheirOrder)
     EXPECT_FALSE(r.reaction->showing());
     r.h.wait(0.01);
     ASSERT_TRUE(r.reaction->showing());
+    r.h.frames.presentFrame();
     EXPECT_FALSE(r.reaction->nogo());
     r.pressAfter(0, 0.3);
     r.untilShown();
@@ -300,7 +305,7 @@ TEST(ReactionController, ResponseTimesCountFromThePresentedFrameAndALateFrameGoe
 {
     ReactionRun r("B2");
     r.reaction->start();
-    r.untilShown();
+    r.untilShown(false);
     const double shown = r.reaction->onset();
     r.h.clock.set(shown + 0.016);
     r.h.frames.presentFrame();
@@ -312,27 +317,33 @@ TEST(ReactionController, ResponseTimesCountFromThePresentedFrameAndALateFrameGoe
     EXPECT_EQ(d.stamps[0].onsetBasis, "frameAligned");
     EXPECT_NEAR(*d.stamps[0].renderLatencyMs, 16, 1e-6);
 
-    // The second stimulus is answered before any frame shows it; its frame comes later.
-    r.untilShown();
-    r.pressAfter(0, 0.2);
-    r.h.clock.advance(0.01);
+    // The second stimulus is pressed 0.2 s after its frame, before that frame is reported: the
+    // press waits for the report and is timed from the frame all the same.
+    r.untilShown(false);
+    const double second = r.reaction->onset();
+    r.h.clock.set(second + 0.22);
+    r.reaction->press(0, second + 0.22);
+    EXPECT_EQ(d.stamps.size(), 1u);
+    r.h.frames.presentFrame(second + 0.02);
+    ASSERT_EQ(d.stamps.size(), 2u);
+    EXPECT_NEAR(*d.trialRTs[1], 200, 1e-6);
+    EXPECT_EQ(d.stamps[1].onsetBasis, "frameAligned");
+    EXPECT_NEAR(*d.stamps[1].renderLatencyMs, 20, 1e-6);
+    // Its frame reported again, late, moves nothing on the next stimulus.
     r.h.frames.presentFrame();
     r.untilShown();
-    r.pressAfter(0, 0.2);
-    ASSERT_EQ(d.stamps.size(), 3u);
-    EXPECT_EQ(d.stamps[1].onsetBasis, "submit");
-    EXPECT_EQ(d.stamps[2].onsetBasis, "submit");
-    EXPECT_FALSE(d.stamps[2].renderLatencyMs);
+    EXPECT_FALSE(d.pendingRenderLatencyMs);
 
     // The deadline counts from the stimulus being shown, not from its frame.
-    r.untilShown();
-    const double third = r.reaction->onset();
-    r.h.clock.set(third + 0.05);
+    r.pressAfter(0, 0.2);
+    r.untilShown(false);
+    const double last = r.reaction->onset();
+    r.h.clock.set(last + 0.05);
     r.h.frames.presentFrame();
     r.h.wait(1.55);
     EXPECT_EQ(d.missed, 1);
-    EXPECT_NEAR(d.stamps.back().responseUptime, third + 1.6, 1e-9);
-    EXPECT_NEAR(d.stamps.back().onsetUptime, third + 0.05, 1e-9);
+    EXPECT_NEAR(d.stamps.back().responseUptime, last + 1.6, 1e-9);
+    EXPECT_NEAR(d.stamps.back().onsetUptime, last + 0.05, 1e-9);
 }
 
 TEST(ReactionTrialView, B1ShowsFourArrowsAndTheLitOneTakesThePress)
@@ -351,6 +362,7 @@ TEST(ReactionTrialView, B1ShowsFourArrowsAndTheLitOneTakesThePress)
     QQuickItem* unlit = findItem(v.item(QStringLiteral("target1")), QStringLiteral("face"));
     EXPECT_NE(lit->property("color").value<QColor>(), unlit->property("color").value<QColor>());
     EXPECT_EQ(v.text(QStringLiteral("instruction")), "点击亮起的方位");
+    v.h.driver.present();  // the frame that shows it
     v.h.clock.advance(0.4);
     v.press(v.item(QStringLiteral("target2")));
     ASSERT_EQ(model.controller().data().stamps.size(), 1u);

@@ -116,6 +116,7 @@ TEST(SatController, TheWindowIsClosedByTheTickAndATapIsJudgedByItsButtonAlone)
         r.tickAt(128.5);
         ASSERT_TRUE(r.sat->showing());
         ASSERT_EQ(r.sat->active(), 0);
+        r.h.frames.presentFrame();
         r.tickAt(129.18);
         ASSERT_TRUE(r.sat->showing());
         if (c.button >= 0) {
@@ -175,18 +176,20 @@ TEST(SatController, TapsWhileNothingIsLitChangeNothing)
 }
 
 // A press stamped before the arrow's frame was on screen, though it arrives while the arrow is
-// lit, answers nothing; the arrow waits for a press that came after it.
+// lit, answers nothing, whether the frame's report reaches the loop before the press or after it;
+// the arrow waits for a press that came after it.
 TEST(SatController, APressStampedBeforeTheOnsetIsIgnored)
 {
     struct Case {
         const char* name;
-        bool framePresented;  // at 128.52, before the press arrives
+        bool framePresented;  // at 128.52, reported before the press arrives (else just after it)
         double pressedAt;     // the event's own time
     };
     const Case kCases[] = {
-        {"before the tick that lit it", false, 128.49},
+        {"before the tick that lit it, frame reported after the press", false, 128.49},
         {"before the tick that lit it, frame in", true, 128.49},
-        {"after the tick, before the frame that showed it", true, 128.51},
+        {"after the tick, before the frame that showed it, reported after the press", false, 128.51},
+        {"after the tick, before the frame that showed it, frame in", true, 128.51},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +206,9 @@ TEST(SatController, APressStampedBeforeTheOnsetIsIgnored)
         }
         r.h.clock.set(128.56);
         model.press(1, std::round(c.pressedAt * 1000.0));
+        if (!c.framePresented)
+            r.h.frames.presentFrame(128.52);
+        EXPECT_NEAR(r.sat->onset(), 128.52, 1e-9);
         EXPECT_TRUE(r.sat->showing());
         EXPECT_EQ(r.sat->data().totalTrials, 0);
         EXPECT_TRUE(r.sat->data().trialRTs.empty());
@@ -250,6 +256,7 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
     while (!r.sat->gap()) {
         r.tickAt(t);
         ASSERT_TRUE(r.sat->showing());
+        r.h.frames.presentFrame();
         r.pressAt(r.sat->active(), t + 0.2);
         t += 0.6;
     }
@@ -262,6 +269,7 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
     ASSERT_FALSE(r.sat->gap());
     EXPECT_NEAR(r.sat->nextAt(), rest + 1.4, 1e-9);
     r.tickAt(rest + 1.4);
+    r.h.frames.presentFrame();
     r.pressAt(r.sat->active(), rest + 1.6);
     ASSERT_EQ(r.sat->rts().size(), 1u);
     const double next = r.sat->nextAt();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 SubjectMeta metaOf(const char* id, Domain domain)
@@ -28,11 +32,19 @@ public:
     }
     void over() { endStimulus(); }
     void respond() { stampResponse(now(), true, 1); }
+    // A press at uptime t on the stimulus: whether it saw it, once that is known.
+    void press(double t)
+    {
+        const PressTiming timing = timePress(t, [this, t] { press(t); });
+        if (timing != PressTiming::waiting)
+            judged.emplace_back(t, timing == PressTiming::seen);
+    }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }
     void end() { finish(); }
 
     int shownReports = 0;
     int delayedRuns = 0;
+    std::vector<std::pair<double, bool>> judged;
     ScheduledWork pending;
 
 private:
@@ -187,6 +199,63 @@ TEST(TrialController, AStimulusClaimedBeforeTheWindowsFirstFrameIsTimedFromALate
     EXPECT_EQ(p.screen.shownReports, 0);
     EXPECT_EQ(p.screen.onset(), 200.0);
     EXPECT_EQ(p.h.frames.pendingCount(), 0u);
+}
+
+// Three presses reach the screen before the frame that showed the stimulus is reported, one of
+// them made before that frame: each is judged once the report is in, in the order they came and
+// at its own time, and what draws the screen is told once. Later presses are judged at once.
+TEST(TrialController, PressesThatComeBeforeTheFrameIsReportedAreJudgedAgainstIt)
+{
+    Probe p;
+    int steps = 0;
+    p.screen.setStepObserver([&] { ++steps; });
+    p.screen.show();
+    p.h.clock.advance(0.035);
+    for (double t : {200.010, 200.025, 200.030})
+        p.screen.press(t);
+    EXPECT_TRUE(p.screen.judged.empty());
+    EXPECT_EQ(steps, 0);
+    p.h.frames.presentFrame(200.020);
+    using Verdicts = std::vector<std::pair<double, bool>>;
+    EXPECT_EQ(p.screen.judged, (Verdicts{{200.010, false}, {200.025, true}, {200.030, true}}));
+    EXPECT_EQ(steps, 1);
+    p.screen.press(200.019);
+    p.screen.press(200.5);
+    EXPECT_EQ(p.screen.judged.size(), 5u);
+    EXPECT_EQ(p.screen.judged[3], (std::pair<double, bool>{200.019, false}));
+    EXPECT_EQ(p.screen.judged[4], (std::pair<double, bool>{200.5, true}));
+    EXPECT_EQ(steps, 1);
+}
+
+// The stimulus ends, is replaced, or its screen finishes before its frame is reported: the
+// presses waiting for that frame saw nothing and are never judged; a held stimulus is not seen.
+TEST(TrialController, PressesWaitingForAFrameThatWillNotComeAnswerNothing)
+{
+    struct Case { const char* name; std::function<void(ProbeScreen&)> then; };
+    const Case kCases[] = {
+        {"over", [](ProbeScreen& s) { s.over(); }},
+        {"replaced", [](ProbeScreen& s) { s.show(); }},
+        {"finished", [](ProbeScreen& s) { s.end(); }},
+        {"interrupted", [](ProbeScreen& s) { s.interrupt(); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Probe p;
+        p.screen.show();
+        p.h.clock.advance(0.03);
+        p.screen.press(200.02);
+        c.then(p.screen);
+        p.h.frames.presentFrame(200.01);
+        p.h.frames.presentFrame();
+        EXPECT_TRUE(p.screen.judged.empty());
+    }
+
+    Probe p;
+    p.h.frames.openWindow();
+    p.screen.show();
+    p.h.clock.advance(0.5);
+    p.screen.press(200.5);
+    EXPECT_EQ(p.screen.judged, (std::vector<std::pair<double, bool>>{{200.5, false}}));
 }
 
 TEST(TrialController, AfterTheFinishNoDelayedStepFrameOrSecondFinishRuns)

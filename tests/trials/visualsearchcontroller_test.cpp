@@ -42,14 +42,17 @@ struct SearchRun {
         const auto& cells = search->cells();
         return static_cast<int>(std::find(cells.begin(), cells.end(), kind) - cells.begin());
     }
-    // Arms 0.5 s before shown and ticks the search display in at exactly shown.
-    void showAt(double shown)
+    // Arms 0.5 s before shown and ticks the search display in at exactly shown, with its frame
+    // presented at once unless the test presents it itself.
+    void showAt(double shown, bool framed = true)
     {
         pressAt(firstOf(VisualSearchController::solid), shown - 0.5);
         tickAt(shown - 0.25);  // 0.25 s after arming: still waiting
         ASSERT_EQ(search->phase(), Phase::waiting);
         tickAt(shown);
         ASSERT_EQ(search->phase(), Phase::searching);
+        if (framed)
+            h.frames.presentFrame();
     }
     // Cue names the screen played itself, in order.
     std::vector<std::string> plays() const
@@ -204,6 +207,7 @@ TEST(VisualSearchController, WrongTapsAreCountedAndTheSearchGoesOn)
 
     r.tickAt(128.8);
     ASSERT_EQ(r.search->phase(), Phase::searching);
+    r.h.frames.presentFrame();
     EXPECT_NE(r.search->target(), solid);  // the first candidate other than the armed cell
     EXPECT_EQ(r.search->cells()[static_cast<size_t>(r.search->target())], VisualSearchController::hollowSquare);
     EXPECT_EQ(r.search->data().sequenceSnapshots.back(), std::vector<int>{r.search->target()});
@@ -275,7 +279,7 @@ TEST(VisualSearchController, TheSearchRunsFromThePresentedFrameOfItsDisplay)
 {
     SearchRun r;
     r.search->start();
-    r.showAt(128);
+    r.showAt(128, false);
     r.h.clock.set(128.016);
     r.h.frames.presentFrame();
     EXPECT_NEAR(r.search->searchStart(), 128.016, 1e-9);
@@ -289,39 +293,37 @@ TEST(VisualSearchController, TheSearchRunsFromThePresentedFrameOfItsDisplay)
     EXPECT_NEAR(*s.renderLatencyMs, 16, 1e-6);
 }
 
-// A frame that is reported only after its trial was recorded goes nowhere: not into that
-// trial, not into the next trial's stamp.
+// A frame that is reported only after its trial was recorded (a search that ran out while its
+// display's frame was still owed) goes nowhere: not into that trial, not into the next trial's
+// stamp; and a press made meanwhile, waiting for that frame, answers nothing.
 TEST(VisualSearchController, ALateFrameNeverLandsOnTheNextTrial)
 {
     SearchRun r;
     r.search->start();
-    r.showAt(128);
-    r.pressAt(r.search->target(), 128.4);  // answered before any frame showed it
-    r.h.clock.set(128.45);
+    r.showAt(128, false);
+    r.pressAt(r.search->target(), 131.9);  // waits for the display's frame
+    r.tickAt(132.0);                       // the miss, before any frame showed the display
+    ASSERT_EQ(r.search->phase(), Phase::between);
+    r.h.clock.set(132.01);
     r.h.frames.presentFrame();
     EXPECT_FALSE(r.search->data().pendingRenderLatencyMs);
+    EXPECT_EQ(r.search->data().missed, 1);
+    EXPECT_EQ(r.search->data().stamps.size(), 1u);
     r.search->continueFromRest();
 
-    r.showAt(136);
-    r.pressAt(r.search->target(), 136.4);  // again before its frame
-    r.h.clock.set(136.42);
-    r.h.frames.presentFrame();
-    r.search->continueFromRest();
-
-    r.showAt(144);
-    r.h.clock.set(144.008);
+    r.showAt(140, false);
+    r.h.clock.set(140.008);
     r.h.frames.presentFrame();  // this one in time
-    r.pressAt(r.search->target(), 144.5);
+    r.pressAt(r.search->target(), 140.5);
 
     const auto& s = r.search->data().stamps;
-    ASSERT_EQ(s.size(), 3u);
+    ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].onsetBasis, "submit");
     EXPECT_FALSE(s[0].renderLatencyMs);
-    EXPECT_EQ(s[1].onsetBasis, "submit");
-    EXPECT_FALSE(s[1].renderLatencyMs);
-    EXPECT_EQ(s[1].onsetUptime, 136);
-    EXPECT_EQ(s[2].onsetBasis, "frameAligned");
-    EXPECT_NEAR(*s[2].renderLatencyMs, 8, 1e-6);
+    EXPECT_EQ(s[0].onsetUptime, 128);
+    EXPECT_EQ(s[1].onsetBasis, "frameAligned");
+    EXPECT_NEAR(*s[1].renderLatencyMs, 8, 1e-6);
+    EXPECT_NEAR(*r.search->data().trialRTs[1], 492, 1e-6);
 }
 
 TEST(VisualSearchController, InterruptCountsEveryTrialAsARound)

@@ -2,9 +2,11 @@
 
 #include "clock.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +124,47 @@ TEST(QuickFrameClock, KnowsWhetherItsWindowHasPresentedAFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.windowPresented(); }, 5000));
     other.reset();
     EXPECT_FALSE(clock.windowPresented());
+}
+
+// A frame report of the window watched before, still on its way when the clock is given another
+// window, says nothing of the new one: it presents only once a frame of its own is in.
+TEST(QuickFrameClock, AReportOfTheWindowWatchedBeforeSaysNothingOfTheNewOne)
+{
+    const SystemClock uptime;
+    QuickFrameClock clock(uptime);
+    auto before = shownWindow();
+    auto next = shownWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(next.get()));
+    clock.setWindow(before.get());
+
+    // As the first window's frame is swapped its report is queued for the main thread; the clock
+    // moves to the other window before that report is handled.
+    bool moved = false;
+    bool onMainThread = false;
+    QObject::connect(
+        before.get(), &QQuickWindow::frameSwapped, before.get(),
+        [&] {
+            if (moved)
+                return;
+            moved = true;
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            if (onMainThread)
+                clock.setWindow(next.get());
+        },
+        Qt::DirectConnection);
+    std::vector<bool> presentedWhenReported;
+    ScheduledWork first = clock.schedule([&](double) { presentedWhenReported.push_back(clock.windowPresented()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved; }, 5000));
+    if (!onMainThread)
+        GTEST_SKIP() << "frames are swapped on a render thread here";
+    ASSERT_EQ(clock.window(), next.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentedWhenReported.empty(); }, 5000));
+    // The request the first window's frame held is reported by that frame, which is not one of
+    // the new window's.
+    EXPECT_EQ(presentedWhenReported, std::vector<bool>{false});
+
+    // The new window's own frames count.
+    ScheduledWork second = clock.schedule([&](double) { presentedWhenReported.push_back(clock.windowPresented()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentedWhenReported.size() == 2; }, 5000));
+    EXPECT_TRUE(clock.windowPresented());
 }
