@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace assessment_bench {
 
 void runAssessment(SessionHarness& h, AssessmentSession& session, int rowsPerSubject)
 {
@@ -42,4 +42,4 @@ void BM_WholeAssessment(benchmark::State& state)
 }
 BENCHMARK(BM_WholeAssessment)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace assessment_bench

@@ -11,7 +11,7 @@
 
 #include <chrono>
 
-namespace {
+namespace capture_bench {
 
 constexpr int kSubjects = 18;
 constexpr int kRowsPerSubject = 200;
@@ -126,8 +126,6 @@ void runCapture(benchmark::State& state, int assessments)
     state.counters["ratio"] = captured / baseline;
 }
 
-} // namespace
-
 static void BM_CaptureOneAssessment(benchmark::State& state)
 {
     runCapture(state, 1);
@@ -164,3 +162,5 @@ static void BM_CaptureRowByRow(benchmark::State& state)
     state.counters["ratio"] = captured / baseline;
 }
 BENCHMARK(BM_CaptureRowByRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace capture_bench

@@ -23,7 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace retestpairing_bench {
 
 constexpr int kRuns = 200;
 constexpr int kSubjectsPerRun = 18;
@@ -174,4 +174,4 @@ void BM_RepairAtStart(benchmark::State& state)
 }
 BENCHMARK(BM_RepairAtStart)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace retestpairing_bench

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace sound_bench {
 
 class MuteClip final : public SoundClip {
 public:
@@ -31,8 +31,6 @@ void fillBundle(const QString& root)
     for (SoundCue cue : kAllSoundCues)
         testwav::writeWav(root, "Assets/Audio/Cues/" + QString::fromUtf8(rawValue(cue)) + ".wav");
 }
-
-} // namespace
 
 static void BM_LookupOfAFoundFile(benchmark::State& state)
 {
@@ -65,3 +63,5 @@ static void BM_PlayAKeptCue(benchmark::State& state)
         player.play(SoundCue::trialCorrect);
 }
 BENCHMARK(BM_PlayAKeptCue);
+
+} // namespace sound_bench

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace trialdata_bench {
+
 static void BM_Tick(benchmark::State& state)
 {
     TrialData data;
@@ -30,3 +32,5 @@ static void BM_StampEveryTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StampEveryTick);
+
+} // namespace trialdata_bench

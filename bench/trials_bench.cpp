@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace {
+namespace trials_bench {
 
 // Fake ports; the feedback handler only counts, as the real one only posts the cue.
 struct Bench {
@@ -122,4 +122,4 @@ void BM_TrackingWholeRun(benchmark::State& state)
 }
 BENCHMARK(BM_TrackingWholeRun);
 
-} // namespace
+} // namespace trials_bench

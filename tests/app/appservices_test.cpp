@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace appservices_test {
 
 class AppServicesTest : public ::testing::Test {
 protected:
@@ -34,8 +34,6 @@ Scorecard cardFor(const std::string& candidate)
     card.generatedAt = Date::fromUnixSeconds(1781546400);
     return card;
 }
-
-} // namespace
 
 TEST_F(AppServicesTest, TheStandardFoldersAreThePlatformsAndTheBundleBesideTheApp)
 {
@@ -129,3 +127,5 @@ TEST_F(AppServicesTest, WithoutSoundThePlayerOpensNoClip)
     AppServices audible(folders(), true);
     EXPECT_NE(audible.player.player(SoundCue::subjectStart), nullptr);
 }
+
+} // namespace appservices_test

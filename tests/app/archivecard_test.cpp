@@ -21,7 +21,7 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace archivecard_test {
 
 struct Folders {
     QTemporaryDir root;
@@ -92,8 +92,6 @@ struct SmallArchiveDisk {
 
 const QDateTime kMorning = QDateTime::fromString(QStringLiteral("2026-01-10T09:00:00Z"), Qt::ISODate);
 const QDateTime kEvening = QDateTime::fromString(QStringLiteral("2026-01-10T18:00:00Z"), Qt::ISODate);
-
-} // namespace
 
 TEST(ArchiveCard, FreshInstallShowsTheEmptyNote)
 {
@@ -295,3 +293,5 @@ TEST(ArchiveCard, ACardOpenBeforeTheAssessmentEndsFollowsItsCompletion)
     EXPECT_EQ(page.archive()->archivedText().toStdString(), "");
     ASSERT_TRUE(disk.setReadOnly(false));
 }
+
+} // namespace archivecard_test

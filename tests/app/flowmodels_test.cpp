@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace flowmodels_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -26,8 +26,6 @@ QVariant at(const QAbstractItemModel& model, int row, const char* role)
 {
     return model.data(model.index(row, 0), model.roleNames().key(role));
 }
-
-} // namespace
 
 TEST(ReportLists, FollowTheScorecardUnderTheModelTester)
 {
@@ -278,3 +276,5 @@ TEST(HeroPanelModel, StartsTheAssessmentLikeTheCheckInPage)
     EXPECT_EQ(session->phase(), Phase::consent);
     EXPECT_EQ(session->pageState(), ds::PageState::normal);
 }
+
+} // namespace flowmodels_test

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using Phase = AssessmentSession::Phase;
+namespace flowpages_test {
 
-namespace {
+using Phase = AssessmentSession::Phase;
 
 class FlowPagesTest : public ::testing::Test {
 protected:
@@ -52,8 +52,6 @@ protected:
     SessionHarness h;
     std::vector<std::string> changes;
 };
-
-} // namespace
 
 TEST_F(FlowPagesTest, CheckInShowsTheCandidateAndLeadsToConsent)
 {
@@ -288,3 +286,5 @@ TEST_F(FlowPagesTest, ResultWithoutALastOutcomeShowsOnlyTheFallback)
     page.retry();  // acts on the current subject
     EXPECT_EQ(session->phase(), Phase::brief);
 }
+
+} // namespace flowpages_test

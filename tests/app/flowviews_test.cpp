@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-using Phase = AssessmentSession::Phase;
+namespace flowviews_test {
 
-namespace {
+using Phase = AssessmentSession::Phase;
 
 const QSize kWide(1024, 1400);
 const QSize kNarrow(366, 1800);
@@ -53,8 +53,6 @@ QQuickItem* named(QQuickWindow& window, const QString& name)
                 return item;
     return nullptr;
 }
-
-} // namespace
 
 TEST(FlowViews, EveryPageLoadsCleanAndReadsWhole)
 {
@@ -236,3 +234,5 @@ TEST(FlowViews, BriefSkipShowsTheResultAndItsButtonsActThroughTheSession)
     EXPECT_EQ(session->index(), 1);
     EXPECT_EQ(view.warnings(), none());
 }
+
+} // namespace flowviews_test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace flowwalk_test {
 
 int voiceStarts(const SessionHarness& h)
 {
@@ -21,8 +21,6 @@ int voiceStarts(const SessionHarness& h)
         n += play.name.startsWith(QStringLiteral("vo-"));
     return n;
 }
-
-} // namespace
 
 TEST(FlowWalk, FromCheckInToTheSecondBrief)
 {
@@ -91,3 +89,5 @@ TEST(FlowWalk, FromCheckInToTheSecondBrief)
     EXPECT_TRUE(h.output.latest(QStringLiteral("vo-A2"))->playing);
     EXPECT_EQ(second.narrationStatus(), "正在播放科目解说");
 }
+
+} // namespace flowwalk_test

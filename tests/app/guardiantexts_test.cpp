@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace guardiantexts_test {
 
 // The catalogue's eighteen subjects with a raw value for all but the skipped ones.
 Scorecard card(std::initializer_list<const char*> skipped, bool usable = true)
@@ -31,8 +31,6 @@ Scorecard card(std::initializer_list<const char*> skipped, bool usable = true)
     }
     return ScorecardBuilder::build(plugins, outcomes, CandidateRef{"C-261215-1234", Date{0}}, Date{0});
 }
-
-} // namespace
 
 TEST(GuardianTexts, CompletionCountsRowsWithARawValue)
 {
@@ -66,3 +64,5 @@ TEST(PrivacyTexts, TheFileCountIsADecimalInteger)
     EXPECT_EQ(PrivacyTexts::fileCountText(4), "4");
     EXPECT_EQ(PrivacyTexts::fileCountText(1234), "1234");
 }
+
+} // namespace guardiantexts_test

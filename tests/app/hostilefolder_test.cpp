@@ -23,7 +23,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace hostilefolder_test {
 
 struct AppRun {
     int exitCode = -1;
@@ -111,8 +111,6 @@ bool isSelfCheckLine(const QString& line)
     return line.startsWith(QStringLiteral("[ScoringContract] ")) || line.startsWith(QStringLiteral("[RetestContract] ")) ||
            line.startsWith(QStringLiteral("[FrameTimingContract] "));
 }
-
-} // namespace
 
 // Someone left a pipe, links to /dev/zero and huge files where the app keeps its records, and the
 // device lost power in the middle of a write, of its own files and of an export.
@@ -319,3 +317,5 @@ TEST(HostileFolder, AStartRemovesWhatCutOffWritesLeftAndKeepsEveryLookAlike)
     EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << userEntries << " user entries lost:\n"
                               << lost.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace hostilefolder_test

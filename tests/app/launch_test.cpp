@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace launch_test {
 
 using Kind = StagePlan::Kind;
 
@@ -11,8 +11,6 @@ StagePlan planOf(std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), "/opt/pinewick/pinewick");
     return StagePlan::from(LaunchArguments::parse(arguments));
 }
-
-} // namespace
 
 TEST(LaunchArguments, StageValuesGiveTheirSessions)
 {
@@ -105,3 +103,5 @@ TEST(SelfCheckLine, TagVerdictMiddleDotAndMessage)
     EXPECT_EQ(selfCheckLine("ScoringContract", {true, "18/18 科目一致"}), "[ScoringContract] PASS · 18/18 科目一致");
     EXPECT_EQ(selfCheckLine("FrameTimingContract", {false, "x"}), "[FrameTimingContract] FAIL · x");
 }
+
+} // namespace launch_test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace legaltexts_test {
+
 TEST(LegalTexts, TheDocumentsReadBackFromTheirRawValuesOnly)
 {
     EXPECT_EQ(LegalTexts::fromRaw("privacy"), LegalDoc::privacy);
@@ -62,3 +64,5 @@ TEST(OutsideLinks, OpeningHandsTheAddressOverAndSurvivesNoBrowser)
     }));
     EXPECT_EQ(opened.size(), 1u);
 }
+
+} // namespace legaltexts_test

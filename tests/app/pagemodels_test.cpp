@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace pagemodels_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -25,8 +25,6 @@ void finishCurrent(AssessmentSession& session, double raw)
     session.startSubject();
     session.handleSubjectFinish(SessionHarness::usableOutcome(*session.currentPlugin(), raw), {});
 }
-
-} // namespace
 
 // The report of a run where only A1 was measured: every subject has its row, only A1 a value.
 TEST(ReportPage, ListsTheScorecardsRowsAndLinesOnceTheSessionHasFinished)
@@ -113,3 +111,5 @@ TEST(SubjectListModel, EverySubjectInRunningOrderWithTheOutcomeItHas)
     EXPECT_FALSE(at(subjects, 1, "finished").toBool());
     EXPECT_EQ(at(subjects, 1, "outcomeDisplay").toString(), QString());
 }
+
+} // namespace pagemodels_test

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace pagerouter_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -40,8 +40,6 @@ void dropDeferred()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-} // namespace
 
 TEST(FlowPages, EveryPhaseHasOneRowWhoseViewIsInTheAppModule)
 {
@@ -123,3 +121,5 @@ TEST(PageRouter, TheRunningPageGivesWayToTheResultPage)
     EXPECT_EQ(running, nullptr);
     EXPECT_EQ(screen, nullptr);
 }
+
+} // namespace pagerouter_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace pagetexts_test {
+
 TEST(CheckInTexts, CountsTheSessionsSubjects)
 {
     EXPECT_EQ(CheckInTexts::subjectCountSentence(18), "本场 18 项实测，逐项计时、当场出成绩。");
@@ -107,8 +109,6 @@ TEST(ReferenceLines, TruncateTheReferenceTowardZero)
     }
 }
 
-namespace {
-
 PluginPtr plugin(const std::string& id, double reference = 300, ScoreDirection direction = ScoreDirection::lowerIsBetter,
                  const std::string& unit = "ms")
 {
@@ -137,8 +137,6 @@ SubjectOutcome outcome(const std::string& id, std::optional<double> raw, bool us
         .derived = {},
     };
 }
-
-} // namespace
 
 TEST(ResultTexts, VerdictComparesWithTheReferenceInItsDirection)
 {
@@ -248,3 +246,5 @@ TEST(ResultTexts, RawValueUsesOneDigitAndThePluginsUnit)
     EXPECT_EQ(c.referenceLine, "对照参考线（假设值）：≥ 2 %");
     EXPECT_EQ(c.verdictRole, "ok");
 }
+
+} // namespace pagetexts_test

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace prepnarration_test {
 
 class PrepNarrationTest : public ::testing::Test {
 protected:
@@ -42,8 +42,6 @@ protected:
     const FakePlugin a2{FakePlugin::briefOnly("A2", "在干扰项中找出目标。")};
     const FakePlugin b9{FakePlugin::briefOnly("B9", "没有录音的科目。")};
 };
-
-} // namespace
 
 // The pane comes up for A1: A1's voice-over plays once the view update is over, then the pane goes.
 TEST_F(PrepNarrationTest, NarratesWhenShownAndFallsSilentWhenHidden)
@@ -145,3 +143,5 @@ TEST_F(PrepNarrationTest, WithoutAPlayerNothingPlays)
     EXPECT_EQ(silent.status(), "科目说明见下方文字");
     EXPECT_TRUE(output.clips().empty());
 }
+
+} // namespace prepnarration_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace reporttexts_test {
 
 // The catalogue's subjects in a registry of their own, which judges the rows by their directions.
 const TaskRegistry& registry()
@@ -53,8 +53,6 @@ const RawScoreRow& rowOf(const Scorecard& c, const std::string& id)
             return row;
     throw std::runtime_error("no row " + id);
 }
-
-} // namespace
 
 TEST(ReportTexts, SubjectRowShowsTheRawValueToOneDecimalAndTheLineWhole)
 {
@@ -214,3 +212,5 @@ TEST(ReportTexts, KickerAndActionsInTheirOrder)
         titles.emplace_back(ReportTexts::actionTitle(a));
     EXPECT_EQ(titles, (std::vector<std::string>{"导出原始记录 JSON", "导出成绩单 CSV", "陪同者视图", "复测", "数据与删除"}));
 }
+
+} // namespace reporttexts_test

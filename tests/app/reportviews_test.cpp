@@ -26,7 +26,7 @@
 
 #include <memory>
 
-namespace {
+namespace reportviews_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -109,8 +109,6 @@ struct Root {
         p.setLightAppearance(false);
     }
 };
-
-} // namespace
 
 // The whole staged report, wide and narrow: every section, read out completely.
 TEST(ReportView, TheStagedReportShowsEverySectionAndReadsCompletely)
@@ -417,3 +415,5 @@ TEST(HeroPanelView, StacksWhenCompactAndStartsTheAssessment)
         EXPECT_EQ(view.warnings(), std::vector<std::string>{});
     }
 }
+
+} // namespace reportviews_test

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace reportwalk_test {
 
 // The transcript read by Python's csv module in strict mode, as spreadsheet imports read it.
 std::string strictCsvCheck(const QString& path)
@@ -69,8 +69,6 @@ void expectResultWithoutValue(AssessmentSession& session, const std::string& sub
     EXPECT_EQ(result.detail().toStdString(), detail);
     EXPECT_EQ(result.validity().toStdString(), "本项未记全，不计入综合评定。");
 }
-
-} // namespace
 
 // A candidate taps the rhythm once in the whole run, and the trajectory's window stalls so that
 // it samples once, in the run and in the retest: neither measured a spread, so no page, file or
@@ -262,3 +260,5 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     EXPECT_TRUE(h.reports.latest());
     EXPECT_FALSE(ArchiveCard::current(h.reports).shown);
 }
+
+} // namespace reportwalk_test

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace retestviews_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -228,8 +228,6 @@ struct Root {
     }
 };
 
-} // namespace
-
 // The device is switched on straight into the retest page, wide and on a phone, and then turned.
 TEST(RetestFirstPage, TheCardSurvivesItsFirstLayoutOverEveryCaptureFolder)
 {
@@ -329,3 +327,5 @@ TEST(CardsShownInALayoutPass, ChangeTheirModelsOnlyAfterThePass)
         QObject::disconnect(counting);
     }
 }
+
+} // namespace retestviews_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rootmodel_test {
+
 TEST(RootModel, EveryPhaseHasItsHeaderTitleAndBackdrop)
 {
     struct Case { const char* phase; const char* title; const char* backdrop; };
@@ -77,3 +79,5 @@ TEST(RootModel, TheSettingsSheetCannotBeOpenWhileRunning)
     root.setShowSettings(true);
     EXPECT_FALSE(root.showSettings());
 }
+
+} // namespace rootmodel_test

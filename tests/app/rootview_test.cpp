@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace rootview_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -122,8 +122,6 @@ bool holdsItsPicture(QQuickItem* backdrop)
     return picture && picture->property("status").toInt() == 1 &&
            picture->property("source").toUrl().fileName().toStdString() == assetOf(backdrop) + ".png";
 }
-
-} // namespace
 
 TEST(NativeRootView, EveryPhaseLoadsWithoutQmlWarningsAtBothSizes)
 {
@@ -302,3 +300,5 @@ TEST(NativeRootView, ANewPageOpensAtItsTop)
     EXPECT_EQ(flick->property("contentY").toDouble(), 0);
     EXPECT_EQ(shown.view.warnings(), std::vector<std::string>{});
 }
+
+} // namespace rootview_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace runningpage_test {
 
 struct Running {
     SessionHarness harness;
@@ -39,8 +39,6 @@ struct Running {
         grid()->press(static_cast<int>(grid()->labels().indexOf(QString::fromStdString(std::to_string(number)))), -1);
     }
 };
-
-} // namespace
 
 // A candidate taps A1 through three rounds; the session stores the outcome and shows the result.
 TEST(RunningPage, AWholeA1RunReachesTheSessionsSubjectFinish)
@@ -88,3 +86,5 @@ TEST(RunningPage, TheEndButtonFinishesTheAssessment)
     EXPECT_TRUE(r.session->scorecard());
     EXPECT_EQ(r.page->screen(), nullptr);
 }
+
+} // namespace runningpage_test

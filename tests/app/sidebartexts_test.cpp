@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace sidebartexts_test {
 
 SubjectOutcome finished(const TaskPlugin& plugin, bool usable, const std::string& display)
 {
@@ -27,8 +27,6 @@ SidebarTexts::Row rowOf(const AssessmentSession& session, const std::string& id)
 {
     return SidebarTexts::row(*pluginOf(session, id), session);
 }
-
-} // namespace
 
 TEST(SidebarTexts, GroupsFollowEachDomainsFirstSubject)
 {
@@ -133,3 +131,5 @@ TEST(SidebarTexts, OnlyBriefAndRunningAreActive)
         EXPECT_EQ(SidebarTexts::isActivePhase(phase), active);
     }
 }
+
+} // namespace sidebartexts_test

@@ -34,7 +34,7 @@
 
 #include <sched.h>
 
-namespace {
+namespace soundedassessment_test {
 
 // The machine the fault showed on: the app and its sound server on one core with two busy loops.
 // Every thread of this process is pinned to one core, and so is everything it starts from now on
@@ -249,8 +249,6 @@ std::vector<double> risesIn(const PrivateSoundServer::Recording& recording)
     return rises;
 }
 
-} // namespace
-
 // A candidate takes the whole assessment with a sound server running, on a machine so busy that
 // the app shares its one core with the server and two other programs: the app never aborts, and
 // every cue of every subject, the feedback after each answer and the tracking screens' twenty a
@@ -405,3 +403,5 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
     EXPECT_TRUE(silent.empty()) << silent.size() << " of " << expected.size() << " cues not heard:" << silentList;
     EXPECT_TRUE(interrupted.size() < 4) << "too few subjects finished their run: " << interrupted.size();
 }
+
+} // namespace soundedassessment_test

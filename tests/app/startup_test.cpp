@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace {
+namespace startup_test {
 
 StartUpChecks checks(bool scoring, bool retest, bool frameTiming)
 {
@@ -44,8 +44,6 @@ struct Launched {
         return p ? p->id() : "";
     }
 };
-
-} // namespace
 
 TEST(StartUp, EachStageStartsItsSession)
 {
@@ -170,3 +168,5 @@ TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
             << "judged by the catalogue's subjects";
     }
 }
+
+} // namespace startup_test

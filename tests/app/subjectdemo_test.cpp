@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-using namespace SubjectDemo;
+namespace subjectdemo_test {
 
-namespace {
+using namespace SubjectDemo;
 
 // A catalogue-backed plugin of any kind.
 class KindPlugin : public MetaBackedPlugin {
@@ -55,8 +55,6 @@ std::vector<std::string> litLabels(const Drawing& d)
 }
 
 using Labels = std::vector<std::string>;
-
-} // namespace
 
 TEST(SubjectDemo, EveryKindHasItsInstructionAndDrawing)
 {
@@ -156,3 +154,5 @@ TEST(SubjectDemo, TheCatalogueSubjectsGetTheirKindsDemo)
         EXPECT_NE(instruction(*plugin), "按科目说明操作。");
     }
 }
+
+} // namespace subjectdemo_test

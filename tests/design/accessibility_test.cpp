@@ -10,7 +10,7 @@
 
 Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
-namespace {
+namespace accessibility_test {
 
 // One button of the type with the properties, in a scene of its own that counts its actions.
 QByteArray scene(const char* type, const char* properties)
@@ -27,8 +27,6 @@ const accessibility::Node* nodeOf(const std::vector<accessibility::Node>& tree, 
             return &node;
     return nullptr;
 }
-
-} // namespace
 
 // A screen-reader user reaches every button by its title, and pressing it does what a tap does:
 // the design button, like a tap, does nothing while disabled.
@@ -125,3 +123,5 @@ TEST(DesignAccessibility, TheGalleryReadsCompletelyToAScreenReader)
         EXPECT_EQ(view.accessibilityProblems(), std::vector<std::string>{});
     }
 }
+
+} // namespace accessibility_test

@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace designsystem_test {
 
 class DesignSystemTest : public ::testing::Test {
 protected:
     A11yPrefs prefs;
 };
-
-} // namespace
 
 // The settings sheet flips light appearance: every palette colour follows at once.
 TEST_F(DesignSystemTest, LightAppearanceSwitchesThePaletteAndNotifies)
@@ -167,3 +165,5 @@ TEST(BundleImagesTest, MissingLookupOrFileGivesNoUrl)
     EXPECT_FALSE(images.has("cine-hud"));
     EXPECT_FALSE(images.has(""));
 }
+
+} // namespace designsystem_test

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <limits>
 
+namespace geometry_test {
+
 using namespace ds::geometry;
 
-namespace {
 std::vector<double> ys(const std::vector<QLineF>& lines)
 {
     std::vector<double> out;
@@ -19,7 +20,6 @@ std::vector<double> ys(const std::vector<QLineF>& lines)
     }
     return out;
 }
-} // namespace
 
 TEST(Scanlines, CountIsTheHeightOverTheSpacingTruncated)
 {
@@ -133,3 +133,5 @@ TEST(SvgPath, DecimalsUseAPointWhateverTheLocale)
     EXPECT_EQ(svgPath(polys), "M1 2 L3 4 L5 6");
     EXPECT_EQ(svgPath(std::vector<QLineF>{}), "");
 }
+
+} // namespace geometry_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace grades_test {
+
 using namespace ds;
 
 TEST(RankChip, ValueOnACutGetsTheBetterBand)
@@ -141,3 +143,5 @@ TEST(TextGlow, GlowIsSoftAroundTheText)
     EXPECT_EQ(qAlpha(glow.pixel(0, 0)), 0);
     EXPECT_TRUE(glowImage("", font, Qt::red, 8).isNull());
 }
+
+} // namespace grades_test

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+namespace looks_test {
+
 using namespace ds;
 
-namespace {
 const QColor kWhite(255, 255, 255);
-} // namespace
 
 TEST(ButtonLook, EveryStateHasItsFillTextAndBorder)
 {
@@ -166,3 +166,5 @@ TEST(LookBoard, SelectionPanelLines)
     EXPECT_EQ(values(3, 18), QStringList({"SESSION=ACTIVE", "SUBJECTS=18", "LOGGED=03", "CURRENT=B2"}));
     EXPECT_EQ(values(12, 0), QStringList({"SESSION=ACTIVE", "SUBJECTS=0", "LOGGED=12", "CURRENT=B2"}));
 }
+
+} // namespace looks_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace palette_test {
+
 using namespace ds;
 
 TEST(Palette, SchemesGiveTheirOwnSets)
@@ -78,3 +80,5 @@ TEST(StageInk, BlackAndShadowAreTheSameColour)
     EXPECT_EQ(stageink::cyan(), QColor(53, 200, 232));
     EXPECT_EQ(stageink::mist(), QColor(220, 235, 246));
 }
+
+} // namespace palette_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tokens_test {
+
 using namespace ds;
 
 TEST(TypeScale, SizesWeightsAndTrackingWithAndWithoutLargeText)
@@ -89,3 +91,5 @@ TEST(Tokens, TheSizeClassTurnsRegularAtSevenHundredPoints)
     EXPECT_TRUE(isRegularWidth(700));
     EXPECT_TRUE(isRegularWidth(1280));
 }
+
+} // namespace tokens_test

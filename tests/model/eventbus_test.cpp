@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace eventbus_test {
 
 class EventBusTest : public ::testing::Test {
 protected:
@@ -14,8 +14,6 @@ private:
 };
 
 const DomainEvent kErase = event::DataErasureRequested{"C-261215-1234"};
-
-} // namespace
 
 TEST_F(EventBusTest, PublishingToAnEmptyBusDoesNothing)
 {
@@ -115,3 +113,5 @@ TEST_F(EventBusTest, FeedbackHandlerSeesTheStampAlreadyAppended)
     EXPECT_EQ(countSeen, 1u);
     EXPECT_FALSE(flagSeen);
 }
+
+} // namespace eventbus_test

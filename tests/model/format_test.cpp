@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace format_test {
 
 struct Case {
     const char* format;
@@ -34,8 +34,6 @@ void expectCases()
         EXPECT_EQ(formatReal(c.format, c.value), c.expected);
     }
 }
-
-} // namespace
 
 TEST(FormatReal, FollowsPrintfRounding)
 {
@@ -137,3 +135,5 @@ TEST(TruncatedInteger, DropsTheFractionTowardZero)
         EXPECT_EQ(truncatedInteger(c.value), c.expected);
     }
 }
+
+} // namespace format_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace freshdraws_test {
 
 QString drawsOfAFreshProcess()
 {
@@ -15,8 +15,6 @@ QString drawsOfAFreshProcess()
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-} // namespace
 
 // Two devices started alike must not hand out the same run ids, candidate numbers or record ids.
 TEST(FreshDraws, TwoProcessesDrawDifferentIdsAndNumbers)
@@ -41,3 +39,5 @@ TEST(FreshDraws, UuidsAreUpperCaseVersionFour)
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
     }
 }
+
+} // namespace freshdraws_test

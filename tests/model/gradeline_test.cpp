@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace gradeline_test {
 
 const GradeLine& catalogueLine(const char* id)
 {
@@ -14,8 +14,6 @@ const GradeLine& catalogueLine(const char* id)
         throw std::runtime_error(std::string("no grade line ") + id);
     return *line;
 }
-
-} // namespace
 
 TEST(GradeBand, TableOfLabelsLettersColoursAndBadges)
 {
@@ -148,3 +146,5 @@ TEST(GradeLineCatalog, LookupByExactId)
     EXPECT_EQ(GradeLineCatalog::line("M1 "), nullptr);
     EXPECT_EQ(GradeLineCatalog::line(""), nullptr);
 }
+
+} // namespace gradeline_test

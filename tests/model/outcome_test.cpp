@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace {
+namespace outcome_test {
 
 SubjectMeta meta(const char* unit)
 {
@@ -14,8 +14,6 @@ SubjectMeta meta(const char* unit)
     m.unit = unit;
     return m;
 }
-
-} // namespace
 
 TEST(SubjectOutcome, DisplayShowsOneDecimalAndTheUnitOrUnrecordedWithoutAFiniteValue)
 {
@@ -72,3 +70,5 @@ TEST(SubjectOutcome, InterruptedSubjectIsUnrecordedWithItsPlannedRounds)
     EXPECT_TRUE(o.derived.empty());
     EXPECT_EQ(interruptedOutcome(meta("px"), 0).validity.totalRounds, 1);
 }
+
+} // namespace outcome_test

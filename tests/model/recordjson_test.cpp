@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace recordjson_test {
 
 TaskResult sampleResult()
 {
@@ -48,8 +48,6 @@ void expectRoundTrip(const T& value)
     ASSERT_TRUE(back.has_value()) << text;
     EXPECT_EQ(*back, value) << text;
 }
-
-} // namespace
 
 TEST(RecordJson, EveryRecordRoundTrips)
 {
@@ -273,3 +271,5 @@ TEST(TrialStampJson, AbsentCorrectnessHasNoKey)
     EXPECT_FALSE(json->contains("correct"));
     EXPECT_FALSE(json->contains("renderLatencyMs"));
 }
+
+} // namespace recordjson_test

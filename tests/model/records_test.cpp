@@ -7,6 +7,8 @@
 #include <limits>
 #include <regex>
 
+namespace records_test {
+
 TEST(Domain, CodesAndTitlesInOrder)
 {
     struct Row { Domain d; const char* code; const char* title; };
@@ -133,3 +135,5 @@ TEST(NormSnapshot, CurrentIsPending)
 {
     EXPECT_EQ(NormSnapshot::current(), (NormSnapshot{0, "PENDING"}));
 }
+
+} // namespace records_test

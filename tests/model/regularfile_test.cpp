@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace regularfile_test {
+
 TEST(RegularFile, ReadsARegularFileOrALinkToOneWhole)
 {
     QTemporaryDir dir;
@@ -62,3 +64,5 @@ TEST(RegularFile, AFileThatGrowsPastItsBoundWhileReadIsNotTaken)
     char buffer[64];
     EXPECT_FALSE(reader.read(buffer, sizeof buffer));
 }
+
+} // namespace regularfile_test

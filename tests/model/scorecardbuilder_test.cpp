@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace scorecardbuilder_test {
 
 using enum ScoreDirection;
 
@@ -71,8 +71,6 @@ const RawScoreRow& rowOf(const Scorecard& card, const std::string& id)
             return r;
     throw std::runtime_error("no row " + id);
 }
-
-} // namespace
 
 TEST(ScorecardBuild, WithoutOutcomesEverySubjectHasAMissingRowAndItsLine)
 {
@@ -303,8 +301,6 @@ TEST(ScorecardCsv, NamesAreQuotedButNotEscaped)
     EXPECT_EQ(text.substr(text.find('\n') + 1), "A1,\"名,\"引\"\",VIS,—,s,32,未测,\"公开训练参考（假设值）\"\n");
 }
 
-namespace {
-
 // The eighteen catalogue subjects in running order, and a registry holding them.
 struct Catalogue {
     TaskRegistry registry;
@@ -324,8 +320,6 @@ struct Catalogue {
         return ScorecardBuilder::build(plugins, outcomes, kCandidate, kNow);
     }
 };
-
-} // namespace
 
 TEST(ScorecardCatalogue, WithoutOutcomesEighteenMissingRowsAndFiveUnsetLines)
 {
@@ -401,3 +395,5 @@ TEST(ScorecardCatalogue, ARegistryTheCatalogueFilledJudgesAsTheCatalogue)
     EXPECT_DOUBLE_EQ(*ScorecardBuilder::ratio(d1, card, registered), 0.8);
     EXPECT_EQ(ScorecardBuilder::csv(card, registered), ScorecardBuilder::csv(card, catalogue.registry));
 }
+
+} // namespace scorecardbuilder_test

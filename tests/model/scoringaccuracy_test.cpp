@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace scoringaccuracy_test {
 
 std::vector<std::vector<double>> rounds(int count)
 {
@@ -128,8 +128,6 @@ const std::vector<ScoringCase>& accuracyCases()
     return cases;
 }
 
-} // namespace
-
 TEST(AccuracyScoring, RulesGiveRawDerivedDetailAndValidity)
 {
     expectCases(accuracyCases());
@@ -141,3 +139,5 @@ TEST(AccuracyScoring, TextsKeepThePointUnderADecimalCommaLocale)
     ASSERT_TRUE(guard.active()) << "de_DE.UTF-8 is missing: tools/setup.sh generates it";
     expectCases(accuracyCases());
 }
+
+} // namespace scoringaccuracy_test

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace scoringcontract_test {
 
 const char* const kUnreadable = "scoring-contract.json 未进入 App Bundle 或无法解码";
 const char* const kPass = "契约自检通过：18 科 / 版本 scoring-contract-1 / app 3.4.0 / cut grading-v3.6";
@@ -73,8 +73,6 @@ protected:
     QTemporaryDir m_dir;
     TaskRegistry m_registry = registryOfGradeLines();
 };
-
-} // namespace
 
 TEST_F(ScoringContractCheck, BundledContractPasses)
 {
@@ -237,3 +235,5 @@ TEST(ScoringContractFile, ParsesAndWritesBackWithTheSameKeys)
     EXPECT_EQ(ScoringContract::toJson(*parsed), Json::parse(bytes.toStdString()));
     EXPECT_EQ(ScoringContract::load(QStringLiteral(PINEWICK_RESOURCES_DIR "/scoring-contract.json")), parsed);
 }
+
+} // namespace scoringcontract_test

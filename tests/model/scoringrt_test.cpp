@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace scoringrt_test {
 
 const char kB1Trend[] = "轮间波动 6.6%。\n首末轮改进 12.2%。\n前后段衰减 10.0%。";
 
@@ -166,8 +166,6 @@ const std::vector<ScoringCase>& responseTimeCases()
     return cases;
 }
 
-} // namespace
-
 TEST(ResponseTimeScoring, RulesGiveRawDerivedDetailAndValidity)
 {
     expectCases(responseTimeCases());
@@ -226,3 +224,5 @@ TEST(ResponseTimeScoring, InterferenceWithoutACleanRoundHasNoNumber)
     };
     expectCases(cases);
 }
+
+} // namespace scoringrt_test

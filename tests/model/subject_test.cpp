@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace subject_test {
 
 using Rule = ComputedScore (*)(const TrialData&);
 
@@ -158,8 +158,6 @@ protected:
     TaskRegistry registry;
 };
 
-} // namespace
-
 TEST(SubjectCatalog, RowsKindsHintsAndRulesAreTheCatalogues)
 {
     const auto plugins = SubjectCatalog::plugins();
@@ -279,3 +277,5 @@ TEST_F(TaskRegistryTest, ASecondPluginWithTheSameIdReplacesTheFirst)
     EXPECT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry.plugin("X1")->name(), "后");
 }
+
+} // namespace subject_test

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace trialdata_test {
+
 TEST(TrialData, EmptyValue)
 {
     const TrialData d;
@@ -117,3 +119,5 @@ TEST(TrialKind, CaseNamesInOrder)
     EXPECT_EQ(trialKindName(kind::Derived{}), "derived");
     EXPECT_EQ(std::variant_size_v<TrialKind>, 15u);
 }
+
+} // namespace trialdata_test

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace {
+namespace capturerecords_test {
 
 RunMeta sampleRun()
 {
@@ -72,8 +72,6 @@ void expectRoundTrip(const T& record)
     ASSERT_TRUE(back) << *text;
     EXPECT_EQ(*back, record) << *text;
 }
-
-} // namespace
 
 TEST(TrialRow, FullRowHasEveryKeySortedAndNoIdOrMetric)
 {
@@ -350,3 +348,5 @@ TEST(CaptureRecords, ADateNoClockGivesMakesTheRowUnreadable)
             EXPECT_FALSE(reads(w.record, w.key, bad)) << bad;
     }
 }
+
+} // namespace capturerecords_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace documentswriter_test {
 
 class DocumentsWriterTest : public ::testing::Test {
 protected:
@@ -16,8 +16,6 @@ protected:
     QString documents() const { return m_dir.path() + "/home/Documents"; }
     QTemporaryDir m_dir;
 };
-
-} // namespace
 
 TEST_F(DocumentsWriterTest, CreatesTheMissingFolderAndKeepsOnlyTheLatestText)
 {
@@ -54,3 +52,5 @@ TEST_F(DocumentsWriterTest, NoFolderOrAnUnusableOneWritesNothing)
     blocked.write("x", "a.csv");
     EXPECT_EQ(contentOf(documents()), "plain file");
 }
+
+} // namespace documentswriter_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fulldisk_test {
 
 // An app folder with its run capture, made afresh for each fullness.
 struct CapturedApp {
@@ -139,8 +139,6 @@ protected:
     QTemporaryDir m_mountPoint;
     std::unique_ptr<SmallDisk> m_disk;
 };
-
-} // namespace
 
 TEST_F(FullDisk, AReplaceThatDoesNotFitKeepsTheEarlierFileAndSaysSo)
 {
@@ -425,3 +423,5 @@ TEST_F(FullDisk, DocumentsExportsKeepTheirEarlierCopies)
     EXPECT_TRUE(writer.write("{}", "测评原始记录-C-261215-5678.json"));
     EXPECT_EQ(contentOf(documents() + QStringLiteral("/测评原始记录-C-261215-5678.json")), "{}");
 }
+
+} // namespace fulldisk_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hostilefolder_test {
 
 using Snapshot = RetestPairing::Snapshot;
 using State = RetestPairing::State;
@@ -97,8 +97,6 @@ QString numbersOf(const QString& aside)
 {
     return aside.mid(aside.lastIndexOf(QLatin1Char('-'), aside.lastIndexOf(QLatin1Char('-')) - 1));
 }
-
-} // namespace
 
 // A user left a pipe, a link to /dev/zero, huge files and a folder among the captures.
 TEST(HostileFolder, RetestScanSkipsWhatItCannotRead)
@@ -355,3 +353,5 @@ TEST(HostileFolder, StartUpRepairSkipsWhatItCannotReadAndWritesThroughNoLink)
     EXPECT_TRUE(QFileInfo(writer.trialsPath("R-trialslink")).isSymLink());
     EXPECT_TRUE(QDir(store.pathOf(QStringLiteral("reports"))).isEmpty());
 }
+
+} // namespace hostilefolder_test

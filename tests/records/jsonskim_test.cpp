@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace jsonskim_test {
 
 JsonSkim rowSkim()
 {
@@ -41,8 +41,6 @@ Parsed parsed(const std::string& text)
 const std::string kRow =
     R"({"candidateId":"C-1","components":{"correct":3,"sourceSubjectId":"B1","trialRTs":[0.41,null,-2.5e-3]},)"
     R"("kind":"subjectSummary","metric":21.4,"runId":"R-1","validityUsable":true})";
-
-} // namespace
 
 TEST(JsonSkim, JudgesValidityAsADocumentParserDoes)
 {
@@ -123,3 +121,5 @@ TEST(JsonSkim, AgreesWithADocumentParserOnDamagedRows)
         }
     }
 }
+
+} // namespace jsonskim_test

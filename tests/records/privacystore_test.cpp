@@ -14,7 +14,7 @@
 
 #include <limits>
 
-namespace {
+namespace privacystore_test {
 
 ConsentRecord sampleConsent()
 {
@@ -43,8 +43,6 @@ protected:
 
     QTemporaryDir m_dir;
 };
-
-} // namespace
 
 TEST_F(PrivacyStoreTest, MakingTheStoreCreatesItsFolderWithTheFoldersAboveIt)
 {
@@ -237,3 +235,5 @@ TEST_F(PrivacyStoreTest, TheErasureSideEffectRegistersOnce)
     EXPECT_EQ(bus.handlerCount(), 1u);
     bus.publish(event::DataErasureRequested{"C-261215-1234"});
 }
+
+} // namespace privacystore_test

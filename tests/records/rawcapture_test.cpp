@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace rawcapture_test {
 
 // Every line of a trials file, parsed; a line that does not parse fails the test.
 std::vector<Json> rowsOf(const QString& path)
@@ -181,8 +181,6 @@ protected:
     Date m_now{788000000.5};
     std::unique_ptr<RawCapture> m_capture;
 };
-
-} // namespace
 
 TEST_F(RawCaptureTest, RunStartWritesTheRunFileAndTheStartRow)
 {
@@ -624,3 +622,5 @@ TEST(RawCaptureCrash, AKillDuringCaptureLeavesEveryFileOldOrNewAndWhole)
         EXPECT_GE(trialRows, meta->trialCount);
     }
 }
+
+} // namespace rawcapture_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace recordrepair_test {
 
 TaskResult result(const std::string& subjectId, int trialIndex, double onset = 100.0)
 {
@@ -131,8 +131,6 @@ protected:
     std::unique_ptr<ReportArchive> m_reports;
     std::string m_runId;
 };
-
-} // namespace
 
 // The app was killed after a subject's rows reached the trials file and before its counts reached
 // the run file; the next start gives the run file the counts the capture would have written.
@@ -298,3 +296,5 @@ TEST_F(RecordRepairTest, AnUnreadableScorecardGivesNoReport)
         EXPECT_TRUE(QDir(m_store->pathOf("reports")).isEmpty());
     }
 }
+
+} // namespace recordrepair_test

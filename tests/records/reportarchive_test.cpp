@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace reportarchive_test {
 
 Scorecard cardFor(const std::string& candidate, double unixSeconds)
 {
@@ -73,8 +73,6 @@ protected:
     PrivacyStore m_store{m_dir.path()};
     ReportArchive m_archive{m_store.pathOf(QStringLiteral("reports")), m_registry, {}, m_bus, m_held.defer()};
 };
-
-} // namespace
 
 TEST_F(ReportArchiveTest, WritesTheReportUnderCandidateAndLocalTime)
 {
@@ -235,3 +233,5 @@ TEST_F(ReportArchiveTest, TheQueuedCallRunsAfterTheCurrentWork)
     QCoreApplication::processEvents();
     EXPECT_EQ(archive.history().size(), 1u);
 }
+
+} // namespace reportarchive_test

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace reportdocument_test {
 
 // 2026-06-15 18:00:00 UTC.
 const Date kGenerated = Date::fromUnixSeconds(1781546400);
@@ -122,8 +122,6 @@ protected:
     TaskRegistry registry;
 };
 
-} // namespace
-
 TEST_F(ReportDocumentTest, FixedScorecardMatchesItsGoldenDocument)
 {
     Bundle bundle;
@@ -216,3 +214,5 @@ TEST_F(ReportDocumentTest, ADateNoClockGivesIsWrittenAsZeros)
         EXPECT_EQ(ReportArchive::fileName(card), QStringLiteral("测评报告-C-260615-4821-00000000-000000.html"));
     }
 }
+
+} // namespace reportdocument_test

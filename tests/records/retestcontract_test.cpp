@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace retestcontract_test {
 
 const char* const kLoadFailure = "retest-contract.json 未进入 App Bundle 或无法解码";
 
@@ -49,8 +49,6 @@ protected:
     QTemporaryDir m_dir;
     int m_count = 0;
 };
-
-} // namespace
 
 TEST_F(RetestContractTest, ShippedContractPasses)
 {
@@ -171,3 +169,5 @@ TEST_F(RetestContractTest, FailuresJoinInCheckOrder)
     EXPECT_FALSE(r.passed);
     EXPECT_EQ(r.message, "契约版本与 Pinewick 常量不一致；状态集合不一致：[\"DONE\", \"OK\"]；预注册缺口不是 8 项，实为 0");
 }
+
+} // namespace retestcontract_test

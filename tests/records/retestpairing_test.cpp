@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace retestpairing_test {
 
 using Snapshot = RetestPairing::Snapshot;
 using State = RetestPairing::State;
@@ -148,8 +148,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-} // namespace
 
 TEST(RetestPairing, NoFolderIsNoData)
 {
@@ -453,3 +451,5 @@ TEST(RetestPairing, HandlerOutlivingItsPairingDoesNothing)
     }
     EXPECT_NO_FATAL_FAILURE(bus.publish(event::AssessmentCompleted{}));
 }
+
+} // namespace retestpairing_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace reteststats_test {
+
 using namespace RetestStats;
 
 TEST(RetestStats, MeanAndSampleDeviation)
@@ -169,3 +171,5 @@ TEST(RetestStats, JsonForms)
     // A real that is not finite has no JSON form.
     EXPECT_FALSE(toJson(ICCResult{.status = ICCStatus::ok, .icc = std::nan(""), .n = 2, .k = 2}));
 }
+
+} // namespace reteststats_test

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace reteststatusmodel_test {
+
 // The card for each pairing state: its state text, its count value and its banner.
 TEST(RetestStatusModel, CardTextsOfEachState)
 {
@@ -100,3 +102,5 @@ TEST(RetestStatusModel, APairingGoneBeforeItsCardShowsTheEmptySnapshot)
     EXPECT_EQ(model.recordsValue(), QStringLiteral("0 场 / 0 条科目汇总"));
     model.refresh();
 }
+
+} // namespace reteststatusmodel_test

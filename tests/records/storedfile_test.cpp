@@ -14,7 +14,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace storedfile_test {
 
 // Every entry directly in the folder, hidden ones too, joined by "|": a replace leaves nothing
 // beside what it wrote.
@@ -32,8 +32,6 @@ mode_t permissionsOf(const QString& path)
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info.st_mode & 07777;
 }
-
-} // namespace
 
 // What stands under the name decides where the bytes go: the earlier file's place with its
 // permissions, the regular file at a link's end with the link kept, or nowhere.
@@ -162,3 +160,5 @@ TEST(StoredFile, TheBytesReachTheDiskBeforeTheRename)
     EXPECT_TRUE(synced) << cut.trace.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(renamed);
 }
+
+} // namespace storedfile_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bundle_test {
 
 const std::string kBundle = PINEWICK_BUNDLE_DIR;
 
@@ -122,8 +122,6 @@ void expectPlayable(const std::string& name, double minSeconds, double maxSecond
 
 const char* const kSubjectIds[] = {"A1", "A2", "B1", "B2", "C1", "C2", "D1", "D2", "E1",
                                    "E2", "F1", "F2", "G1", "H2", "J1", "L1", "M1", "N1"};
-
-} // namespace
 
 TEST(BundleSounds, CuesAreShortClearPcm)
 {
@@ -255,3 +253,5 @@ TEST(BundleImages, BadgesWearTheirBandColours)
     EXPECT_GE(seen.value(), 220) << seen.name().toStdString();
     EXPECT_LE(seen.hsvSaturation(), 30);
 }
+
+} // namespace bundle_test

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace {
+namespace assessmentcontext_test {
 
 const CandidateRef kCandidate{"C-261215-1234", Date{788000000.0}};
 const DeviceProfile kDevice{60, 2.0, "mouse", "Debian 12"};
@@ -53,8 +53,6 @@ class Target : public QObject {
 public:
     std::vector<std::string> seen;
 };
-
-} // namespace
 
 TEST(AssessmentContext, NewContextHoldsNoResultsNoSubjectAndNoHooks)
 {
@@ -186,3 +184,5 @@ TEST(AssessmentContext, HooksBoundWeaklyDoNothingOnceTheirTargetIsGone)
     context.captureSink()("D2", components);
     context.appendAndFinish(outcomeFor("D2"), {});
 }
+
+} // namespace assessmentcontext_test

@@ -14,7 +14,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace assessmentsession_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -74,8 +74,6 @@ protected:
     SessionHarness h;
     std::unique_ptr<AssessmentSession> session;
 };
-
-} // namespace
 
 TEST(AssessmentSessionPhase, NamesAndTitlesReadBack)
 {
@@ -681,3 +679,5 @@ TEST(AssessmentSessionCandidate, AFreshCandidateAvoidsEveryNumberTheStoresHold)
     EXPECT_EQ(candidate.id, idOf(4567));
     EXPECT_EQ(candidate.createdAt, ports.now());
 }
+
+} // namespace assessmentsession_test

@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace assetlocator_test {
 
 class AssetLocatorTest : public ::testing::Test {
 protected:
     QTemporaryDir bundle;
     QString put(const QString& relative) { return testwav::writeWav(bundle.path(), relative); }
 };
-
-} // namespace
 
 // Where a file lies decides which copy wins: the bundle folder itself, then the four subfolders in
 // their order, then anything deeper.
@@ -84,3 +82,5 @@ TEST_F(AssetLocatorTest, ImagesFallBackToThePlaceholder)
     EXPECT_EQ(locator.image("absent"), AssetLocator::placeholderImage());
     EXPECT_FALSE(AssetLocator::placeholderImage().isNull());
 }
+
+} // namespace assetlocator_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bundlesounds_test {
+
 // The sounds the build puts in the app bundle are ones the player will open, so no cue is silent by accident.
 TEST(BundleSounds, EveryCueAndTheBedOfTheBuiltBundlePlays)
 {
@@ -24,3 +26,5 @@ TEST(BundleSounds, EveryCueAndTheBedOfTheBuiltBundlePlays)
     player.startBed();
     EXPECT_TRUE(player.hasBed());
 }
+
+} // namespace bundlesounds_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace candidatenumber_test {
 
 const Date kToday = Date::fromUnixSeconds(1797363057);
 
@@ -22,8 +22,6 @@ struct Folders {
     QTemporaryDir root;
     CandidateFolders paths{root.filePath("captures"), root.filePath("reports"), root.filePath("Documents")};
 };
-
-} // namespace
 
 // Two candidates checked in on the same day must never share a number.
 TEST(CandidateNumber, ANumberAlreadyOnTheDeviceIsDrawnAgain)
@@ -79,3 +77,5 @@ TEST(CandidateNumber, MissingFoldersHideNothing)
     EXPECT_EQ(freshCandidate(random, CandidateFolders{}, kToday).id, idOf(4321));
     EXPECT_TRUE(candidateIdsInUse(CandidateFolders{"/nonexistent/a", "/nonexistent/b", ""}).empty());
 }
+
+} // namespace candidatenumber_test

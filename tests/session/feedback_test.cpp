@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace feedback_test {
 
 class FeedbackTest : public ::testing::Test {
 protected:
@@ -46,8 +46,6 @@ const DomainEvent kStarted = event::AssessmentStarted{CandidateRef{"C-261215-123
 const DomainEvent kCompleted = event::AssessmentCompleted{};
 const DomainEvent kErased = event::DataErasureRequested{"C-261215-1234"};
 const DomainEvent kSubjectDone = event::SubjectCompleted{"A1", SubjectOutcome{}};
-
-} // namespace
 
 TEST_F(FeedbackTest, InstallingTwiceSubscribesOnceAndKeepsTheToken)
 {
@@ -200,3 +198,5 @@ TEST_F(FeedbackTest, AGoneSideEffectIgnoresEventsAndStamps)
     EXPECT_FALSE(ownPlayer.hasBed());
     EXPECT_TRUE(ownOutput.plays().empty());
 }
+
+} // namespace feedback_test

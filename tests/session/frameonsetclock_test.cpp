@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace {
+namespace frameonsetclock_test {
 
 struct Reports {
     std::vector<double> seconds;
@@ -14,8 +14,6 @@ struct Reports {
         return [this](double s) { seconds.push_back(s); };
     }
 };
-
-} // namespace
 
 TEST(FrameOnsetQueue, ReportsEachRequestOnceFromTheFrameThatHoldsIt)
 {
@@ -110,3 +108,5 @@ TEST(FakeFrames, MeasuresFromSubmissionToTheNextPresentedFrame)
     EXPECT_EQ(frameTimes.size(), 2u);
     EXPECT_FALSE(frames.observed());
 }
+
+} // namespace frameonsetclock_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace frametimingcontract_test {
 
 TrialStamp oldStamp(std::optional<std::string> basis = std::nullopt)
 {
@@ -75,8 +75,6 @@ struct RecordsAlignedOnly : TrialData {
     }
 };
 
-} // namespace
-
 TEST(FrameTimingContract, PassesOnTheRealRecordAndReader)
 {
     const FrameTimingContract::Result r = FrameTimingContract::selfCheck();
@@ -134,3 +132,5 @@ TEST(FrameTimingContract, WritesTheLatencyAsAnOptional)
     EXPECT_EQ(FrameTimingContract::optionalText(14.2), "Optional(14.2)");
     EXPECT_EQ(FrameTimingContract::optionalText(std::nullopt), "nil");
 }
+
+} // namespace frametimingcontract_test

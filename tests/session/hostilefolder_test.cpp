@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hostilefolder_test {
+
 TEST(HostileFolder, CandidateNumbersSkipRunFilesTheyCannotRead)
 {
     QTemporaryDir root;
@@ -24,3 +26,5 @@ TEST(HostileFolder, CandidateNumbersSkipRunFilesTheyCannotRead)
 
     EXPECT_EQ(candidateIdsInUse(folders), (std::set<std::string>{"C-261215-1111"}));
 }
+
+} // namespace hostilefolder_test

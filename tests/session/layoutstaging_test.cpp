@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace layoutstaging_test {
 
 using Phase = AssessmentSession::Phase;
 
@@ -25,8 +25,6 @@ struct Quiet {
     SessionHarness& harness;
     int events = 0;
 };
-
-} // namespace
 
 TEST(LayoutStaging, RunningStartsTheNamedSubjectOrTheFirst)
 {
@@ -150,3 +148,5 @@ TEST(LayoutStaging, SampleRawPicksAValueInsideTheBand)
         EXPECT_EQ(c.line->band(c.raw), c.band);
     }
 }
+
+} // namespace layoutstaging_test

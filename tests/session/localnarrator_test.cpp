@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace localnarrator_test {
 
 class LocalNarratorTest : public ::testing::Test {
 protected:
@@ -34,8 +34,6 @@ protected:
     const FakePlugin a2{FakePlugin::briefOnly("A2", "在干扰项中找出目标。")};
     const FakePlugin b9{FakePlugin::briefOnly("B9", "没有录音的科目。")};
 };
-
-} // namespace
 
 TEST_F(LocalNarratorTest, StartsWithTheTextStatus)
 {
@@ -115,3 +113,5 @@ TEST_F(LocalNarratorTest, AQueuedNarrationOfAGonePaneNeverStarts)
     EXPECT_EQ(output.opened("vo-A1"), 0);
     EXPECT_FLOAT_EQ(bedVolume(), 0.22f);
 }
+
+} // namespace localnarrator_test

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace {
+namespace rawrecordexport_test {
 
 PluginPtr catalogue(const std::string& id)
 {
@@ -30,8 +30,6 @@ SubjectOutcome withRaw(const std::string& id, std::optional<double> raw)
 
 // 2026-12-15T19:30:57Z.
 const Date kMoment = Date::fromUnixSeconds(1797363057);
-
-} // namespace
 
 TEST(RawRecordExport, TheDocumentIsPrettyPrintedMemberByMember)
 {
@@ -125,3 +123,5 @@ TEST(RawRecordExport, TextsAreEscapedOnlyAsJsonNeeds)
     EXPECT_NE(text.find("\"subjects\" : [],\n"), std::string::npos);
     EXPECT_EQ(Json::parse(text).at("candidateId"), "C-\"1\"\\/\n");
 }
+
+} // namespace rawrecordexport_test

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <random>
 
-namespace {
+namespace renderprobe_test {
 
 constexpr double kFrameSeconds = 0.016;
 
@@ -65,8 +65,6 @@ struct ProbeRig {
         return out;
     }
 };
-
-} // namespace
 
 // The screen is opened: the diagnosis runs by itself and prints every sample and statistic.
 TEST(RenderProbeController, OneDiagnosisPrintsItsLinesInOrder)
@@ -245,3 +243,5 @@ TEST(RenderProbeStats, SampleLinesAndCellLabels)
     EXPECT_EQ(RenderProbeStats::cellLabel(0, 25), "1");
     EXPECT_EQ(RenderProbeStats::cellLabel(24, 25), "25");
 }
+
+} // namespace renderprobe_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace soundcueplayer_test {
 
 class SoundCuePlayerTest : public ::testing::Test {
 protected:
@@ -27,8 +27,6 @@ protected:
     FakeSoundOutput output;
     SoundCuePlayer player{assets, output};
 };
-
-} // namespace
 
 TEST(SoundCue, RawValuesAreTheFileBaseNames)
 {
@@ -193,3 +191,5 @@ TEST_F(SoundCuePlayerTest, APlayerTakesItsClipsWithIt)
     EXPECT_FALSE(other.latest("bgm-focus")->playing);
     EXPECT_EQ(output.opened("bgm-focus"), 0);
 }
+
+} // namespace soundcueplayer_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wavfile_test {
 
 std::optional<WavFormat> parse(QByteArray bytes)
 {
@@ -20,8 +20,6 @@ QByteArray patched(QByteArray bytes, int at, QByteArray with)
     bytes.replace(at, with.size(), with);
     return bytes;
 }
-
-} // namespace
 
 TEST(WavFile, ReadsTheFormatOfAPcmFile)
 {
@@ -107,3 +105,5 @@ TEST(WavFile, AnUnreadableFileHasNoFormat)
 {
     EXPECT_FALSE(readWavHeader(QStringLiteral("/nonexistent/vo-A1.wav")));
 }
+
+} // namespace wavfile_test

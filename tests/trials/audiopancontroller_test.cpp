@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+namespace audiopancontroller_test {
 
 // One M1 screen from the screen table on fake ports, with or without the cue in its bundle; the
 // delayed steps run as the test moves the clock.
@@ -46,8 +46,6 @@ struct AudioRun {
     int cued() const { return audio->side(); }
     int other() const { return -audio->side(); }
 };
-
-} // namespace
 
 // A candidate localises twenty cues: right, wrong, too fast, a miss and a false start among them;
 // each cue plays in the ear it names, and the subject is scored once.
@@ -397,3 +395,5 @@ TEST(AudioPanEndToEnd, M1FromCuesToTheRunsFile)
     ASSERT_TRUE(p.session->lastOutcome());
     EXPECT_TRUE(p.session->lastOutcome()->validity.usable);
 }
+
+} // namespace audiopancontroller_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audiopanview_test {
+
 // The start button goes once pressed; the cue's status and the answer's result line follow the
 // delayed steps without waiting for a tick.
 TEST(AudioPanTrialView, TheStartButtonLeadsIntoTheCuesAndTheResultLineFollows)
@@ -42,3 +44,5 @@ TEST(AudioPanTrialView, TheStartButtonLeadsIntoTheCuesAndTheResultLineFollows)
     EXPECT_FALSE(v.item(QStringLiteral("flash"))->isVisible());
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace audiopanview_test

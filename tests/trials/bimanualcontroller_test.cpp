@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace bimanualcontroller_test {
 
 // One N1 screen from the screen table on fake ports, driven at the controller: ticks every 0.02 s,
 // and the frame that shows a lit pad presented when the test says.
@@ -52,8 +52,6 @@ struct BimanualRun {
         bimanual->press(right ? bimanual->side() : 1 - bimanual->side(), at);
     }
 };
-
-} // namespace
 
 // A candidate answers twenty pads in two rounds (a wrong pick and a miss among them), waiting out
 // the rest; the subject is scored once, with two lists of correct times.
@@ -391,3 +389,5 @@ TEST(BimanualEndToEnd, N1FromPressesToTheRunsFile)
     ASSERT_TRUE(p.session->lastOutcome());
     EXPECT_TRUE(p.session->lastOutcome()->validity.usable);
 }
+
+} // namespace bimanualcontroller_test

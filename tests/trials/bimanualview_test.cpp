@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bimanualview_test {
 
 QPointingDevice* touchScreen()
 {
@@ -20,8 +20,6 @@ void untilLit(ScreenView<BimanualModel>& v, bool right)
     for (int k = 0; k < 200 && !(right ? v.model->rightLit() : v.model->leftLit()); ++k)
         v.run(0.02);
 }
-
-} // namespace
 
 // The left hand stays down on its pad after answering; the right hand's finger then goes down on
 // the other pad: each touch counts, at its own time.
@@ -115,3 +113,5 @@ TEST(BimanualTrialView, TheRestBannerReplacesThePadsAndAccessibilityPressesAnswe
     EXPECT_EQ(v.model->controller().data().correct, 11);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace bimanualview_test

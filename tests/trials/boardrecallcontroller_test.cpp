@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace boardrecallcontroller_test {
 
 // One F2 screen from the screen table on fake ports, driven at the controller with exact times.
 struct BoardRun {
@@ -42,8 +42,6 @@ struct BoardRun {
         c->confirmBoard(h.clock.now());
     }
 };
-
-} // namespace
 
 // A candidate recalls two boards: round 1 with one miss and one cell too many, round 2 perfect,
 // waiting out the rest between them.
@@ -273,3 +271,5 @@ TEST(EndToEnd, F2FromPressesToTheRunsFile)
     EXPECT_EQ(components["sequenceSnapshots"], (Json{{3, 6, 9, 12}, {1, 2, 13, 14}}));
     EXPECT_NEAR(rows[3]["metric"].get<double>(), 100.0, 1e-9);
 }
+
+} // namespace boardrecallcontroller_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boardrecallview_test {
+
 using BoardView = ScreenView<BoardRecallModel>;
 
 // The marks light together, the board clears, presses pick cells and the confirm ends the round.
@@ -48,3 +50,5 @@ TEST(BoardRecallTrialView, TheMarksShowThenPressesPickCellsAndTheConfirmEndsTheR
     EXPECT_EQ(findItem(v.item("banner"), QStringLiteral("title"))->property("text").toString(), "第 1 轮完成");
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace boardrecallview_test

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace derivedcontroller_test {
 
 TaskResult resultOf(const char* subject, std::optional<double> rtMs)
 {
@@ -44,8 +44,6 @@ std::vector<size_t> sizesOf(const std::vector<std::vector<double>>& parts)
         sizes.push_back(part.size());
     return sizes;
 }
-
-} // namespace
 
 TEST(DerivedController, SplitsB1sResponseTimesInThreeAndCountsThemAsTheTrials)
 {
@@ -173,8 +171,6 @@ TEST(DerivedTrialView, TheBusyIndicatorStandsStillWithReducedMotion)
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 
-namespace {
-
 // A subject of the derived kind, scored by the choice-reaction rule over the regrouped times.
 class DerivedPlugin final : public MetaBackedPlugin {
 public:
@@ -191,8 +187,6 @@ public:
 private:
     SubjectMeta m_meta;
 };
-
-} // namespace
 
 // B1 taken on the real session, then the derived subject scored from the rows B1 left in the
 // context: its rows in the run's file are B1's response times, in order.
@@ -253,3 +247,5 @@ TEST(EndToEnd, DerivedScoresFromB1sTrialsInTheRunsFile)
     // Every B1 answer was correct, so the thirds are B1's own rounds and the score is B1's.
     EXPECT_DOUBLE_EQ(*p.session->outcomes().at("B1D").raw, *p.session->outcomes().at("B1").raw);
 }
+
+} // namespace derivedcontroller_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace derivedsplit_test {
+
 using Parts = std::vector<std::vector<double>>;
 
 TEST(DerivedSplit, ThreePartsOfAtLeastOneValueThatNeverRunPastTheEnd)
@@ -38,3 +40,5 @@ TEST(DerivedSplit, RecordingTakesB1ResponseTimesInOrderAndNothingElse)
     EXPECT_TRUE(data.stamps.empty());
     EXPECT_EQ(data.totalTrials, 3);  // n: the response times it took
 }
+
+} // namespace derivedsplit_test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace dotselectcontroller_test {
 
 constexpr double kTick = 0.05;
 
@@ -36,8 +36,6 @@ struct DotRun {
         c->confirm(h.clock.now());
     }
 };
-
-} // namespace
 
 // A candidate follows four bouts: all three targets, then two of them, then the three and one
 // more, then all three again; waiting out one rest and pressing the banner for the others.
@@ -310,3 +308,5 @@ TEST(EndToEnd, D1FromPressesToTheRunsFile)
     EXPECT_EQ(components["totalTrials"], 32);
     EXPECT_NEAR(rows[5]["metric"].get<double>(), 11.0 / 12.0 * 100.0, 1e-9);
 }
+
+} // namespace dotselectcontroller_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+namespace dotselectview_test {
+
 using DotView = ScreenView<DotSelectModel>;
 
 // The dots appear with the play area; once they stop, a press marks one and the confirm button,
@@ -69,8 +71,6 @@ TEST(DotSelectTrialView, DotsAppearWithTheAreaAndTheConfirmIsTimedAtItsTouchDown
     EXPECT_EQ(findItem(v.item("banner"), QStringLiteral("go"))->property("title").toString(), "进入第 2 轮 →");
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
-
-namespace {
 
 // One bout's places: a dot's centre and its velocity, as drawn.
 struct Place {
@@ -136,8 +136,6 @@ QQuickItem* elementOver(DotView& v, const Dot& dot)
     }
     return nullptr;
 }
-
-} // namespace
 
 // Once the dots move, a screen reader cannot tell the targets: the same places with other dots
 // as the targets read alike, name for name and in the same order.
@@ -205,3 +203,5 @@ TEST(DotSelectTrialView, AScreenReaderHearsTheLitTargetsAndMarksTheDotsItIsOn)
     EXPECT_EQ(v->accessibilityProblems(), std::vector<std::string>{});
     EXPECT_EQ(v->warnings(), std::vector<std::string>{});
 }
+
+} // namespace dotselectview_test

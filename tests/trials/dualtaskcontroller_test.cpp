@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace dualtaskcontroller_test {
 
 constexpr double kTick = 0.02;
 
@@ -47,8 +47,6 @@ struct DualRun {
         tap(right ? cell : (cell + 1) % 4, rt);
     }
 };
-
-} // namespace
 
 // A candidate taps through two rounds of eight, with one wrong tap and one miss, and reports the
 // count after each round: 16 trials and 2 reports make 18 counted answers.
@@ -440,3 +438,5 @@ TEST(EndToEnd, D2FromPressesToTheRunsFile)
     EXPECT_EQ(rows[17]["metric"], 100.0);
     EXPECT_EQ(rows[17]["components"]["totalTrials"], 18);
 }
+
+} // namespace dualtaskcontroller_test

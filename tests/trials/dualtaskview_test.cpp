@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace {
+namespace dualtaskview_test {
 
 using DualView = ScreenView<DualTaskModel>;
 
@@ -14,8 +14,6 @@ void untilLit(DualView& v)
     for (int k = 0; k < 200 && v.model->litCell() < 0 && !v.model->reporting(); ++k)
         v.h.run(0.02);
 }
-
-} // namespace
 
 TEST(DualTaskTrialView, TheLitCellAndItsDigitShowAndAPressOnTheCellIsTimedAtTheTouchDown)
 {
@@ -88,3 +86,5 @@ TEST(DualTaskTrialView, TheCountReportReplacesTheGridAndItsMiddleButtonIsTheCoun
     EXPECT_EQ(findItem(v.item("banner"), QStringLiteral("title"))->property("text").toString(), "第 1 轮完成");
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace dualtaskview_test

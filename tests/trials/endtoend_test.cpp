@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-namespace {
+namespace endtoend_test {
 
 std::string sha256Of(const QString& path)
 {
@@ -20,8 +20,6 @@ std::string sha256Of(const QString& path)
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
 }
-
-} // namespace
 
 // A candidate finds 1 → 25 three times, one wrong tap in round 2, waiting out the first rest and
 // pressing the button after the second; the run's file holds every tap as its own row.
@@ -90,3 +88,5 @@ TEST(EndToEnd, A1FromPressesToTheRunsFile)
     EXPECT_NEAR(rows[1]["rtMs"].get<double>(), 300.0, 1.0);
     EXPECT_NEAR(rows[1]["stimulusOnsetUptime"].get<double>(), 100.012, 1e-6);
 }
+
+} // namespace endtoend_test

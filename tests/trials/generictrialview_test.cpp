@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace generictrialview_test {
 
 using Rule = ComputedScore (*)(const TrialData&);
 
@@ -13,8 +13,6 @@ Rule ruleOf(const TrialSpec& spec)
     auto* target = spec.compute.target<Rule>();
     return target ? *target : nullptr;
 }
-
-} // namespace
 
 TEST(GenericTrialView, EveryPluginBuildsItFromItsMetaSpecAndTheGivenContextAndCallback)
 {
@@ -36,3 +34,5 @@ TEST(GenericTrialView, EveryPluginBuildsItFromItsMetaSpecAndTheGivenContextAndCa
         EXPECT_EQ(calls, 1);
     }
 }
+
+} // namespace generictrialview_test

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace gridcontroller_test {
 
 // One A1 screen from the screen table on fake ports, driven at the controller: presses at exact times.
 struct GridRun {
@@ -72,8 +72,6 @@ bool isPermutation(std::vector<int> values, int count)
             return false;
     return static_cast<int>(values.size()) == count;
 }
-
-} // namespace
 
 // A candidate taps through all three rounds, with two wrong taps, and the subject is scored once.
 TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
@@ -370,3 +368,5 @@ TEST(GridController, TheRestButtonActsOnlyDuringTheRest)
     r.start();  // a second appearance
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 }
+
+} // namespace gridcontroller_test

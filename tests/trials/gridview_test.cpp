@@ -17,7 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
 Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
-namespace {
+namespace gridview_test {
 
 // The A1 screen in an offscreen window, on fake ports.
 struct GridView : ScreenView<GridModel> {
@@ -75,8 +75,6 @@ void pointAt(QQuickWindow& window, QQuickItem* target, bool touch, bool down)
     else
         QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
 }
-
-} // namespace
 
 TEST(GridTrialView, APressOnACellIsTimedAtTheTouchDownAndTurnsItGreen)
 {
@@ -272,3 +270,5 @@ TEST(TrialViews, EveryScreenLoadsCleanAndReadsCompletely)
         EXPECT_EQ(v.warnings(), std::vector<std::string>{});
     }
 }
+
+} // namespace gridview_test

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace interferencecontroller_test {
 
 // One H2 screen from the screen table on fake ports, driven at the controller with exact times.
 struct InterferenceRun {
@@ -39,8 +39,6 @@ struct InterferenceRun {
         c->press(cell, h.clock.now());
     }
 };
-
-} // namespace
 
 // A candidate answers ten clean trials and ten under the jumping bar, one wrong and one missed in
 // each round; the two rounds' correct times come back in order for the comparison.
@@ -308,3 +306,5 @@ TEST(EndToEnd, H2FromPressesToTheRunsFile)
     }
     EXPECT_NEAR(summary["metric"].get<double>(), 100.0 / 3.0, 0.5);
 }
+
+} // namespace interferencecontroller_test

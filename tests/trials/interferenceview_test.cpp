@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace interferenceview_test {
 
 using InterferenceView = ScreenView<InterferenceModel>;
 
@@ -12,8 +12,6 @@ void untilLit(InterferenceView& v)
     for (int k = 0; k < 200 && v.model->litCell() < 0 && !v.model->resting(); ++k)
         v.h.run(0.02);
 }
-
-} // namespace
 
 // Round 2's bar jumps about in front of the cells, and a press where it covers a cell reaches the cell.
 TEST(InterferenceTrialView, TheBarShowsInRoundTwoOnlyAndTakesNoPresses)
@@ -67,3 +65,5 @@ TEST(InterferenceTrialView, TheBarShowsInRoundTwoOnlyAndTakesNoPresses)
     EXPECT_EQ(v.h.data().stamps.back().correct, true);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace interferenceview_test

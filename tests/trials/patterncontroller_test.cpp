@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace patterncontroller_test {
 
 // One G1 screen from the screen table on fake ports, driven at the controller: ticks every 0.05 s.
 struct PatternRun {
@@ -48,8 +48,6 @@ struct PatternRun {
         pattern->answer(direction, h.clock.now());
     }
 };
-
-} // namespace
 
 TEST(PatternDirection, TheFourthArrowContinuesTheTurnOfTheFirstThree)
 {
@@ -319,3 +317,5 @@ TEST(PatternEndToEnd, G1FromAnswersToTheRunsFile)
     ASSERT_TRUE(p.session->lastOutcome());
     EXPECT_NEAR(*p.session->lastOutcome()->raw, 14.0 / 16.0 * 100.0, 1e-9);
 }
+
+} // namespace patterncontroller_test

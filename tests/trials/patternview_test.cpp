@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace patternview_test {
+
 // The arrows come up one by one, and only then does the pad take a press, at its touch-down.
 TEST(PatternTrialView, TheArrowsAppearInTurnAndThePadAnswersOnlyThen)
 {
@@ -101,3 +103,5 @@ TEST(PatternTrialView, AScreenReaderReadsEachArrowOnce)
     EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace patternview_test

@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace pressorder_test {
 
 // One screen of the table: how its stimulus is brought on and how its target is pressed.
 struct OrderScreen {
@@ -116,8 +116,6 @@ std::string verdictOf(const TrialHarness& h)
     return text;
 }
 
-} // namespace
-
 // The candidate presses the target just before it lights, while its frame is still being drawn, or
 // just after it is shown; the press and the frame's report reach the loop in either order. Only the
 // press after the frame answers, the same way in both orders, timed from the frame.
@@ -198,8 +196,6 @@ TEST(PressOrder, SeveralPressesWaitingForOneFrameAreJudgedInTheirOrder)
     }
 }
 
-namespace {
-
 // Time passes tick by tick with delayed steps between, and no frame presented.
 void runWithoutFrames(TrialHarness& h, double seconds)
 {
@@ -209,8 +205,6 @@ void runWithoutFrames(TrialHarness& h, double seconds)
         h.screen->controller().tick();
     }
 }
-
-} // namespace
 
 // The window presents nothing for longer than the wait and the response window together (a slow
 // first frame, a window shown again): the target is kept off the screen meanwhile and no miss is
@@ -260,3 +254,5 @@ TEST(PressOrder, AStimulusHeldOffTheScreenRunsNoDeadlineUntilItIsShown)
         check(c);
     }
 }
+
+} // namespace pressorder_test

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace pressthroughwindow_test {
 
 // What the app hands a screen, with cues into a fake output from an empty bundle.
 struct WindowScreenPorts {
@@ -131,8 +131,6 @@ QString indexed(const char* name, int index)
 {
     return index < 0 ? QString() : QString::fromLatin1(name) + QString::number(index);
 }
-
-} // namespace
 
 // A candidate presses the lit target as fast as the mouse allows, far more often than the display
 // shows frames, through the real window: the targets are answered, each from the frame that
@@ -240,3 +238,5 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
         check(screen);
     }
 }
+
+} // namespace pressthroughwindow_test

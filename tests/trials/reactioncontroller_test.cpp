@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace reactioncontroller_test {
 
 // One reaction screen from the screen table on fake ports. Delayed blocks run as time passes;
 // presses go in at exact times.
@@ -37,8 +37,6 @@ struct ReactionRun {
         reaction->press(target, t);
     }
 };
-
-} // namespace
 
 // B1: three rounds of ten with two rests; a foreperiod tap, a wrong target, a deadline and a tap
 // under 100 ms among correct answers.
@@ -442,3 +440,5 @@ TEST(EndToEnd, ReactionSubjectsFromPressesToTheRunsFile)
     for (const char* subject : {"B1", "B2", "E1"})
         EXPECT_TRUE(p.session->outcomes().at(subject).validity.usable) << subject;
 }
+
+} // namespace reactioncontroller_test

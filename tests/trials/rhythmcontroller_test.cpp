@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace rhythmcontroller_test {
 
 // One J1 screen from the screen table on fake ports, driven at the controller: ticks every 0.02 s
 // counted from the round's start, so a tick falls exactly on every beat.
@@ -42,8 +42,6 @@ struct RhythmRun {
     // The uptime of beat k of the current round.
     double beat(int k) const { return rhythm->roundStart() + 0.6 * k; }
 };
-
-} // namespace
 
 TEST(RhythmBeat, ATapBelongsToTheBeatItFellInAndTheLimitIsInclusive)
 {
@@ -336,3 +334,5 @@ TEST(RhythmEndToEnd, J1FromTapsToTheRunsFile)
     ASSERT_TRUE(p.session->lastOutcome());
     EXPECT_TRUE(p.session->lastOutcome()->validity.usable);
 }
+
+} // namespace rhythmcontroller_test

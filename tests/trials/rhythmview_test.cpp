@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rhythmview_test {
+
 // The ring counts the beats, and a tap on the wide button counts at its touch-down.
 TEST(RhythmTrialView, TheRingCountsBeatsAndTheButtonTakesTheTapAtItsPress)
 {
@@ -52,3 +54,5 @@ TEST(RhythmTrialView, TheRestBannerNamesTheTapsOfTheRound)
     EXPECT_EQ(v.text(QStringLiteral("count")), "已记录 0 次落点");
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace rhythmview_test

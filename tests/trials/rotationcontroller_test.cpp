@@ -12,7 +12,7 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace rotationcontroller_test {
 
 // One L1 screen from the screen table on fake ports, driven at the controller.
 struct RotationRun {
@@ -36,8 +36,6 @@ struct RotationRun {
         rotation->answer(right ? rotation->mirrored() : !rotation->mirrored(), h.clock.now());
     }
 };
-
-} // namespace
 
 // A candidate judges twelve pairs in three rounds of four, waiting out the first rest and pressing
 // the banner's button in the second; the subject is scored once, with no rest after the last round.
@@ -288,3 +286,5 @@ TEST(RotationEndToEnd, L1FromAnswersToTheRunsFile)
     ASSERT_TRUE(p.session->lastOutcome());
     EXPECT_TRUE(p.session->lastOutcome()->validity.usable);
 }
+
+} // namespace rotationcontroller_test

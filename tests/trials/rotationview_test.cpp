@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rotationview_test {
+
 // The right figure shows the pair's turn and mirror; an answer counts the moment it goes down.
 TEST(RotationTrialView, TheRightFigureIsTurnedAndMirroredAndAnAnswerCountsAtItsPress)
 {
@@ -100,3 +102,5 @@ TEST(RotationTrialView, TheTurnedFigureIsFoundWhereItIsDrawn)
     EXPECT_EQ(v.accessibilityProblems(), std::vector<std::string>{});
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace rotationview_test

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace {
+namespace satcontroller_test {
 
 // One E2 screen from the screen table on fake ports, ticked and pressed at exact times.
 struct SatRun {
@@ -32,8 +32,6 @@ struct SatRun {
         sat->press(button, t);
     }
 };
-
-} // namespace
 
 // Sixteen trials in two rounds of eight with one rest; a wrong arrow and a window that runs out
 // among correct answers 0.3 s after each target lit.
@@ -357,3 +355,5 @@ TEST(EndToEnd, E2FromPressesToTheRunsFile)
     EXPECT_EQ(trials, 16);
     EXPECT_NEAR(*p.session->outcomes().at("E2").raw, 100.0, 1e-9);
 }
+
+} // namespace satcontroller_test

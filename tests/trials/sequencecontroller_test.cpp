@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace sequencecontroller_test {
 
 // One F1 screen from the screen table on fake ports, driven at the controller with exact times.
 struct SequenceRun {
@@ -56,8 +56,6 @@ struct SequenceRun {
         return lit;
     }
 };
-
-} // namespace
 
 // A candidate repeats three sequences of five, with one slip in round 1 and two in round 2,
 // waiting out one rest and pressing the banner after the other.
@@ -320,3 +318,5 @@ TEST(EndToEnd, F1FromPressesToTheRunsFile)
     EXPECT_EQ(components["sequenceSnapshots"][2], (Json{8, 2, 6, 5, 3}));
     EXPECT_NEAR(rows[16]["metric"].get<double>(), 14.0 / 15.0 * 100.0, 1e-9);
 }
+
+} // namespace sequencecontroller_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequenceview_test {
+
 using SequenceView = ScreenView<SequenceModel>;
 
 TEST(SequenceTrialView, TheSequenceLightsCellByCellAndPressesAnswerIt)
@@ -36,3 +38,5 @@ TEST(SequenceTrialView, TheSequenceLightsCellByCellAndPressesAnswerIt)
     EXPECT_FALSE(v.item("cells")->isVisible());
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
+
+} // namespace sequenceview_test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-namespace {
+namespace taskstage_test {
 
 const CandidateRef kCandidate{"C-261215-1234", Date{788000000.0}};
 
@@ -76,8 +76,6 @@ std::vector<std::optional<double>> rtColumn(const std::vector<TaskResult>& rows)
         out.push_back(r.rtMs);
     return out;
 }
-
-} // namespace
 
 TEST(TaskStageFinish, ScoresOnceThenCapturesThenCallsBackWithTheRows)
 {
@@ -258,3 +256,5 @@ TEST(TaskStageFinish, OutcomeCarriesTheScoreAndDisplay)
     EXPECT_TRUE(f.rows.empty());
     EXPECT_EQ(f.calls, 1);
 }
+
+} // namespace taskstage_test

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace {
+namespace trackingcontroller_test {
 
 // One C1 or C2 screen from the screen table on fake ports, ticked at exact times.
 struct TrackingRun {
@@ -24,8 +24,6 @@ struct TrackingRun {
         tracking->tick();
     }
 };
-
-} // namespace
 
 TEST(TrackingController, ThePathFollowsTheFieldItIsDrawnIn)
 {
@@ -327,3 +325,5 @@ TEST(EndToEnd, TrackingFromDragsToTheRunsFile)
     EXPECT_TRUE(p.session->outcomes().at("C1").validity.usable);
     EXPECT_LT(*p.session->outcomes().at("C1").raw, 26.0);
 }
+
+} // namespace trackingcontroller_test

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace trialcontroller_test {
 
 SubjectMeta metaOf(const char* id, Domain domain)
 {
@@ -61,8 +61,6 @@ struct Probe {
                        0.05, 1};
     int finishes = 0;
 };
-
-} // namespace
 
 TEST(TaskStage, ClockTextIsMinutesAndSecondsWithOneDecimal)
 {
@@ -283,3 +281,5 @@ TEST(TrialController, DelayedStepsRunWhileTheScreenLives)
     p.h.scheduler.advance(0.01);
     EXPECT_EQ(p.screen.delayedRuns, 1);
 }
+
+} // namespace trialcontroller_test

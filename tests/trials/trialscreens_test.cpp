@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+namespace trialscreens_test {
+
 TEST(GenericTrialView, EverySubjectGetsItsScreenAndTick)
 {
     const std::map<std::string, std::pair<const char*, double>> kExpected = {
@@ -131,3 +133,5 @@ TEST(PressTime, AnEventStampCountsOnlyWhenItCanBeOnTheMonotonicClock)
     const FakeClock late(4294977.3061);
     EXPECT_NEAR(PressTime::of(10009, late), 4294977.3055, 1e-6);
 }
+
+} // namespace trialscreens_test

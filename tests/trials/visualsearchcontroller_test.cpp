@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace visualsearchcontroller_test {
 
 using Phase = VisualSearchController::Phase;
 
@@ -63,8 +63,6 @@ struct SearchRun {
         return names;
     }
 };
-
-} // namespace
 
 // Eight trials: found, too fast, missed, then found with the rest waited out or skipped by the
 // button; each trial is its own round and the subject finishes on the eighth without a banner.
@@ -434,3 +432,5 @@ TEST(EndToEnd, A2FromPressesToTheRunsFile)
     }
     EXPECT_TRUE(p.session->outcomes().at("A2").validity.usable);
 }
+
+} // namespace visualsearchcontroller_test

@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace audiopansound_test {
 
 // The audio-pan screen stamps its onsets "submit": it never asks for a frame.
 class NoFrames final : public FrameOnsetClock {
@@ -67,8 +67,6 @@ PluginPtr m1()
             return p;
     return nullptr;
 }
-
-} // namespace
 
 // A candidate with headphones on runs the whole audio subject: every cue is heard in the ear it
 // names and not in the other, and every answer is followed by its feedback cue.
@@ -181,3 +179,5 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
         EXPECT_TRUE(feedbackBegins) << "the answer's feedback cue is not heard";
     }
 }
+
+} // namespace audiopansound_test

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace {
+namespace pcmaudio_test {
 
 PcmSamples samples(int rate, int channels, std::vector<float> values)
 {
@@ -23,8 +23,6 @@ std::vector<float> floats(const QByteArray& bytes)
     std::memcpy(out.data(), bytes.constData(), out.size() * 4);
     return out;
 }
-
-} // namespace
 
 TEST(PcmAudio, DecodesAWavFileAndKeepsOnlyWholeFrames)
 {
@@ -180,3 +178,5 @@ TEST(PcmSource, ARewindStartsOverAndWakesTheSink)
     EXPECT_EQ(source.readAll(), bytes);
     EXPECT_EQ(woken, 2);
 }
+
+} // namespace pcmaudio_test

@@ -15,7 +15,7 @@
 
 #include <sys/types.h>
 
-namespace {
+namespace privatesoundserver_test {
 
 // Set for the process the kill test starts: there the holding test runs instead of skipping.
 constexpr const char* kHoldServer = "PINEWICK_HOLD_SOUND_SERVER";
@@ -56,8 +56,6 @@ bool holdsWithin(int ms, Condition condition)
     }
     return true;
 }
-
-} // namespace
 
 // Run by the kill test in a process of its own: a sound test that starts its server, records it,
 // and is killed while it waits.
@@ -141,3 +139,5 @@ TEST(PrivateSoundServer, AKilledTestLeavesNoServerAndNoFolder)
             << "the killed test's folder is left: " << folder.toStdString();
     }
 }
+
+} // namespace privatesoundserver_test

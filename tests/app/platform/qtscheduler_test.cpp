@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace qtscheduler_test {
+
 TEST(QtScheduler, RunsWorkOnceInTimeOrder)
 {
     QtScheduler scheduler;
@@ -48,3 +50,5 @@ TEST(QtScheduler, AGoneSchedulerRunsNothing)
     spin(30);
     EXPECT_EQ(runs, 0);
 }
+
+} // namespace qtscheduler_test

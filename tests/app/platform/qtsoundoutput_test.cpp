@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qtsoundoutput_test {
+
 // Whatever the machine has (the CI machine has no sound card), every operation returns and nothing crashes.
 TEST(QtSoundOutput, PlaysStopsLoopsAndDropsClips)
 {
@@ -131,3 +133,5 @@ TEST(QtSoundOutput, OpensNothingThatIsNotASoundFile)
     EXPECT_EQ(QtSoundOutput().open(testwav::writeFile(bundle.path(), "vo-A1.wav", "not a wav file")), nullptr);
     EXPECT_EQ(QtSoundOutput().open(bundle.filePath("missing.wav")), nullptr);
 }
+
+} // namespace qtsoundoutput_test

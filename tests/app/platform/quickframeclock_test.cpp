@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace quickframeclock_test {
 
 std::unique_ptr<QQuickWindow> shownWindow()
 {
@@ -22,8 +22,6 @@ std::unique_ptr<QQuickWindow> shownWindow()
     window->show();
     return window;
 }
-
-} // namespace
 
 TEST(QuickFrameClock, ReportsAScheduledRequestOnceFromARealFrame)
 {
@@ -168,3 +166,5 @@ TEST(QuickFrameClock, AReportOfTheWindowWatchedBeforeSaysNothingOfTheNewOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return presentedWhenReported.size() == 2; }, 5000));
     EXPECT_TRUE(clock.windowPresented());
 }
+
+} // namespace quickframeclock_test
