@@ -93,9 +93,9 @@ std::map<std::string, std::string> treeOf(const QString& root)
         std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
                             std::to_string(info.st_mtim.tv_nsec);
         if (S_ISREG(info.st_mode))
-            entry += " " + contentOf(path).toStdString();
+            entry.append(1, ' ').append(contentOf(path).toStdString());
         else if (S_ISLNK(info.st_mode))
-            entry += " -> " + QFileInfo(path).symLinkTarget().toStdString();
+            entry += (QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget()).toStdString();
         tree[path.mid(root.size()).toStdString()] = entry;
     };
     note(root);

@@ -46,13 +46,13 @@ inline std::vector<std::string> changedFiles(const std::map<QString, QByteArray>
     for (const auto& [path, bytes] : after) {
         const auto earlier = before.find(path);
         if (earlier == before.end())
-            changes.push_back("+" + path.toStdString());
+            changes.push_back((QStringLiteral("+") + path).toStdString());
         else if (earlier->second != bytes)
-            changes.push_back("~" + path.toStdString());
+            changes.push_back((QStringLiteral("~") + path).toStdString());
     }
     for (const auto& [path, bytes] : before)
         if (!after.count(path))
-            changes.push_back("-" + path.toStdString());
+            changes.push_back((QStringLiteral("-") + path).toStdString());
     return changes;
 }
 

@@ -160,6 +160,7 @@ TEST(PressOrder, APressIsJudgedAgainstThePresentedFrameWhicheverComesFirst)
                 EXPECT_EQ(h.cues.size(), 1u);
             }
             EXPECT_EQ(verdicts[0], verdicts[1]) << screen.subject << ", " << c.name;
+            std::printf("%s, pressed %s: %s\n", screen.subject, c.name, verdicts[0].c_str());
         }
     }
 }
@@ -193,6 +194,7 @@ TEST(PressOrder, SeveralPressesWaitingForOneFrameAreJudgedInTheirOrder)
             }
         }
         EXPECT_EQ(verdicts[0], verdicts[1]) << screen.subject;
+        std::printf("%s, three presses before the report: %s\n", screen.subject, verdicts[0].c_str());
     }
 }
 

@@ -156,8 +156,10 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
         {"B1", kind::Reaction{4, 1, 6, false},
          [](TrialScreenModel& s) { return indexed("target", modelAs<ReactionModel>(s).lit()); }, {}},
     };
+    // Over all screens, the presses that reached a target before its frame was reported.
+    int earlyPresses = 0;
     // Each screen on its own: one that fails stops only itself.
-    const auto check = [](const WindowScreen& screen) {
+    const auto check = [&earlyPresses](const WindowScreen& screen) {
         WindowScreenPorts real;
         PluginPtr plugin;
         for (const PluginPtr& p : SubjectCatalog::plugins())
@@ -180,6 +182,8 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
                                  QSize(800, 700)));
 
         int presses = 0;
+        // Presses sent while the lit target's frame was still to be reported: the ones the rule is for.
+        int beforeTheReport = 0;
         QTimer presser;
         presser.setTimerType(Qt::PreciseTimer);
         presser.setInterval(3);
@@ -199,6 +203,8 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
             if (!target)
                 return;
             const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            if (!model->controller().onsetPresented())
+                ++beforeTheReport;
             QTest::mousePress(&window, Qt::LeftButton, {}, at);
             QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
             ++presses;
@@ -228,15 +234,20 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
             if (!shown || s.responseUptime < *shown)
                 ++beforeTheirFrame;
         }
-        std::printf("%s: %d presses, %zu stamps, %d answered, %d of them before their target's frame\n",
-                    screen.subject, presses, d.stamps.size(), answered, beforeTheirFrame);
+        std::printf("%s: %d presses (%d before their target's frame was reported), %zu stamps, %d answered, "
+                    "%d of them before their target's frame\n",
+                    screen.subject, presses, beforeTheReport, d.stamps.size(), answered, beforeTheirFrame);
         EXPECT_EQ(beforeTheirFrame, 0);
         EXPECT_GT(answered, 0);
+        earlyPresses += beforeTheReport;
     };
     for (const WindowScreen& screen : kScreens) {
         SCOPED_TRACE(screen.subject);
         check(screen);
     }
+    // Pressing every few milliseconds, some presses always come while a frame is being drawn;
+    // without them the test would have tried nothing.
+    EXPECT_GT(earlyPresses, 0);
 }
 
 } // namespace pressthroughwindow_test
