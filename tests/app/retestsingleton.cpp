@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace retestsingleton {
 
 RetestPairing* theStatusPairing = nullptr;
 
@@ -36,9 +36,9 @@ private:
 [[maybe_unused]] ::testing::Environment* const kRetestStatus =
     ::testing::AddGlobalTestEnvironment(new RetestStatusSingleton);
 
-} // namespace
+} // namespace retestsingleton
 
 RetestPairing& retestStatusPairing()
 {
-    return *theStatusPairing;
+    return *retestsingleton::theStatusPairing;
 }
