@@ -20,20 +20,20 @@ bool readable(const QString& path)
     return regularfile::isRegular(path) && QFileInfo(path).isReadable();
 }
 
-// The report, while its file can be read, over the history's count.
-State naming(const std::optional<QString>& report, const std::vector<QString>& history)
+} // namespace
+
+State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history)
 {
     State state{.shown = std::nullopt, .historyCount = static_cast<int>(history.size())};
-    if (report && readable(*report))
-        state.shown = report;
+    if (completedReport && readable(*completedReport))
+        state.shown = completedReport;
     return state;
 }
 
-} // namespace
-
 State resolve(const std::optional<QString>& latest, const std::vector<QString>& history)
 {
-    State state = naming(latest, history);
+    // The report written last, while it can be read; else the history.
+    State state = resolveCompleted(latest, history);
     if (state.shown)
         return state;
     // The history runs by file name, descending: its first readable file, not necessarily the
@@ -45,11 +45,6 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
         }
     }
     return state;
-}
-
-State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history)
-{
-    return naming(completedReport, history);
 }
 
 State current(const ReportArchive& archive)

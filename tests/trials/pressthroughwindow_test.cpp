@@ -1,22 +1,16 @@
 // Screens with a frame-aligned target in a real window, on the ports the app runs them on: the
 // real clock, timer and random source, and the real frame clock on the window they are drawn in.
-#include "assessmentcontext.h"
-#include "assetlocator.h"
 #include "bimanualmodel.h"
 #include "dualtaskmodel.h"
-#include "fakesoundoutput.h"
 #include "interferencemodel.h"
-#include "qtscheduler.h"
-#include "quickframeclock.h"
 #include "reactionmodel.h"
+#include "realtrialports.h"
 #include "satmodel.h"
-#include "soundcueplayer.h"
 #include "subject.h"
 #include "trialscreens.h"
 #include "viewharness.h"
 
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,22 +25,6 @@
 #include <vector>
 
 namespace pressthroughwindow_test {
-
-// What the app hands a screen, with cues into a fake output from an empty bundle.
-struct WindowScreenPorts {
-    SystemClock clock;
-    QtScheduler scheduler;
-    SystemRandom random;
-    QuickFrameClock frames{clock};
-    QTemporaryDir bundle;
-    AssetLocator assets{bundle.path()};
-    FakeSoundOutput output;
-    SoundCuePlayer player{assets, output};
-    TrialFeedbackPort feedback;
-    AssessmentContext context{CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player, clock};
-
-    TrialPorts ports() { return TrialPorts{clock, scheduler, random, frames, player, feedback, [] { return Date{0}; }}; }
-};
 
 // Every frame of the window as the render loop saw it: when it was synchronised (everything the
 // main thread set before is in it) and when its buffers were swapped.
@@ -160,13 +138,8 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
     int earlyPresses = 0;
     // Each screen on its own: one that fails stops only itself.
     const auto check = [&earlyPresses](const WindowScreen& screen) {
-        WindowScreenPorts real;
-        PluginPtr plugin;
-        for (const PluginPtr& p : SubjectCatalog::plugins())
-            if (p->id() == screen.subject)
-                plugin = p;
-        ASSERT_TRUE(plugin);
-        GenericTrialView view = plugin->makeView(real.context, [](const SubjectOutcome&, const std::vector<TaskResult>&) {});
+        RealTrialPorts real;
+        GenericTrialView view = real.view(screen.subject, [](const SubjectOutcome&, const std::vector<TaskResult>&) {});
         view.spec.kind = screen.kind;
         std::unique_ptr<TrialScreenModel> model(makeTrialScreen(std::move(view), real.ports()));
         ASSERT_TRUE(model);

@@ -1,5 +1,5 @@
-// The trial ports a window benchmark runs a catalogue screen on: the real clock, timer and frames,
-// a player that plays into a fake output from an empty bundle, and no feedback cue.
+// The trial ports a window benchmark or test runs a catalogue screen on: the real clock, timer and
+// frames, a player that plays into a fake output from an empty bundle, and no feedback cue.
 #pragma once
 
 #include "assessmentcontext.h"
