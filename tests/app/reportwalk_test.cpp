@@ -6,6 +6,7 @@
 #include "bimanualmodel.h"
 #include "fakeframes.h"
 #include "format.h"
+#include "gradeline.h"
 #include "pagerouter.h"
 #include "privacypage.h"
 #include "reportpage.h"
@@ -153,7 +154,7 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
     EXPECT_EQ(pairs.state, RetestPairing::State::noValidPair);
 }
 
-// M1 taken on its screen by a candidate who answers 0.31 s after each cue but lets the 5th, 10th
+// M1 taken on its screen by a candidate who answers 0.27 s after each cue but lets the 5th, 10th
 // and 15th pass unanswered: 17 of 20 cues, too few to count.
 void takeM1WithThreeCuesMissed(SimulatedParticipant& p)
 {
@@ -166,7 +167,7 @@ void takeM1WithThreeCuesMissed(SimulatedParticipant& p)
             p.run(AudioPanController::kResponseLimit + 0.1);
             continue;
         }
-        p.run(0.31);
+        p.run(0.27);
         auto& audio = p.screen<AudioPanModel>();
         audio.answer(audio.controller().side(), p.eventMs());
     }
@@ -224,9 +225,9 @@ TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
     ASSERT_EQ(m1.subjectId, "M1");
     EXPECT_EQ(m1.validity, (ValidityVerdict{.usable = false, .reasons = {}, .validRounds = 17, .totalRounds = 20}));
     ASSERT_TRUE(m1.raw);
-    // Inside the 优秀 band and well under the 420 ms line, had it counted.
-    EXPECT_GT(*m1.raw, 290);
-    EXPECT_LE(*m1.raw, 350);
+    // Had it counted: under the 420 ms line and in the band 优秀.
+    EXPECT_LT(*m1.raw, 420);
+    EXPECT_EQ(GradeLineCatalog::line("M1")->band(m1.raw), GradeBand::strongTalent);
     const std::string value = formatReal("%.1f", *m1.raw);
 
     // M1's result page, from the page table as the root view shows it.
