@@ -63,8 +63,8 @@ void ReportSubjectListModel::take()
             rows.push_back({
                 text(row.subjectId),
                 text(row.name),
-                row.raw.has_value(),
-                row.raw ? QVariant(*row.raw) : QVariant(),
+                row.gradedRaw.has_value(),
+                row.gradedRaw ? QVariant(*row.gradedRaw) : QVariant(),
                 text(row.judgement),
                 text(row.judgementRole),
                 text(row.measured),

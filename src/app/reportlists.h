@@ -39,7 +39,7 @@ public:
         SubjectIdRole = Qt::UserRole + 1,
         NameRole,
         HasRawRole,
-        RawRole,            // undefined without a raw value; for the grade chip
+        RawRole,            // for the grade chip: undefined without a judged value
         JudgementRole,      // "达成", "未达成" or "未测"
         JudgementColorRole, // palette role: "ok", "warn" or "ink3"
         MeasuredRole,       // "实测 250.0 ms"

@@ -52,7 +52,7 @@ SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskR
     SubjectRow out;
     out.subjectId = row.subjectId;
     out.name = row.name;
-    out.raw = row.raw;
+    out.gradedRaw = ScorecardBuilder::judgedRaw(row);
     const std::optional<bool> reached = ScorecardBuilder::judgement(row, card, registry);
     out.judgement = reached ? (*reached ? "达成" : "未达成") : "未测";
     out.judgementRole = reached ? (*reached ? "ok" : "warn") : "ink3";
@@ -62,8 +62,7 @@ SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskR
     const ReferenceLine* line = lineOf(row.subjectId, card);
     out.reference = "参考线 " + (line ? formatReal("%.0f", line->value) + " " + line->unit : std::string("—"));
     out.note = std::string(domainCode(row.domain)) + " · " + row.note;
-    if (const GradeLine* grades = GradeLineCatalog::line(row.subjectId))
-        out.barBand = grades->band(row.raw);
+    out.barBand = ScorecardBuilder::band(row);
     if (out.barBand)
         out.barHex = hexOf(*out.barBand);
     return out;

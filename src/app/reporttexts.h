@@ -42,13 +42,14 @@ std::vector<LegendCell> legend();
 struct SubjectRow {
     std::string subjectId;
     std::string name;
-    std::optional<double> raw;  // for the grade chip
+    // The value the grade chip places: the judged one, none for a row judged nowhere.
+    std::optional<double> gradedRaw;
     std::string judgement;      // "达成", "未达成" or "未测"
     std::string judgementRole;  // palette role: "ok", "warn" or "ink3"
     std::string measured;       // "实测 250.0 ms" or "实测 —"
     std::string reference;      // "参考线 300 ms" or "参考线 —"
     std::string note;           // "VIS · " and the row's note
-    // The leading bar's band; none without a grade line or a raw value.
+    // The leading bar's band; none without a grade line or a judged value.
     std::optional<GradeBand> barBand;
     // "#RRGGBB" of the bar, empty without one.
     std::string barHex;

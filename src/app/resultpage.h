@@ -19,7 +19,7 @@ class ResultPage : public PageModel {
     Q_PROPERTY(QString name READ name NOTIFY contentChanged)
     Q_PROPERTY(QString rawValue READ rawValue NOTIFY contentChanged)
     Q_PROPERTY(QString referenceLine READ referenceLine NOTIFY contentChanged)
-    // Empty without a raw value.
+    // Empty without a raw value and for an outcome that is not usable.
     Q_PROPERTY(QString verdictLabel READ verdictLabel NOTIFY contentChanged)
     // The palette role of the verdict: "ok" or "warn".
     Q_PROPERTY(QString verdictRole READ verdictRole NOTIFY contentChanged)

@@ -1,6 +1,7 @@
 #include "resulttexts.h"
 
 #include "format.h"
+#include "scorecardbuilder.h"
 
 #include <algorithm>
 
@@ -85,7 +86,9 @@ Content content(const SessionFields& fields)
         // The plugin's unit and reference, not the outcome's unit.
         .rawValue = rawValue(outcome.raw, plugin->unit()),
         .referenceLine = referenceLine(plugin->direction(), plugin->reference(), plugin->unit()),
-        .verdict = referenceVerdict(outcome.raw, plugin->reference(), plugin->direction()),
+        // The value the scorecard judges: an outcome that is not usable gets no verdict here either.
+        .verdict = referenceVerdict(ScorecardBuilder::judgedRaw(outcome.raw, outcome.validity), plugin->reference(),
+                                    plugin->direction()),
         .detail = outcome.detail,
         .validity = validity(outcome.validity),
         .showsCaption = fields.willAdvance,

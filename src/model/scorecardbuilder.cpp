@@ -92,25 +92,43 @@ std::vector<EvidenceFootnote> subjectEntries(const std::vector<PluginPtr>& plugi
     return entries;
 }
 
+std::optional<double> judgedRaw(std::optional<double> raw, const ValidityVerdict& validity)
+{
+    return validity.usable ? raw : std::nullopt;
+}
+
+std::optional<double> judgedRaw(const RawScoreRow& row)
+{
+    return judgedRaw(row.raw, row.validity);
+}
+
 std::optional<bool> judgement(const RawScoreRow& row, const Scorecard& card, const TaskRegistry& registry)
 {
-    if (!row.raw)
+    const std::optional<double> raw = judgedRaw(row);
+    if (!raw)
         return std::nullopt;
     const std::optional<LineAndDirection> line = lineAndDirection(row, card, registry);
     if (!line)
         return std::nullopt;
     // Both comparisons are false for not-a-number, which is judged below the line.
-    return line->direction == ScoreDirection::lowerIsBetter ? *row.raw <= line->value : *row.raw >= line->value;
+    return line->direction == ScoreDirection::lowerIsBetter ? *raw <= line->value : *raw >= line->value;
 }
 
 std::optional<double> ratio(const RawScoreRow& row, const Scorecard& card, const TaskRegistry& registry)
 {
-    if (!row.raw || *row.raw == 0)
+    const std::optional<double> raw = judgedRaw(row);
+    if (!raw || *raw == 0)
         return std::nullopt;
     const std::optional<LineAndDirection> line = lineAndDirection(row, card, registry);
     if (!line)
         return std::nullopt;
-    return line->direction == ScoreDirection::higherIsBetter ? *row.raw / line->value : line->value / *row.raw;
+    return line->direction == ScoreDirection::higherIsBetter ? *raw / line->value : line->value / *raw;
+}
+
+std::optional<GradeBand> band(const RawScoreRow& row)
+{
+    const GradeLine* line = GradeLineCatalog::line(row.subjectId);
+    return line ? line->band(judgedRaw(row)) : std::nullopt;
 }
 
 std::vector<DomainProfileEntry> domainProfile(const Scorecard& card, const TaskRegistry& registry)

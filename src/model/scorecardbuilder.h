@@ -1,7 +1,8 @@
 // The scorecard: assembly from the subjects' outcomes, and everything the report derives from it
-// (judgements, ratios, domain profile, summary verdict, CSV transcript).
+// (judgements, ratios, grade bands, domain profile, summary verdict, CSV transcript).
 #pragma once
 
+#include "gradeline.h"
 #include "records.h"
 #include "subject.h"
 
@@ -23,15 +24,26 @@ Scorecard build(const std::vector<PluginPtr>& plugins, const OutcomesById& outco
 // Why each subject is in the battery and where its line comes from, in the plugins' order.
 std::vector<EvidenceFootnote> subjectEntries(const std::vector<PluginPtr>& plugins);
 
+// The value a subject is judged and graded by: its raw value while its validity is usable, none
+// otherwise. A subject that ended with too few valid units keeps its value wherever values are
+// shown, but the judgement, the ratio and the grade band all read this one, so the result page,
+// the report and the transcript judge it nowhere, as they judge a subject without a value.
+std::optional<double> judgedRaw(std::optional<double> raw, const ValidityVerdict& validity);
+std::optional<double> judgedRaw(const RawScoreRow& row);
+
 // Whether the row reached its line, judged by the registered plugin's direction; none without a
-// raw value, a line or a plugin. A value on the line counts as reached; not-a-number as false.
+// judged value, a line or a plugin. A value on the line counts as reached; not-a-number as false.
 std::optional<bool> judgement(const RawScoreRow& row, const Scorecard& card,
                               const TaskRegistry& registry);
 
-// Performance against the line, above 1 better in both directions; none without a raw value,
-// for a raw value of 0, without a line or without a plugin.
+// Performance against the line, above 1 better in both directions; none without a judged value,
+// for a value of 0, without a line or without a plugin.
 std::optional<double> ratio(const RawScoreRow& row, const Scorecard& card,
                             const TaskRegistry& registry);
+
+// The band of the judged value on the subject's grade line; none without a grade line or a
+// judged value.
+std::optional<GradeBand> band(const RawScoreRow& row);
 
 // One entry per domain, in domain order.
 std::vector<DomainProfileEntry> domainProfile(const Scorecard& card,

@@ -130,12 +130,13 @@ std::string rowsSection(const Scorecard& card, const TaskRegistry& registry, con
         const ReferenceLine* line = lineOf(card, row.subjectId);
         const std::string rawText = row.raw ? fixed(*row.raw, 1) + " " + row.unit : kDash;
         const std::string referenceText = line ? fixed(line->value, 0) + " " + line->unit : kDash;
-        const auto band = bandOf(row.subjectId, row.raw);
+        const auto band = ScorecardBuilder::band(row);
         const std::string letter = band ? std::string(gradeBandLetter(*band)) : "";
         rows += "<tr class=\"g-" + letter + "\"><td class=\"mono\">" + escape(row.subjectId) + "</td><td>" +
                 escape(row.name) + "</td>\n    <td class=\"mono\">" + escape(domainCode(row.domain)) +
                 "</td><td class=\"mono\">" + escape(rawText) + "</td>\n    <td class=\"mono\">" +
-                escape(referenceText) + "</td><td>" + gradeBadge(row.subjectId, row.raw, assets) + "</td><td>" +
+                escape(referenceText) + "</td><td>" + gradeBadge(row.subjectId, ScorecardBuilder::judgedRaw(row), assets) +
+                "</td><td>" +
                 judgementWord(ScorecardBuilder::judgement(row, card, registry)) + "</td></tr>";
     }
     return "<section><h2>一、分项成绩单</h2>\n  <table class=\"grid\">\n    <thead><tr><th>编号</th><th>科目</th>"

@@ -227,6 +227,25 @@ TEST(ResultTexts, ASkippedSubjectShowsTheDashTheNoteAndTheZeroPanelTogether)
     EXPECT_EQ(c.advanceTitle, "立即生成成绩单 →");
 }
 
+// A subject that ended with too few valid units, faster or slower than its line: its value and
+// the note that it does not count, but no verdict either way.
+TEST(ResultTexts, AnUnusableOutcomeShowsItsValueButNoVerdict)
+{
+    const std::vector<PluginPtr> list = {plugin("M1", 420)};
+    for (double raw : {308.7, 480.0}) {
+        SCOPED_TRACE(raw);
+        const std::optional<SubjectOutcome> last = outcome("M1", raw, false);
+        const ResultTexts::Content c = ResultTexts::content(
+            {.lastOutcome = last, .plugins = list, .index = 0, .willAdvance = false, .pageState = ds::PageState::zero});
+        EXPECT_EQ(c.rawValue, raw < 400 ? "308.7 ms" : "480.0 ms");
+        EXPECT_EQ(c.referenceLine, "对照参考线（假设值）：≤ 420 ms");
+        EXPECT_FALSE(c.verdict.has_value());
+        EXPECT_EQ(c.verdictLabel, "");
+        EXPECT_EQ(c.verdictRole, "");
+        EXPECT_EQ(c.validity, "本项未记全，不计入综合评定。");
+    }
+}
+
 TEST(ResultTexts, WithoutAShownSubjectOnlyTheFallback)
 {
     const std::vector<PluginPtr> list = plugins(3);

@@ -104,6 +104,31 @@ TEST(ReportTexts, ANotANumberRawValueIsNoMeasurementToShow)
     EXPECT_FALSE(row.barBand);
 }
 
+// M1 with 17 of its 20 cues answered: its measured value and note stay, but it has no judgement,
+// no band for the bar or the chip, and its domain is undecided.
+TEST(ReportTexts, AnUnusableRowShowsItsValueButNoJudgementAndNoBand)
+{
+    SubjectOutcome m1 = outcome("M1", 308.7, "ms");
+    m1.validity = ValidityVerdict{.usable = false, .reasons = {}, .validRounds = 17, .totalRounds = 20};
+    m1.note = "刺激音为本机模型产物。";
+    const Scorecard c = card({{"M1", m1}});
+    const ReportTexts::SubjectRow row = ReportTexts::subjectRow(rowOf(c, "M1"), c, registry());
+    EXPECT_EQ(row.measured, "实测 308.7 ms");
+    EXPECT_EQ(row.reference, "参考线 420 ms");
+    EXPECT_EQ(row.note, "AUD · 刺激音为本机模型产物。");
+    EXPECT_EQ(row.judgement, "未测");
+    EXPECT_EQ(row.judgementRole, "ink3");
+    EXPECT_FALSE(row.barBand);
+    EXPECT_EQ(row.barHex, "");
+    EXPECT_FALSE(row.gradedRaw) << "the grade chip places nothing";
+
+    for (const ReportTexts::DomainRow& domain : ReportTexts::domainRows(c, registry()))
+        if (domain.domain == Domain::AUD) {
+            EXPECT_EQ(domain.ratioText, "未测");
+            EXPECT_EQ(domain.fillRole, "ink3");
+        }
+}
+
 TEST(ReportTexts, EachBandHasItsBarColour)
 {
     const GradeLine* line = GradeLineCatalog::line("A1");

@@ -2,8 +2,11 @@
 // exports and the report's copy land in the Documents folder, the transcript reads back as a
 // strict CSV, and erasing the device's data leaves the exports alone.
 #include "archivecard.h"
+#include "audiopanmodel.h"
 #include "bimanualmodel.h"
 #include "fakeframes.h"
+#include "format.h"
+#include "gradeline.h"
 #include "pagerouter.h"
 #include "privacypage.h"
 #include "reportpage.h"
@@ -97,7 +100,7 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
         if (row.subjectId != "C2" && row.subjectId != "J1")
             continue;
         SCOPED_TRACE(row.subjectId);
-        EXPECT_FALSE(row.raw);
+        EXPECT_FALSE(row.gradedRaw);
         EXPECT_EQ(row.measured, "实测 —");
         EXPECT_EQ(row.judgement, "未测");
         EXPECT_FALSE(row.barBand);
@@ -149,6 +152,174 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
     EXPECT_EQ(pairs.summaryRowCount, 4);
     EXPECT_EQ(pairs.pairedSubjectCount, 0);
     EXPECT_EQ(pairs.state, RetestPairing::State::noValidPair);
+}
+
+// M1 taken on its screen by a candidate who answers 0.27 s after each cue but lets the 5th, 10th
+// and 15th pass unanswered: 17 of 20 cues, too few to count.
+void takeM1WithThreeCuesMissed(SimulatedParticipant& p)
+{
+    p.begin("M1");
+    p.screen<AudioPanModel>().begin();
+    for (int trial = 0; trial < 20; ++trial) {
+        while (!p.screen<AudioPanModel>().controller().sounding())
+            p.run(0.05);
+        if (trial == 4 || trial == 9 || trial == 14) {
+            p.run(AudioPanController::kResponseLimit + 0.1);
+            continue;
+        }
+        p.run(0.27);
+        auto& audio = p.screen<AudioPanModel>();
+        audio.answer(audio.controller().side(), p.eventMs());
+    }
+    p.run(0.5);
+}
+
+// The row of a report list whose role keyRole holds key, by role name; empty without one.
+QVariantMap listRow(const QAbstractItemModel& list, const QByteArray& keyRole, const QString& key)
+{
+    const QHash<int, QByteArray> roles = list.roleNames();
+    for (int i = 0; i < list.rowCount(); ++i) {
+        QVariantMap row;
+        for (auto role = roles.begin(); role != roles.end(); ++role)
+            row.insert(QString::fromUtf8(role.value()), list.data(list.index(i, 0), role.key()));
+        if (row.value(QString::fromUtf8(keyRole)).toString() == key)
+            return row;
+    }
+    return {};
+}
+
+// A candidate takes the whole assessment and misses three of M1's twenty cues, answering the rest
+// well inside its line: M1's value stands on its result page, the report page, the HTML report,
+// the transcript, the raw-record export and the scorecard file, but nowhere is it judged, banded
+// or listed in the overall evaluation.
+TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
+{
+    SessionHarness h;
+    h.bus.subscribe([&](const DomainEvent& e) {
+        if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
+            h.reports.write(done->scorecard);
+    });
+    SimulatedParticipant p(h);
+    p.checkIn();
+    AssessmentSession& session = *p.session;
+    FakeFrames frames{h.clock};
+    TrialFeedbackPort feedback;
+    const PagePorts ports{session, trialPortsOn(h, frames, feedback), h.reports};
+
+    // Every other subject measured on its line, which reaches it.
+    std::vector<std::string> reached;
+    for (const PluginPtr& plugin : session.plugins()) {
+        if (plugin->id() == "M1" || plugin->id() == "N1")
+            continue;
+        session.jumpTo(plugin->id());
+        session.startSubject();
+        session.handleSubjectFinish(SessionHarness::usableOutcome(*plugin, plugin->reference()),
+                                    h.results(*plugin, 4));
+        reached.push_back(plugin->id());
+    }
+    reached.push_back("N1");
+
+    takeM1WithThreeCuesMissed(p);
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::result);
+    const SubjectOutcome m1 = *session.lastOutcome();
+    ASSERT_EQ(m1.subjectId, "M1");
+    EXPECT_EQ(m1.validity, (ValidityVerdict{.usable = false, .reasons = {}, .validRounds = 17, .totalRounds = 20}));
+    ASSERT_TRUE(m1.raw);
+    // Had it counted: under the 420 ms line and in the band 优秀.
+    EXPECT_LT(*m1.raw, 420);
+    EXPECT_EQ(GradeLineCatalog::line("M1")->band(m1.raw), GradeBand::strongTalent);
+    const std::string value = formatReal("%.1f", *m1.raw);
+
+    // M1's result page, from the page table as the root view shows it.
+    {
+        PageRouter pages(ports);
+        auto* result = qobject_cast<ResultPage*>(pages.page());
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->rawValue().toStdString(), value + " ms");
+        EXPECT_EQ(result->referenceLine(), "对照参考线（假设值）：≤ 420 ms");
+        EXPECT_EQ(result->verdictLabel(), "");
+        EXPECT_EQ(result->validity(), "本项未记全，不计入综合评定。");
+        EXPECT_TRUE(result->zeroPanelShown());
+        result->advance();
+        ASSERT_EQ(session.phase(), AssessmentSession::Phase::brief);
+    }
+
+    // N1, the last subject, on its line: its result page judges it as before.
+    const PluginPtr n1 = session.plugins().back();
+    ASSERT_EQ(n1->id(), "N1");
+    session.startSubject();
+    session.handleSubjectFinish(SessionHarness::usableOutcome(*n1, n1->reference()), h.results(*n1, 4));
+    EXPECT_EQ(ResultPage(session).verdictLabel(), "达到参考线");
+    h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::report);
+    ASSERT_TRUE(session.scorecard());
+    const Scorecard card = *session.scorecard();
+
+    PageRouter pages(ports);
+    auto* report = qobject_cast<ReportPage*>(pages.page());
+    ASSERT_NE(report, nullptr);
+    const std::string summary = "本次共 18 项指标，其中 17 项达到参考线、0 项低于参考线。 达到参考线：" +
+                                joined(reached, "、") + "。 以上为本次实测的能力域对照。";
+
+    // The report page: the value and the note, but no judgement, no bar, no band on the chip, an
+    // undecided AUD and a summary without M1.
+    const QVariantMap row = listRow(*report->subjectRows(), "subjectId", QStringLiteral("M1"));
+    EXPECT_EQ(row.value("measured").toString().toStdString(), "实测 " + value + " ms");
+    EXPECT_EQ(row.value("reference").toString(), "参考线 420 ms");
+    EXPECT_EQ(row.value("note").toString(), "AUD · " + QString::fromStdString(m1.note));
+    EXPECT_EQ(row.value("judgement").toString(), "未测");
+    EXPECT_EQ(row.value("judgementColor").toString(), "ink3");
+    EXPECT_EQ(row.value("hasBar").toBool(), false);
+    EXPECT_FALSE(row.value("raw").isValid()) << "the grade chip places nothing";
+    const QVariantMap aud = listRow(*report->domainRows(), "code", QStringLiteral("AUD"));
+    EXPECT_EQ(aud.value("ratioText").toString(), "未测");
+    EXPECT_EQ(aud.value("fillColor").toString(), "ink3");
+    EXPECT_EQ(report->summary().toStdString(), summary);
+
+    // The HTML report as archived, then copied to the Documents folder.
+    ASSERT_TRUE(report->archive()->hasReport());
+    report->archive()->copyReport();
+    const std::optional<QString> archived = h.reports.latest();
+    ASSERT_TRUE(archived);
+    const std::string html = contentOf(*archived).toStdString();
+    EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD"
+                        "</td><td class=\"mono\">" + value + " ms</td>\n    <td class=\"mono\">420 ms</td><td>未测</td>"
+                        "<td>未测</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<th>有效记录</th><td>17 项</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>多通道 / 听觉</td><td class=\"mono\">AUD</td>\n    <td class=\"mono\">未测</td>"
+                        "<td>未测</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find(summary), std::string::npos);
+    const QDir documents(h.documents.folder());
+    EXPECT_EQ(contentOf(documents.filePath(QFileInfo(*archived).fileName())).toStdString(), html);
+
+    // The transcript and the raw-record export, through the page's buttons.
+    report->exportTranscript();
+    report->exportRawRecord();
+    const QString csv = documents.filePath(QString::fromStdString("选拔成绩单-" + card.candidate.id + ".csv"));
+    EXPECT_NE(contentOf(csv).toStdString().find("\nM1,\"左右声道二择一\",AUD," + value + ",ms,420,未测,\"未设定参考线\"\n"),
+              std::string::npos);
+    EXPECT_EQ(strictCsvCheck(csv), "");
+    const Json exported = Json::parse(
+        contentOf(documents.filePath(QString::fromStdString("测评原始记录-" + card.candidate.id + ".json"))).toStdString());
+    for (const Json& subject : exported["subjects"]) {
+        if (subject["id"] == "M1") {
+            EXPECT_EQ(subject["raw"], *m1.raw);
+        }
+    }
+
+    // The scorecard file keeps M1's value with its validity.
+    const Json stored = Json::parse(contentOf(h.appPath(QStringLiteral("scorecard.json"))).toStdString());
+    int m1Rows = 0;
+    for (const Json& storedRow : stored["rows"])
+        if (storedRow["subjectId"] == "M1") {
+            ++m1Rows;
+            EXPECT_EQ(storedRow["raw"], *m1.raw);
+            EXPECT_EQ(storedRow["validity"]["usable"], false);
+            EXPECT_EQ(storedRow["validity"]["validRounds"], 17);
+        }
+    EXPECT_EQ(m1Rows, 1);
 }
 
 TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)

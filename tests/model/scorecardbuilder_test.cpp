@@ -3,6 +3,7 @@
 #include "fakeplugin.h"
 #include "gradeline.h"
 #include "nonfinite.h"
+#include "outcome.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,12 @@ struct Catalogue {
             outcomes[id] = outcome(id.c_str(), raw);
         return ScorecardBuilder::build(plugins, outcomes, kCandidate, kNow);
     }
+    // The subject's outcome from a recording, scored by its own rule as its screen hands it on.
+    SubjectOutcome scored(const std::string& id, const TrialData& recording) const
+    {
+        const auto& plugin = dynamic_cast<const MetaBackedPlugin&>(*registry.plugin(id));
+        return outcomeFrom(plugin.meta(), plugin.spec().compute(recording));
+    }
 };
 
 TEST(ScorecardCatalogue, WithoutOutcomesEighteenMissingRowsAndFiveUnsetLines)
@@ -394,6 +401,73 @@ TEST(ScorecardCatalogue, ARegistryTheCatalogueFilledJudgesAsTheCatalogue)
     EXPECT_EQ(ScorecardBuilder::judgement(d1, card, registered), false);
     EXPECT_DOUBLE_EQ(*ScorecardBuilder::ratio(d1, card, registered), 0.8);
     EXPECT_EQ(ScorecardBuilder::csv(card, registered), ScorecardBuilder::csv(card, catalogue.registry));
+}
+
+// Recordings with a value but too few valid units: M1 with 17 of its 20 cues answered, A1 with two
+// of its three rounds.
+const TrialData kM1SeventeenOfTwenty{
+    .roundRTs = {std::vector<double>(9, 480.0), std::vector<double>(8, 520.0)}, .correct = 17, .totalTrials = 20};
+const TrialData kA1TwoRounds{.roundTimes = {20.0, 22.0}};
+
+// A subject that ended with too few valid units keeps its value in the transcript, but reaches no
+// line and falls below none: no judgement, no ratio, no part in its domain or the summary.
+TEST(ScorecardCatalogue, AnUnusableRowKeepsItsValueButIsJudgedNowhere)
+{
+    const Catalogue catalogue;
+    struct Case { const char* name; const char* id; const TrialData& recording; double raw; Domain domain; const char* csvLine; };
+    const Case kCases[] = {
+        // 480 ms is slower than M1's line, 21.0 s faster than A1's: neither way counts.
+        {"M1 17 of 20 cues", "M1", kM1SeventeenOfTwenty, 480.0, Domain::AUD,
+         "M1,\"左右声道二择一\",AUD,480.0,ms,420,未测,\"未设定参考线\""},
+        {"A1 two rounds of three", "A1", kA1TwoRounds, 21.0, Domain::VIS,
+         "A1,\"舒尔特方格 1-25\",VIS,21.0,s,32,未测,\"公开训练参考（假设值）\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const SubjectOutcome scored = catalogue.scored(c.id, c.recording);
+        ASSERT_EQ(scored.raw, c.raw);
+        ASSERT_FALSE(scored.validity.usable);
+        ScorecardBuilder::OutcomesById outcomes{{c.id, scored}};
+        const Scorecard card = ScorecardBuilder::build(catalogue.plugins, outcomes, kCandidate, kNow);
+        const RawScoreRow& r = rowOf(card, c.id);
+        EXPECT_EQ(r.raw, c.raw);
+        EXPECT_EQ(r.validity, scored.validity);
+
+        EXPECT_EQ(ScorecardBuilder::judgement(r, card, catalogue.registry), std::nullopt);
+        EXPECT_EQ(ScorecardBuilder::ratio(r, card, catalogue.registry), std::nullopt);
+        EXPECT_EQ(ScorecardBuilder::domainProfile(card, catalogue.registry)[static_cast<size_t>(c.domain)],
+                  (DomainProfileEntry{.domain = c.domain, .ratio = std::nullopt, .reached = std::nullopt}));
+        const Verdict verdict = ScorecardBuilder::summaryLines(card, catalogue.registry);
+        EXPECT_EQ(verdict.summary, "本次共 18 项指标，其中 0 项达到参考线、0 项低于参考线。 以上为本次实测的能力域对照。");
+        EXPECT_TRUE(verdict.reached.empty());
+        EXPECT_TRUE(verdict.below.empty());
+        EXPECT_NE(ScorecardBuilder::csv(card, catalogue.registry).find("\n" + std::string(c.csvLine) + "\n"),
+                  std::string::npos);
+    }
+}
+
+// Beside usable rows of their own domains, the unusable ones change nothing: VIS is A2's alone,
+// and the summary lists only the usable rows while its total counts every row.
+TEST(ScorecardCatalogue, UnusableRowsBesideUsableOnesLeaveTheDomainAndSummaryToThem)
+{
+    const Catalogue catalogue;
+    ScorecardBuilder::OutcomesById outcomes{
+        {"A1", catalogue.scored("A1", kA1TwoRounds)},
+        {"M1", catalogue.scored("M1", kM1SeventeenOfTwenty)},
+        {"A2", outcome("A2", 1000.0)},
+        {"B2", outcome("B2", 300.0)},
+    };
+    const Scorecard card = ScorecardBuilder::build(catalogue.plugins, outcomes, kCandidate, kNow);
+    const auto profile = ScorecardBuilder::domainProfile(card, catalogue.registry);
+    const DomainProfileEntry& vis = profile[static_cast<size_t>(Domain::VIS)];
+    EXPECT_EQ(vis.reached, true);
+    ASSERT_TRUE(vis.ratio);
+    EXPECT_DOUBLE_EQ(*vis.ratio, 1350.0 / 1000.0);
+    EXPECT_EQ(profile[static_cast<size_t>(Domain::AUD)],
+              (DomainProfileEntry{.domain = Domain::AUD, .ratio = std::nullopt, .reached = std::nullopt}));
+    EXPECT_EQ(ScorecardBuilder::summaryLines(card, catalogue.registry).summary,
+              "本次共 18 项指标，其中 1 项达到参考线、1 项低于参考线。 达到参考线：A2。 低于参考线：B2。"
+              " 以上为本次实测的能力域对照。");
 }
 
 } // namespace scorecardbuilder_test

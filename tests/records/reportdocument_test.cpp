@@ -37,6 +37,7 @@ RawScoreRow row(std::string id, Domain domain, std::string name, std::optional<d
     r.name = std::move(name);
     r.raw = raw;
     r.unit = std::move(unit);
+    r.validity = ValidityVerdict{.usable = true, .reasons = {}, .validRounds = 3, .totalRounds = 3};
     return r;
 }
 
@@ -135,6 +136,34 @@ TEST_F(ReportDocumentTest, FixedScorecardMatchesItsGoldenDocument)
     NumericLocaleGuard comma("de_DE.UTF-8");
     if (comma.active())
         expectSameText(ReportDocument::html(fixedCard(), registry, bundle.lookup()), golden("report-fixed.html"));
+}
+
+// M1 ended with 17 of its 20 cues: its value and line stand in its row, but it has the bare "未测"
+// for band and judgement, no row colour, no count under "有效记录", no domain verdict and no place
+// in the summary.
+TEST_F(ReportDocumentTest, AnUnusableRowShowsItsValueButNoBandAndNoJudgement)
+{
+    Scorecard card = fixedCard();
+    RawScoreRow m1 = row("M1", Domain::AUD, "左右声道二择一", 308.7, "ms");
+    m1.validity = ValidityVerdict{.usable = false, .reasons = {}, .validRounds = 17, .totalRounds = 20};
+    card.rows.push_back(m1);
+    card.lines.push_back(line("M1", 420, "ms", LineSource::L4));
+    Bundle bundle;
+    bundle.put(QStringLiteral("badge-grade-a"), "PNG-A");
+    const std::string html = ReportDocument::html(card, registry, bundle.lookup());
+    EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD"
+                        "</td><td class=\"mono\">308.7 ms</td>\n    <td class=\"mono\">420 ms</td><td>未测</td><td>未测</td>"
+                        "</tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<th>科目总数</th><td>6 项</td>\n        <th>有效记录</th><td>3 项</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>多通道 / 听觉</td><td class=\"mono\">AUD</td>\n    <td class=\"mono\">未测</td>"
+                        "<td>未测</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("本次共 6 项指标，其中 2 项达到参考线、1 项低于参考线。 达到参考线：A1、D1。 低于参考线：B1。"
+                        " 以上为本次实测的能力域对照。"),
+              std::string::npos);
+    // 308.7 ms would be 优秀 like A1's 21.4 s: only A1 shows that badge.
+    EXPECT_EQ(html.find("UE5HLUE="), html.rfind("UE5HLUE="));
 }
 
 TEST_F(ReportDocumentTest, HostileTextsComeOutEscapedAndMissingImagesLeaveTheirText)
