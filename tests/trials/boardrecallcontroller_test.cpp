@@ -66,7 +66,7 @@ TEST(BoardRecallController, TwoBoardsWithARestDeliverTheRecordingOnce)
     EXPECT_EQ(r.c->roundText(), "第 1/2 轮 · 已选 4/4");
     r.confirm(2.0);
     ASSERT_EQ(r.c->phase(), BoardRecallController::Phase::rest);
-    EXPECT_EQ(r.c->restTitle(), "第 1 轮完成");
+    EXPECT_EQ(r.c->roundCycle().restTitle(), "第 1 轮完成");
     EXPECT_EQ(r.c->roundText(), "第 2/2 轮 · 已选 4/4");
     const double clock = r.c->elapsed();
     r.ticks(3.05);
@@ -151,10 +151,10 @@ TEST(BoardRecallController, TheConfirmActsOnlyInTheRecallPhase)
     EXPECT_EQ(r.c->data().totalTrials, 16);
     EXPECT_TRUE(r.c->picked().empty());
 
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->phase(), BoardRecallController::Phase::show);
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
-    r.c->continueFromRest();  // pressed again once round 2 runs
+    r.c->roundCycle().continueNow();  // pressed again once round 2 runs
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
     r.ticks(3.0);  // the tick does not start it again
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);

@@ -82,7 +82,7 @@ TEST(SequenceController, ThreeRoundsOfFiveTapsDeliverTheRecordingOnce)
     r.untilAnswer();
     r.answer(0.3, {0, 4});
     EXPECT_EQ(r.c->restTitle(), "第 2 轮完成 · 正确 7 步");
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.untilAnswer();
     r.answer(0.5);
 
@@ -215,19 +215,19 @@ TEST(SequenceController, TheRestButtonStartsTheNextRoundOnce)
 {
     SequenceRun r;
     r.c->start();
-    r.c->continueFromRest();  // no rest yet
+    r.c->roundCycle().continueNow();  // no rest yet
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 1u);
     r.untilAnswer();
     r.answer(0.2);
     r.h.clock.advance(0.5);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->phase(), SequenceController::Phase::show);
     EXPECT_EQ(r.c->roundStart(), r.h.clock.now());
     r.ticks(0.2);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.ticks(3.0);
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
-    EXPECT_EQ(r.c->round(), 2);
+    EXPECT_EQ(r.c->roundCycle().round(), 2);
 }
 
 TEST(SequenceController, InterruptCountsTheThreePlannedRounds)
@@ -242,7 +242,7 @@ TEST(SequenceController, InterruptCountsTheThreePlannedRounds)
     EXPECT_TRUE(r.h.rows.empty());
     EXPECT_TRUE(r.h.captured.empty());
     r.ticks(4.0);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.h.finishes, 1);
 }
 
