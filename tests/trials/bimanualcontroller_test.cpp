@@ -1,6 +1,7 @@
 #include "bimanualcontroller.h"
 
 #include "bimanualmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -83,7 +84,7 @@ TEST(BimanualController, TwentyTrialsInTwoRoundsDeliverTheRecordingOnce)
             EXPECT_EQ(r.bimanual->roundCycle().restTitle(), "第 1 轮完成");
             EXPECT_EQ(r.bimanual->roundText(), "第 2/2 轮 · 试次 11/20");
             const double rest = r.bimanual->roundCycle().restSince();
-            r.tickUntil(rest + 3.01);
+            r.tickUntil(rest + RoundRest::seconds + 0.01);
             EXPECT_FALSE(r.bimanual->roundCycle().resting());
         }
     }

@@ -1,6 +1,7 @@
 #include "dotselectcontroller.h"
 
 #include "dotselectmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -59,7 +60,7 @@ TEST(DotSelectController, FourBoutsWithRestsDeliverTheRecordingOnce)
     r.answer({0, 1, 2});
     ASSERT_TRUE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->restTitle(), "这一组记下了");
-    r.ticks(3.05);
+    r.ticks(RoundRest::seconds + 0.05);
     ASSERT_FALSE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->bout(), 2);
     EXPECT_EQ(r.c->phase(), DotSelectController::Phase::highlight);

@@ -1,6 +1,7 @@
 #include "dualtaskcontroller.h"
 
 #include "dualtaskmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -84,7 +85,7 @@ TEST(DualTaskController, TwoRoundsOfEightWithCountReportsDeliverTheRecordingOnce
     EXPECT_EQ(r.c->roundCycle().restTitle(), "第 1 轮完成");
     EXPECT_EQ(r.c->roundCycle().round(), 2);
     EXPECT_EQ(r.c->flashes(), 0);
-    r.ticks(3.04);  // the rest ends by itself
+    r.ticks(RoundRest::seconds + 0.04);  // the rest ends by itself
     ASSERT_FALSE(r.c->roundCycle().resting());
 
     // Round 2: one digit, all right; the count reported wrong.
@@ -326,7 +327,7 @@ TEST(DualTaskController, TheRestButtonActsOnlyDuringTheRest)
     r.c->roundCycle().continueNow();
     EXPECT_FALSE(r.c->roundCycle().resting());
     EXPECT_NEAR(r.c->nextAt(), r.h.clock.now() + 0.9, 1e-9);
-    r.ticks(3.0);  // the tick does not start it again
+    r.ticks(RoundRest::seconds);  // the tick does not start it again
     EXPECT_EQ(r.c->roundCycle().round(), 2);
     EXPECT_EQ(r.c->data().roundRTs.size(), 1u);
 }
@@ -400,7 +401,7 @@ TEST(EndToEnd, D2FromPressesToTheRunsFile)
     for (int guard = 0; guard < 5000 && p.page.screen(); ++guard) {
         auto& dual = p.screen<DualTaskModel>();
         if (dual.resting()) {
-            p.run(3.0);
+            p.run(RoundRest::seconds);
         } else if (dual.reporting()) {
             dual.answer(1, p.eventMs());
             ++reports;

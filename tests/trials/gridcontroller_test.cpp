@@ -1,6 +1,7 @@
 #include "gridcontroller.h"
 
 #include "gridmodel.h"
+#include "roundcycle.h"
 #include "trialharness.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     r.finishRound(0.5);
     ASSERT_TRUE(r.grid->roundCycle().resting());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 25");
-    r.run(3.0);                                // the rest ends by itself
+    r.run(RoundRest::seconds);                 // the rest ends by itself
     ASSERT_FALSE(r.grid->roundCycle().resting());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 1");
     r.finishRound(0.3);
@@ -180,14 +181,14 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
     const double restStart = r.grid->roundCycle().restSince();
     EXPECT_EQ(restStart, r.h.clock.now());
     EXPECT_EQ(r.grid->restTitle(), "第 1 轮完成 · 1.0 s");
-    r.h.clock.set(restStart + 2.99);
+    r.h.clock.set(restStart + RoundRest::seconds - 0.01);
     r.grid->tick();
     EXPECT_TRUE(r.grid->roundCycle().resting());
-    r.h.clock.set(restStart + 3.0);
+    r.h.clock.set(restStart + RoundRest::seconds);
     r.grid->tick();
     EXPECT_FALSE(r.grid->roundCycle().resting());
     r.h.frames.presentFrame();
-    EXPECT_EQ(r.grid->roundStart(), restStart + 3.0);
+    EXPECT_EQ(r.grid->roundStart(), restStart + RoundRest::seconds);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 
     r.finishRound(0.5);

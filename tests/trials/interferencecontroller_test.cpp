@@ -1,6 +1,7 @@
 #include "interferencecontroller.h"
 
 #include "interferencemodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -71,9 +72,9 @@ TEST(InterferenceController, ACleanRoundThenADistractedOneDeliverTheRecordingOnc
     EXPECT_EQ(r.c->data().roundRTs[0].size(), 8u);
     // The bar stands still through the rest, and the clock runs on.
     const double clock = r.c->elapsed();
-    r.ticks(2.9);
+    r.ticks(RoundRest::seconds - 0.1);
     EXPECT_EQ(r.c->noiseX(), 120);
-    EXPECT_GT(r.c->elapsed(), clock + 2.8);
+    EXPECT_GT(r.c->elapsed(), clock + RoundRest::seconds - 0.2);
     r.ticks(0.12);
     ASSERT_FALSE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->instruction(), "忽略闪烁干扰，继续点中亮起的方位");
@@ -176,15 +177,15 @@ TEST(InterferenceController, TheRestEndsOnceAndTheNextCellWaitsAFreshWait)
     ASSERT_TRUE(r.c->roundCycle().resting());
     const double restStart = r.c->roundCycle().restSince();
     r.h.random.reals = {1.1};
-    r.h.clock.set(restStart + 2.99);
+    r.h.clock.set(restStart + RoundRest::seconds - 0.01);
     r.c->tick();
     EXPECT_TRUE(r.c->roundCycle().resting());
-    r.h.clock.set(restStart + 3.0);
+    r.h.clock.set(restStart + RoundRest::seconds);
     r.c->tick();
     EXPECT_FALSE(r.c->roundCycle().resting());
-    EXPECT_NEAR(r.c->nextAt(), restStart + 3.0 + 1.1, 1e-9);
+    EXPECT_NEAR(r.c->nextAt(), restStart + RoundRest::seconds + 1.1, 1e-9);
     r.c->roundCycle().continueNow();  // pressed late: the round is under way
-    EXPECT_NEAR(r.c->nextAt(), restStart + 3.0 + 1.1, 1e-9);
+    EXPECT_NEAR(r.c->nextAt(), restStart + RoundRest::seconds + 1.1, 1e-9);
     r.ticks(1.08);
     EXPECT_EQ(r.c->litCell(), -1);
     r.ticks(0.04);

@@ -1,6 +1,7 @@
 #include "patterncontroller.h"
 
 #include "patternmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -216,10 +217,10 @@ TEST(PatternController, TheRestEndsByItselfAndTheClockRunsThroughIt)
     r.answerAfter(0.3, r.pattern->expected());
     ASSERT_EQ(r.pattern->phase(), PatternController::Phase::rest);
     const double rest = r.pattern->roundCycle().restSince();
-    r.tick(rest + 2.99);
+    r.tick(rest + RoundRest::seconds - 0.01);
     EXPECT_EQ(r.pattern->phase(), PatternController::Phase::rest);
-    EXPECT_NEAR(r.pattern->elapsed(), rest + 2.99 - start, 1e-9);
-    r.tick(rest + 3.0);
+    EXPECT_NEAR(r.pattern->elapsed(), rest + RoundRest::seconds - 0.01 - start, 1e-9);
+    r.tick(rest + RoundRest::seconds);
     EXPECT_EQ(r.pattern->phase(), PatternController::Phase::show);
     EXPECT_EQ(r.pattern->roundCycle().round(), 2);
     // The banner's button outside the rest does nothing.
@@ -291,7 +292,7 @@ TEST(PatternEndToEnd, G1FromAnswersToTheRunsFile)
         const int expected = pattern.controller().expected();
         pattern.answer(trial == 2 ? (expected + 1) % 4 : expected, p.eventMs());
         if (trial == 7)
-            p.run(3.0);  // the rest ends by itself
+            p.run(RoundRest::seconds);  // the rest ends by itself
     }
     ASSERT_EQ(p.session->phase(), AssessmentSession::Phase::result);
     p.finishAssessment();

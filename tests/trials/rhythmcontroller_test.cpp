@@ -1,6 +1,7 @@
 #include "rhythmcontroller.h"
 
 #include "rhythmmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -243,11 +244,11 @@ TEST(RhythmController, ARoundWithoutTapsEndsAfterTwelveBeatsWithAnEmptyList)
     EXPECT_EQ(r.rhythm->restTitle(), "第 1 轮完成 · 落点 0 次");
     // The rest ends by itself at the first tick three seconds on, with a fresh beat 0.
     const double rest = r.rhythm->roundCycle().restSince();
-    r.tickUntil(rest + 2.98);
+    r.tickUntil(rest + RoundRest::seconds - 0.02);
     EXPECT_TRUE(r.rhythm->roundCycle().resting());
-    r.tickUntil(rest + 3.01);
+    r.tickUntil(rest + RoundRest::seconds + 0.01);
     EXPECT_FALSE(r.rhythm->roundCycle().resting());
-    EXPECT_NEAR(r.rhythm->roundStart(), rest + 3.0, 0.0201);
+    EXPECT_NEAR(r.rhythm->roundStart(), rest + RoundRest::seconds, 0.0201);
     EXPECT_EQ(r.rhythm->beat(), 0);
     EXPECT_EQ(r.rhythm->roundCycle().round(), 2);
     r.rhythm->interrupt();

@@ -1,6 +1,7 @@
 #include "rotationcontroller.h"
 
 #include "rotationmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -60,9 +61,9 @@ TEST(RotationController, TwelveTrialsInThreeRoundsDeliverTheRecordingOnce)
     EXPECT_EQ(r.rotation->roundCycle().restTitle(), "第 1 轮完成");
     EXPECT_EQ(r.rotation->roundText(), "第 2/3 轮 · 试次 5/12");
     const double firstRest = r.rotation->roundCycle().restSince();
-    r.tick(firstRest + 3.0);     // the rest ends by itself
+    r.tick(firstRest + RoundRest::seconds);     // the rest ends by itself
     ASSERT_FALSE(r.rotation->roundCycle().resting());
-    EXPECT_EQ(r.rotation->roundStart(), firstRest + 3.0);
+    EXPECT_EQ(r.rotation->roundStart(), firstRest + RoundRest::seconds);
     for (int t = 0; t < 4; ++t)
         r.answerAfter(0.6, t != 2);
     ASSERT_TRUE(r.rotation->roundCycle().resting());
@@ -105,7 +106,7 @@ TEST(RotationController, TwelveTrialsInThreeRoundsDeliverTheRecordingOnce)
         EXPECT_FALSE(d.stamps[i].renderLatencyMs);
     }
     EXPECT_EQ(d.stamps[0].onsetUptime, start);
-    EXPECT_EQ(d.stamps[4].onsetUptime, firstRest + 3.0);
+    EXPECT_EQ(d.stamps[4].onsetUptime, firstRest + RoundRest::seconds);
     EXPECT_EQ(r.h.cues[1], false);
     ASSERT_TRUE(r.h.outcome);
     EXPECT_NEAR(*r.h.outcome->raw, 10.0 / 12.0 * 100.0, 1e-9);
@@ -200,8 +201,8 @@ TEST(RotationController, TheBannerButtonEndsTheRestAtOnceAndTheTickDoesNotEndItA
     EXPECT_EQ(r.rotation->roundStart(), rest + 1.5);
     EXPECT_EQ(r.rotation->trialOnset(), rest + 1.5);
     EXPECT_EQ(r.rotation->data().sequenceSnapshots.size(), 5u);
-    r.tick(rest + 3.0);
-    r.tick(rest + 3.05);
+    r.tick(rest + RoundRest::seconds);
+    r.tick(rest + RoundRest::seconds + 0.05);
     EXPECT_EQ(r.rotation->data().sequenceSnapshots.size(), 5u);
     // No time-out: a very late answer is still scored from its pair's set-up.
     r.h.clock.set(rest + 61.5);

@@ -1,5 +1,6 @@
 #include "satcontroller.h"
 
+#include "roundcycle.h"
 #include "satmodel.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
@@ -272,7 +273,7 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
     ASSERT_EQ(r.sat->rts().size(), 1u);
     const double next = r.sat->nextAt();
     r.sat->roundCycle().continueNow();  // pressed again in round 2
-    r.tickAt(rest + 3.0);       // and the rest's 3 s pass
+    r.tickAt(rest + RoundRest::seconds);  // and the rest's 3 s pass
     EXPECT_EQ(r.sat->rts().size(), 1u);
     EXPECT_EQ(r.sat->nextAt(), next);
     EXPECT_EQ(r.sat->roundCycle().round(), 2);

@@ -1,5 +1,6 @@
 #include "sequencecontroller.h"
 
+#include "roundcycle.h"
 #include "sequencemodel.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
@@ -74,9 +75,9 @@ TEST(SequenceController, ThreeRoundsOfFiveTapsDeliverTheRecordingOnce)
     EXPECT_EQ(r.c->restTitle(), "第 1 轮完成 · 正确 4 步");
     EXPECT_EQ(r.c->roundText(), "第 2/3 轮 · 序列 5/5");
     const double clock = r.c->elapsed();
-    r.ticks(3.05);
+    r.ticks(RoundRest::seconds + 0.05);
     ASSERT_EQ(r.c->phase(), SequenceController::Phase::show);
-    EXPECT_GT(r.c->elapsed(), clock + 3.0);
+    EXPECT_GT(r.c->elapsed(), clock + RoundRest::seconds);
     EXPECT_EQ(r.c->seqCells(), (std::vector<int>{1, 1, 3, 5, 7}));
 
     r.untilAnswer();
@@ -225,7 +226,7 @@ TEST(SequenceController, TheRestButtonStartsTheNextRoundOnce)
     EXPECT_EQ(r.c->roundStart(), r.h.clock.now());
     r.ticks(0.2);
     r.c->roundCycle().continueNow();
-    r.ticks(3.0);
+    r.ticks(RoundRest::seconds);
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
     EXPECT_EQ(r.c->roundCycle().round(), 2);
 }
@@ -292,7 +293,7 @@ TEST(EndToEnd, F1FromPressesToTheRunsFile)
             p.run(1.0);
             p.screen<SequenceModel>().continueNow();
         } else if (round == 2) {
-            p.run(3.05);
+            p.run(RoundRest::seconds + 0.05);
         }
     }
     ASSERT_EQ(p.session->phase(), AssessmentSession::Phase::result);

@@ -1,5 +1,6 @@
 #include "visualsearchcontroller.h"
 
+#include "roundcycle.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
 #include "testwav.h"
@@ -93,9 +94,9 @@ TEST(VisualSearchController, A2RunsEightTrialsEachItsOwnRound)
         if (trial % 2 == 0) {
             r.search->roundCycle().continueNow();
         } else {
-            r.tickAt(rest + 2.95);
+            r.tickAt(rest + RoundRest::seconds - 0.05);
             EXPECT_EQ(r.search->phase(), Phase::between);
-            r.tickAt(rest + 3.0);
+            r.tickAt(rest + RoundRest::seconds);
         }
         ASSERT_EQ(r.search->phase(), Phase::arming);
         t = std::ceil(r.h.clock.now()) + 4;
