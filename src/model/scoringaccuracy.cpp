@@ -66,7 +66,7 @@ ComputedScore trajectory(const TrialData& data)
     const int n = size(data.deviations);
 
     ComputedScore score;
-    score.raw = spread(data.deviations);
+    score.raw = TaskStat::sdNoneBelowTwo(data.deviations);
     score.detail = "共 " + count(n) + " 帧，轨迹抖动 " + fixedOrDash(score.raw, 1) + " px。";
     score.validity = ValidityVerdict::fromCompletion(score.raw ? 1 : 0, 1);
     return score;
@@ -77,7 +77,7 @@ ComputedScore rhythmSync(const TrialData& data)
     const std::vector<double> all = allResponses(data);
 
     ComputedScore score;
-    score.raw = spread(all);
+    score.raw = TaskStat::sdNoneBelowTwo(all);
     score.detail = "共 " + count(size(all)) + " 试次，时间偏差 SD " + fixedOrDash(score.raw, 1) + " ms。";
     // Rounds holding fewer than two taps between them measured no timing at all.
     score.validity = ValidityVerdict::fromCompletion(score.raw ? size(data.roundRTs) : 0, 2);

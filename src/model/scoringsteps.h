@@ -31,15 +31,6 @@ inline std::string fixedOrDash(const std::optional<double>& value, int decimals)
     return value ? fixed(*value, decimals) : std::string("—");
 }
 
-// The sample standard deviation of the values; none below two, where there is no spread to
-// measure (TaskStat::sd gives 0 there, which would read as a perfect score).
-inline std::optional<double> spread(const std::vector<double>& values)
-{
-    if (values.size() < 2)
-        return std::nullopt;
-    return TaskStat::sd(values);
-}
-
 inline int size(const std::vector<double>& values)
 {
     return static_cast<int>(values.size());

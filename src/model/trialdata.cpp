@@ -61,11 +61,11 @@ double median(const std::vector<double>& values)
     return (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
 }
 
-double sd(const std::vector<double>& values)
+std::optional<double> sdNoneBelowTwo(const std::vector<double>& values)
 {
     const size_t n = values.size();
     if (n < 2)
-        return 0;
+        return std::nullopt;
     double sum = 0;
     for (double v : values)
         sum += v;
@@ -74,6 +74,11 @@ double sd(const std::vector<double>& values)
     for (double v : values)
         squares += (v - mean) * (v - mean);
     return std::sqrt(squares / static_cast<double>(n - 1));
+}
+
+double sd(const std::vector<double>& values)
+{
+    return sdNoneBelowTwo(values).value_or(0.0);
 }
 
 double cv(const std::vector<double>& values)

@@ -108,8 +108,12 @@ struct TrialData {
 namespace TaskStat {
 // NaN for an empty list; the middle element, or the mean of the middle two.
 double median(const std::vector<double>& values);
-// Sample standard deviation; 0 below two values.
+// Sample standard deviation; none below two values, where there is no spread to measure. A raw
+// value takes this one: the 0 of sd would read as a perfect score.
+std::optional<double> sdNoneBelowTwo(const std::vector<double>& values);
+// sdNoneBelowTwo, with 0 below two values.
 double sd(const std::vector<double>& values);
-// sd / mean × 100, signed like the mean; 0 for an empty list or a zero mean.
+// sd / mean × 100, signed like the mean; 0 for an empty list or a zero mean, and through sd 0 for
+// a single value.
 double cv(const std::vector<double>& values);
 } // namespace TaskStat

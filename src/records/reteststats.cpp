@@ -1,6 +1,7 @@
 #include "reteststats.h"
 
 #include "format.h"
+#include "trialdata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,13 +41,7 @@ double mean(const std::vector<double>& values)
 
 double sd(const std::vector<double>& values)
 {
-    if (values.size() < 2)
-        return 0;
-    const double m = mean(values);
-    double squares = 0;
-    for (double v : values)
-        squares += (v - m) * (v - m);
-    return std::sqrt(squares / static_cast<double>(values.size() - 1));
+    return TaskStat::sd(values);
 }
 
 std::optional<ANOVA> anova(const Matrix& matrix)

@@ -62,7 +62,7 @@ struct BlandAltman {
 
 // 0 for an empty list.
 double mean(const std::vector<double>& values);
-// Sample standard deviation (n − 1); 0 below two values.
+// Sample standard deviation (n − 1); 0 below two values: the scoring rules' TaskStat::sd.
 double sd(const std::vector<double>& values);
 // Empty below 2 rows or 2 columns, or for rows of different length.
 std::optional<ANOVA> anova(const Matrix& matrix);

@@ -1,22 +1,15 @@
 #include "bimanualcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 BimanualController::BimanualController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                        BimanualParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval,
-                      std::max(1, (params.trials + std::max(1, params.perRound) - 1) / std::max(1, params.perRound))),
-      m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, RoundCycle::roundsOf(params.trials, params.perRound)),
+      m_params(params),
+      m_rounds(*this, RoundCycle::roundsOf(params.trials, params.perRound), [this](double t) { startRound(t); })
 {
     m_params.perRound = std::max(1, m_params.perRound);
-}
-
-int BimanualController::rounds() const
-{
-    return std::max(1, (m_params.trials + m_params.perRound - 1) / m_params.perRound);
 }
 
 void BimanualController::start()
@@ -41,11 +34,8 @@ void BimanualController::scheduleNext(double t)
 void BimanualController::onTick(double t)
 {
     m_elapsed = t - m_start;
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, t))
-            endRest(t);
+    if (m_rounds.tick(t))
         return;
-    }
     if (!m_showing && m_nextAt <= t) {
         m_side = m_ports.random.uniformInt(kLeft, kRight);
         m_showing = true;
@@ -58,7 +48,7 @@ void BimanualController::onTick(double t)
         ++m_data.wrong;
         ++m_data.totalTrials;
         m_data.trialRTs.push_back(std::nullopt);
-        stampResponse(t, false, m_round);
+        stampResponse(t, false, m_rounds.round());
         endStimulus();
         ++m_trial;
         advance(t);
@@ -84,50 +74,35 @@ void BimanualController::press(int side, double t)
         ++m_data.wrong;
     }
     m_data.trialRTs.push_back(rt);
-    stampResponse(t, correct, m_round);
+    stampResponse(t, correct, m_rounds.round());
     endStimulus();
     advance(t);
 }
 
 void BimanualController::advance(double t)
 {
-    if (m_trial % m_params.perRound == 0 && m_trial < m_params.trials) {
-        m_data.roundRTs.push_back(m_rts);
-        ++m_round;
-        m_gap = true;
-        m_gapSince = t;
-        m_rts.clear();
-    } else if (m_trial < m_params.trials) {
+    if (!RoundCycle::endsRound(m_trial, m_params.trials, m_params.perRound)) {
         scheduleNext(t);
-    } else {
-        m_data.roundRTs.push_back(m_rts);
-        finish();
-    }
-}
-
-void BimanualController::continueFromRest()
-{
-    if (finished() || !m_gap)
         return;
-    endRest(now());
+    }
+    m_data.roundRTs.push_back(m_rts);
+    if (!m_rounds.endRound(t)) {
+        finish();
+        return;
+    }
+    m_rts.clear();
 }
 
-void BimanualController::endRest(double t)
+void BimanualController::startRound(double t)
 {
-    m_gap = false;
     m_rts.clear();
     scheduleNext(t);
 }
 
 std::string BimanualController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_rounds.rounds()) + " 轮 · 试次 " +
            std::to_string(std::min(m_params.trials, m_trial + 1)) + "/" + std::to_string(m_params.trials);
-}
-
-std::string BimanualController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }
 
 std::string BimanualController::statusText() const

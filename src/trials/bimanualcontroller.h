@@ -2,6 +2,7 @@
 // presses it; the other pad is a wrong pick, no press within 1.5 s a miss. Ten trials to a round.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -31,29 +32,24 @@ public:
     // A press on pad 0 (left) or 1 (right) at uptime t; only while a pad is lit, and only when it
     // went down from the frame that showed the pad on. Each finger counts on its own.
     void press(int side, double t);
-    // The rest banner's button: the next round's first wait at once; only during the rest.
-    void continueFromRest();
 
-    // max(1, ⌈trials / perRound⌉).
-    int rounds() const;
     const BimanualParams& params() const { return m_params; }
-    int round() const { return m_round; }
+    // ⌈trials / perRound⌉ rounds of perRound trials, with a rest between two; the rest's end
+    // begins the next round's first wait.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // Trials finished so far, over all rounds.
     int trial() const { return m_trial; }
     // The lit pad of the current trial.
     int side() const { return m_side; }
     bool showing() const { return m_showing; }
     double nextAt() const { return m_nextAt; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     double elapsed() const { return m_elapsed; }
     // True while the pad of that side is lit.
     bool lit(int side) const { return m_showing && m_side == side; }
 
     // "第 1/2 轮 · 试次 1/20".
     std::string roundText() const;
-    // "第 1 轮完成", of the round just finished.
-    std::string restTitle() const;
     // "● 现在" while a pad is lit, "等待亮起…" otherwise.
     std::string statusText() const;
 
@@ -61,18 +57,16 @@ private:
     void onTick(double now) override;
     void scheduleNext(double t);
     void advance(double t);
-    void endRest(double t);
+    void startRound(double t);
 
     BimanualParams m_params;
-    int m_round = 1;
     int m_trial = 0;
     int m_side = kLeft;
     bool m_showing = false;
     double m_nextAt = 0;
-    bool m_gap = false;
-    double m_gapSince = 0;
     std::vector<double> m_rts;
     double m_start = 0;
     double m_elapsed = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

@@ -24,19 +24,11 @@ void BimanualModel::press(int side, double eventMs)
     respond(eventMs, [side](BimanualController& bimanual, double t) { bimanual.press(side, t); });
 }
 
-void BimanualModel::continueNow()
-{
-    act([](BimanualController& bimanual) { bimanual.continueFromRest(); });
-}
-
 void BimanualModel::refresh()
 {
     const BimanualController& b = controller();
     setRoundText(QString::fromStdString(b.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(b.elapsed())));
-    setResting(b.gap());
-    setRestTitle(QString::fromStdString(b.restTitle()));
-    setNextRound(b.round());
     const bool left = b.lit(BimanualController::kLeft);
     const bool right = b.lit(BimanualController::kRight);
     if (left != m_leftLit || right != m_rightLit) {

@@ -31,7 +31,6 @@ public:
     // A finger went down on pad 0 (left) or 1 (right); eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void press(int side, double eventMs);
-    void continueNow() override;
 
 signals:
     void litChanged();

@@ -1,7 +1,5 @@
 #include "boardrecallcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -9,7 +7,8 @@
 BoardRecallController::BoardRecallController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                              BoardRecallParams params)
     : TrialController(std::move(ports), std::move(view), tickInterval, std::max(1, params.rounds)),
-      m_params{.cells = std::max(1, params.cells), .marks = params.marks, .rounds = std::max(1, params.rounds)}
+      m_params{.cells = std::max(1, params.cells), .marks = params.marks, .rounds = std::max(1, params.rounds)},
+      m_rounds(*this, m_params.rounds, [this](double t) { startRound(t); })
 {
 }
 
@@ -38,24 +37,21 @@ void BoardRecallController::startRound(double now)
 
 bool BoardRecallController::isLit(int c) const
 {
-    return m_phase == Phase::show ? m_marked.count(c) > 0 : m_picked.count(c) > 0;
+    return phase() == Phase::show ? m_marked.count(c) > 0 : m_picked.count(c) > 0;
 }
 
 void BoardRecallController::onTick(double now)
 {
     m_elapsed = now - m_start;
-    if (m_phase == Phase::rest) {
-        if (RoundRest::isOver(m_gapSince, now))
-            startRound(now);
+    if (m_rounds.tick(now))
         return;
-    }
     if (m_phase == Phase::show && now - m_showStart >= kShowSeconds)
         m_phase = Phase::recall;
 }
 
 void BoardRecallController::toggleCell(int c)
 {
-    if (finished() || m_phase != Phase::recall || c < 0 || c >= m_params.cells)
+    if (finished() || phase() != Phase::recall || c < 0 || c >= m_params.cells)
         return;
     if (!m_picked.erase(c))
         m_picked.insert(c);
@@ -63,7 +59,7 @@ void BoardRecallController::toggleCell(int c)
 
 void BoardRecallController::confirmBoard(double t)
 {
-    if (finished() || m_phase != Phase::recall)
+    if (finished() || phase() != Phase::recall)
         return;
     int hits = 0;
     int falseAlarms = 0;
@@ -78,37 +74,20 @@ void BoardRecallController::confirmBoard(double t)
     m_data.totalTrials += m_params.cells;
     m_data.roundTimes.push_back(t - m_roundStart);
     m_data.trialRTs.push_back((t - m_showStart) * 1000.0);
-    stamp(m_showStart, t, hits == static_cast<int>(m_marked.size()) && falseAlarms == 0, m_round);
-    if (m_round < m_params.rounds) {
-        ++m_round;
-        m_phase = Phase::rest;
-        m_gapSince = t;
-        return;
-    }
-    finish();
-}
-
-void BoardRecallController::continueFromRest()
-{
-    if (finished() || m_phase != Phase::rest)
-        return;
-    startRound(now());
+    stamp(m_showStart, t, hits == static_cast<int>(m_marked.size()) && falseAlarms == 0, m_rounds.round());
+    if (!m_rounds.endRound(t))
+        finish();
 }
 
 std::string BoardRecallController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 已选 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_params.rounds) + " 轮 · 已选 " +
            std::to_string(m_picked.size()) + "/" + std::to_string(m_params.marks);
-}
-
-std::string BoardRecallController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }
 
 std::string BoardRecallController::instruction() const
 {
-    return m_phase == Phase::show ? "记住亮起的位置" : "点回先前亮过的格子并确认";
+    return phase() == Phase::show ? "记住亮起的位置" : "点回先前亮过的格子并确认";
 }
 
 std::string BoardRecallController::confirmTitle()

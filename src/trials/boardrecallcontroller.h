@@ -3,6 +3,7 @@
 // confirmed board is one trial.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <set>
@@ -35,16 +36,14 @@ public:
     // The confirm button at uptime t. Only in the recall phase: a second confirm during the rest
     // would otherwise end round 2 before it was shown.
     void confirmBoard(double t);
-    // The rest banner's button: the next round at once. Only during the rest.
-    void continueFromRest();
 
     // In the show phase the marked cells, afterwards the picked ones.
     bool isLit(int c) const;
 
     const BoardRecallParams& params() const { return m_params; }
-    int round() const { return m_round; }
-    Phase phase() const { return m_phase; }
-    double gapSince() const { return m_gapSince; }
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
+    Phase phase() const { return m_rounds.resting() ? Phase::rest : m_phase; }
     const std::set<int>& marked() const { return m_marked; }
     const std::set<int>& picked() const { return m_picked; }
     double showStart() const { return m_showStart; }
@@ -53,8 +52,6 @@ public:
 
     // "第 1/2 轮 · 已选 0/4".
     std::string roundText() const;
-    // "第 1 轮完成".
-    std::string restTitle() const;
     // "记住亮起的位置", then in the recall phase "点回先前亮过的格子并确认".
     std::string instruction() const;
     // "确认局面 →".
@@ -65,9 +62,8 @@ private:
     void startRound(double now);
 
     BoardRecallParams m_params;
-    int m_round = 1;
+    // The round's phase; a rest is the round cycle's.
     Phase m_phase = Phase::show;
-    double m_gapSince = 0;
     std::set<int> m_marked;
     std::set<int> m_picked;
     double m_start = 0;
@@ -75,4 +71,5 @@ private:
     double m_showStart = 0;
     double m_roundStart = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

@@ -35,11 +35,6 @@ void BoardRecallModel::confirm(double eventMs)
     respond(eventMs, [](BoardRecallController& screen, double t) { screen.confirmBoard(t); });
 }
 
-void BoardRecallModel::continueNow()
-{
-    act([](BoardRecallController& screen) { screen.continueFromRest(); });
-}
-
 QStringList BoardRecallModel::cellNames() const
 {
     QStringList names;
@@ -53,9 +48,6 @@ void BoardRecallModel::refresh()
     const BoardRecallController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.phase() == BoardRecallController::Phase::rest);
-    setRestTitle(QString::fromStdString(c.restTitle()));
-    setNextRound(c.round());
 
     if (updateField(m_instruction, QString::fromStdString(c.instruction())))
         emit instructionChanged();

@@ -42,7 +42,6 @@ public:
     Q_INVOKABLE void toggle(int cell);
     // The confirm button went down; eventMs is the input event's timestamp (negative: none).
     Q_INVOKABLE void confirm(double eventMs);
-    void continueNow() override;
 
 signals:
     void instructionChanged();

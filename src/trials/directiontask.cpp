@@ -9,15 +9,10 @@ const std::array<std::string, DirectionTaskController::kCells>& DirectionTaskCon
     return kLabels;
 }
 
-int DirectionTaskController::roundsOf(int trials, int perRound)
-{
-    const int per = std::max(1, perRound);
-    return std::max(1, (trials + per - 1) / per);
-}
-
 DirectionTaskController::DirectionTaskController(TrialPorts ports, GenericTrialView view, double tickInterval,
-                                                 int trials, int perRound)
-    : TrialController(std::move(ports), std::move(view), tickInterval, roundsOf(trials, perRound)),
+                                                 int trials, int perRound, std::function<std::string()> restTitle)
+    : TrialController(std::move(ports), std::move(view), tickInterval, RoundCycle::roundsOf(trials, perRound)),
+      m_rounds(*this, RoundCycle::roundsOf(trials, perRound), [this](double t) { startRound(t); }, std::move(restTitle)),
       m_trials(trials), m_perRound(std::max(1, perRound))
 {
 }
@@ -39,6 +34,12 @@ void DirectionTaskController::scheduleNext(double now)
     }
     m_showing = false;
     m_nextAt = now + m_ports.random.uniformRealClosed(kMinWait, kMaxWait);
+}
+
+void DirectionTaskController::startRound(double now)
+{
+    m_rts.clear();
+    scheduleNext(now);
 }
 
 void DirectionTaskController::lightCell()
@@ -82,7 +83,7 @@ void DirectionTaskController::endTrial(double t, std::optional<double> rtMs, boo
         ++m_data.wrong;
     }
     m_data.trialRTs.push_back(rtMs);
-    stampResponse(t, correct, m_round);
+    stampResponse(t, correct, m_rounds.round());
     // A frame reported from now on belongs to no trial.
     endStimulus();
     advance(t);

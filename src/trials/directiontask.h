@@ -3,6 +3,7 @@
 // no tap within 1.6 s a miss. Each trial is one frame-aligned stimulus with one stamp.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <array>
@@ -21,11 +22,10 @@ public:
     // The cells' arrows in grid order, two columns filled row by row: "←", "↑", "→", "↓". They are
     // only symbols: any cell may light up.
     static const std::array<std::string, kCells>& labels();
-    // max(1, ⌈trials / perRound⌉).
-    static int roundsOf(int trials, int perRound);
 
-    // perRound below 1 is taken as 1.
-    DirectionTaskController(TrialPorts ports, GenericTrialView view, double tickInterval, int trials, int perRound);
+    // perRound below 1 is taken as 1. restTitle, when given, is the rest banner's title.
+    DirectionTaskController(TrialPorts ports, GenericTrialView view, double tickInterval, int trials, int perRound,
+                            std::function<std::string()> restTitle = {});
 
     // The first wait, counted from the appearance.
     void start() override;
@@ -36,8 +36,9 @@ public:
 
     int trials() const { return m_trials; }
     int perRound() const { return m_perRound; }
-    int rounds() const { return roundsOf(m_trials, m_perRound); }
-    int round() const { return m_round; }
+    // ⌈trials / perRound⌉ rounds, with a rest between two.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // Trials finished so far in the whole subject.
     int trial() const { return m_trial; }
     // The cell of the current (or last) trial; −1 before the first onset.
@@ -45,8 +46,6 @@ public:
     bool showing() const { return m_showing; }
     // The lit cell, −1 while none is lit.
     int litCell() const { return m_showing ? m_active : -1; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     // When the next cell is due to light up.
     double nextAt() const { return m_nextAt; }
     // Response times of this round's correct taps, ms.
@@ -65,17 +64,17 @@ protected:
     void watchMiss(double now);
     // After each tap and miss, with trial() already counting it.
     virtual void advance(double now) = 0;
+    // The rest is over: this round's times start empty and its first wait begins.
+    virtual void startRound(double now);
 
-    int m_round = 1;
     int m_trial = 0;
     int m_active = -1;
     bool m_showing = false;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_nextAt = 0;
     std::vector<double> m_rts;
     double m_start = 0;
     double m_elapsed = 0;
+    RoundCycle m_rounds;
 
 private:
     // The trial's end by a tap (rt, correct) or a miss (no rt); one stamp either way.

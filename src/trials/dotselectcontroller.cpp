@@ -1,14 +1,13 @@
 #include "dotselectcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 DotSelectController::DotSelectController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                          DotSelectParams params)
     // An interrupted D1 counts one planned round, not one per bout.
-    : TrialController(std::move(ports), std::move(view), tickInterval, 1), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, 1), m_params(params),
+      m_rounds(*this, params.boutCount, [this](double t) { startBout(t); }, [] { return restTitle(); })
 {
 }
 
@@ -63,11 +62,8 @@ Dot DotSelectController::makeDot(int id, double bx, double by)
 
 void DotSelectController::onTick(double now)
 {
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, now))
-            startBout(now);
+    if (m_rounds.tick(now))
         return;
-    }
     if (m_phase == Phase::selection)
         return;
     const double e = now - m_start;
@@ -124,31 +120,17 @@ void DotSelectController::confirm(double t)
     m_faSum += fa;
     const bool correct = hits == m_params.targets && fa == 0;
     m_data.trialRTs.push_back((t - m_start) * 1000.0);
-    stamp(m_start, t, correct, m_bout);
-    if (m_bout < m_params.boutCount) {
-        m_gap = true;
-        m_gapSince = t;
+    stamp(m_start, t, correct, bout());
+    if (m_rounds.endRound(t))
         return;
-    }
     m_data.hits = m_hitSum;
     m_data.falseAlarms = m_faSum;
     m_data.totalTrials = m_params.count * m_params.boutCount;
     finish();
 }
 
-void DotSelectController::continueFromRest()
-{
-    if (finished() || !m_gap)
-        return;
-    startBout(now());
-}
-
 void DotSelectController::startBout(double now)
 {
-    if (!m_gap)
-        return;
-    m_gap = false;
-    ++m_bout;
     m_phase = Phase::highlight;
     m_dots.clear();
     m_start = now;
@@ -158,7 +140,7 @@ void DotSelectController::startBout(double now)
 std::string DotSelectController::roundText() const
 {
     const char* word = m_phase == Phase::highlight ? "记住高亮" : m_phase == Phase::motion ? "持续跟踪" : "点选出目标";
-    return "第 " + std::to_string(m_bout) + "/" + std::to_string(m_params.boutCount) + " 组 · " + word;
+    return "第 " + std::to_string(bout()) + "/" + std::to_string(m_params.boutCount) + " 组 · " + word;
 }
 
 std::string DotSelectController::restTitle()

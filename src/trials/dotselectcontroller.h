@@ -3,6 +3,7 @@
 // candidate marks the targets and confirms. Several bouts with a rest between them.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -55,24 +56,24 @@ public:
     // The confirm button at uptime t. Only in the selection phase, not during the rest that
     // follows it (the phase stays "selection" until the next bout).
     void confirm(double t);
-    // The rest banner's button: the next bout at once. Only during the rest.
-    void continueFromRest();
 
     const DotSelectParams& params() const { return m_params; }
     const std::vector<Dot>& dots() const { return m_dots; }
     Phase phase() const { return m_phase; }
-    int bout() const { return m_bout; }
+    // The bouts are the rounds, with a rest between two; the banner announces the next bout.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
+    // The bout under way, or during a rest the one just confirmed.
+    int bout() const { return m_rounds.resting() ? m_rounds.round() - 1 : m_rounds.round(); }
     int hitSum() const { return m_hitSum; }
     int faSum() const { return m_faSum; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     // When the current bout began.
     double boutStart() const { return m_start; }
     double elapsed() const { return m_elapsed; }
     double fieldWidth() const { return m_fieldWidth; }
     double fieldHeight() const { return m_fieldHeight; }
     // The confirm button is shown.
-    bool confirming() const { return m_phase == Phase::selection && !m_gap; }
+    bool confirming() const { return m_phase == Phase::selection && !m_rounds.resting(); }
 
     // "第 1/4 组 · 记住高亮".
     std::string roundText() const;
@@ -91,15 +92,13 @@ private:
     DotSelectParams m_params;
     std::vector<Dot> m_dots;
     Phase m_phase = Phase::highlight;
-    int m_bout = 1;
     int m_hitSum = 0;
     int m_faSum = 0;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_start = 0;
     double m_elapsed = 0;
     double m_fieldWidth = 320;
     double m_fieldHeight = 300;
     bool m_started = false;
     bool m_areaShown = false;
+    RoundCycle m_rounds;
 };

@@ -52,11 +52,6 @@ void DotSelectModel::confirm(double eventMs)
     respond(eventMs, [](DotSelectController& screen, double t) { screen.confirm(t); });
 }
 
-void DotSelectModel::continueNow()
-{
-    act([](DotSelectController& screen) { screen.continueFromRest(); });
-}
-
 void DotSelectModel::sortDots()
 {
     const DotSelectController& c = controller();
@@ -80,9 +75,6 @@ void DotSelectModel::refresh()
     const DotSelectController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.gap());
-    setRestTitle(QString::fromStdString(DotSelectController::restTitle()));
-    setNextRound(c.bout() + 1);
 
     QVariantList xs;
     QVariantList ys;

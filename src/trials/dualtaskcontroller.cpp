@@ -1,7 +1,5 @@
 #include "dualtaskcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -14,11 +12,8 @@ DualTaskController::DualTaskController(TrialPorts ports, GenericTrialView view, 
 void DualTaskController::onTick(double now)
 {
     m_elapsed = now - m_start;
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, now))
-            endGap(now);
+    if (m_rounds.tick(now))
         return;
-    }
     if (m_reporting)
         return;
     if (onsetDue(now)) {
@@ -37,7 +32,7 @@ void DualTaskController::onTick(double now)
 
 void DualTaskController::advance(double now)
 {
-    if (m_trial % perRound() != 0 && m_trial < trials()) {
+    if (!RoundCycle::endsRound(m_trial, trials(), perRound())) {
         m_flashLabel.clear();
         scheduleNext(now);
         return;
@@ -56,31 +51,19 @@ void DualTaskController::report(int n, double t)
     else
         ++m_data.wrong;
     m_data.roundRTs.push_back(m_rts);
-    if (m_round >= rounds()) {
+    if (!m_rounds.endRound(t)) {
         finish();
         return;
     }
-    ++m_round;
-    m_gap = true;
-    m_gapSince = t;
     m_rts.clear();
     m_flashes = 0;
 }
 
-void DualTaskController::continueFromRest()
+void DualTaskController::startRound(double now)
 {
-    if (finished() || !m_gap)
-        return;
-    endGap(now());
-}
-
-void DualTaskController::endGap(double now)
-{
-    m_gap = false;
-    m_rts.clear();
     m_flashes = 0;
     m_flashLabel.clear();
-    scheduleNext(now);
+    DirectionTaskController::startRound(now);
 }
 
 std::array<int, 3> DualTaskController::countChoices() const
@@ -90,13 +73,8 @@ std::array<int, 3> DualTaskController::countChoices() const
 
 std::string DualTaskController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_rounds.rounds()) + " 轮 · 试次 " +
            std::to_string(std::min(trials(), m_trial + 1)) + "/" + std::to_string(trials());
-}
-
-std::string DualTaskController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }
 
 std::string DualTaskController::instruction()

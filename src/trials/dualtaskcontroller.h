@@ -23,8 +23,6 @@ public:
     // The count report's answer n. Only while the report is shown: a repeated tap would otherwise
     // count twice and, in the last round, finish the subject twice.
     void report(int n, double t);
-    // The rest banner's button: the next round at once. Only during the rest.
-    void continueFromRest();
 
     bool reporting() const { return m_reporting; }
     // Digits shown so far in this round.
@@ -37,8 +35,6 @@ public:
 
     // "第 1/2 轮 · 试次 1/16": the trial number runs through the whole subject.
     std::string roundText() const;
-    // "第 1 轮完成".
-    std::string restTitle() const;
     // "主任务：点中亮起的方位；同时记录右上角闪现的数字个数".
     static std::string instruction();
     // "本轮右上角闪现的数字个数".
@@ -47,7 +43,7 @@ public:
 private:
     void onTick(double now) override;
     void advance(double now) override;
-    void endGap(double now);
+    void startRound(double now) override;
 
     bool m_reporting = false;
     int m_flashes = 0;

@@ -50,19 +50,11 @@ void DualTaskModel::answer(int button, double eventMs)
     });
 }
 
-void DualTaskModel::continueNow()
-{
-    act([](DualTaskController& dual) { dual.continueFromRest(); });
-}
-
 void DualTaskModel::refresh()
 {
     const DualTaskController& d = controller();
     setRoundText(QString::fromStdString(d.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(d.elapsed())));
-    setResting(d.gap());
-    setRestTitle(QString::fromStdString(d.restTitle()));
-    setNextRound(d.round());
 
     if (updateField(m_litCell, d.litCell()))
         emit litCellChanged();

@@ -46,7 +46,6 @@ public:
     Q_INVOKABLE void press(int cell, double eventMs);
     // A press on count button 0 … 2.
     Q_INVOKABLE void answer(int button, double eventMs);
-    void continueNow() override;
 
 signals:
     void litCellChanged();

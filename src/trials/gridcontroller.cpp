@@ -1,27 +1,20 @@
 #include "gridcontroller.h"
 
 #include "format.h"
-#include "taskstage.h"
 
 #include <algorithm>
 #include <numeric>
 #include <utility>
 
 GridController::GridController(TrialPorts ports, GenericTrialView view, double tickInterval, GridParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params),
+      m_rounds(*this, params.rounds, [this](double) { startRound(); }, [this] { return restTitle(); })
 {
 }
 
 void GridController::start()
 {
     if (finished() || !m_data.sequenceSnapshots.empty())
-        return;
-    startRound();
-}
-
-void GridController::continueFromRest()
-{
-    if (finished() || !m_gap)
         return;
     startRound();
 }
@@ -35,7 +28,6 @@ void GridController::startRound()
         std::swap(m_values[static_cast<size_t>(i)], m_values[static_cast<size_t>(m_ports.random.uniformInt(0, i))]);
     m_next = 1;
     m_done.clear();
-    m_gap = false;
     m_elapsed = 0;
     // The round's clock runs from the frame that shows the new layout: taps are timed from what
     // the candidate could see.
@@ -45,7 +37,7 @@ void GridController::startRound()
 
 void GridController::press(int cell, double t)
 {
-    if (finished() || m_gap || cell < 0 || cell >= static_cast<int>(m_values.size()))
+    if (finished() || m_rounds.resting() || cell < 0 || cell >= static_cast<int>(m_values.size()))
         return;
     // A tap that went down before the frame that showed the layout was not aimed at it.
     if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
@@ -59,7 +51,7 @@ void GridController::press(int cell, double t)
     }
     const double start = roundStart();
     m_data.trialRTs.push_back((t - start) * 1000.0);
-    stampResponse(t, correct, m_round);
+    stampResponse(t, correct, m_rounds.round());
     if (correct && m_next > m_params.count)
         endRound(t - start, t);
 }
@@ -70,35 +62,27 @@ void GridController::endRound(double roundTime, double t)
     m_data.roundTimes.push_back(roundTime);
     m_data.steps.push_back({roundTime});
     m_data.totalTrials += m_params.count;
-    if (m_round >= m_params.rounds) {
+    if (!m_rounds.endRound(t))
         finish();
-        return;
-    }
-    ++m_round;
-    m_gap = true;
-    m_gapSince = t;
 }
 
 void GridController::onTick(double t)
 {
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, t))
-            startRound();
+    if (m_rounds.tick(t))
         return;
-    }
     m_elapsed = std::max(0.0, t - roundStart());
 }
 
 std::string GridController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 目标 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_params.rounds) + " 轮 · 目标 " +
            std::to_string(std::min(m_next, m_params.count));
 }
 
 std::string GridController::restTitle() const
 {
     const double last = m_data.roundTimes.empty() ? 0.0 : m_data.roundTimes.back();
-    return "第 " + std::to_string(m_round - 1) + " 轮完成 · " + fixed(last, 1) + " s";
+    return m_rounds.doneTitle() + " · " + fixed(last, 1) + " s";
 }
 
 int GridController::label(int cell) const

@@ -1,6 +1,7 @@
 // The ordered number grid (subject A1): tap 1 … count in shuffled cells, round after round.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <set>
@@ -22,9 +23,6 @@ public:
 
     // Round 1.
     void start() override;
-    // The rest banner's button: the next round at once. Only during a rest, so a late or
-    // repeated press never reshuffles a round under way.
-    void continueFromRest();
     // A press on cell 0 … count − 1 at uptime t, while the grid is shown: from the frame that
     // showed the round's layout on.
     void press(int cell, double t);
@@ -36,9 +34,9 @@ public:
     int next() const { return m_next; }
     // Cells found in this round.
     const std::set<int>& done() const { return m_done; }
-    int round() const { return m_round; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
+    // Rounds of a fresh layout each, with a rest between two.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // The presented frame that first showed this round's layout (until then, when it was laid out).
     double roundStart() const { return onset(); }
     double elapsed() const { return m_elapsed; }
@@ -61,8 +59,6 @@ private:
     std::vector<int> m_values;
     int m_next = 1;
     std::set<int> m_done;
-    int m_round = 1;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_elapsed = 0;
+    RoundCycle m_rounds;
 };

@@ -24,19 +24,11 @@ void GridModel::press(int cell, double eventMs)
     respond(eventMs, [cell](GridController& grid, double t) { grid.press(cell, t); });
 }
 
-void GridModel::continueNow()
-{
-    act([](GridController& grid) { grid.continueFromRest(); });
-}
-
 void GridModel::refresh()
 {
     const GridController& g = controller();
     setRoundText(QString::fromStdString(g.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(g.elapsed())));
-    setResting(g.gap());
-    setRestTitle(QString::fromStdString(g.restTitle()));
-    setNextRound(g.round());
 
     QStringList labels;
     QVariantList found;

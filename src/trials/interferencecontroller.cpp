@@ -1,13 +1,12 @@
 #include "interferencecontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 InterferenceController::InterferenceController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                                InterferenceParams params)
-    : DirectionTaskController(std::move(ports), std::move(view), tickInterval, params.trials, params.perRound)
+    : DirectionTaskController(std::move(ports), std::move(view), tickInterval, params.trials, params.perRound,
+                              [] { return restTitle(); })
 {
 }
 
@@ -22,16 +21,13 @@ void InterferenceController::setField(double width, double height)
 void InterferenceController::onTick(double now)
 {
     m_elapsed = now - m_start;
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, now))
-            endGap(now);
+    if (m_rounds.tick(now))
         return;
-    }
     if (distracting())
         moveNoise();
     if (onsetDue(now)) {
         lightCell();
-        m_data.sequenceSnapshots.push_back({m_active, m_round});
+        m_data.sequenceSnapshots.push_back({m_active, m_rounds.round()});
     }
     watchMiss(now);
 }
@@ -50,39 +46,21 @@ void InterferenceController::moveNoise()
 
 void InterferenceController::advance(double now)
 {
-    if (m_trial % perRound() == 0 && m_trial < trials()) {
-        m_data.roundRTs.push_back(m_rts);
-        ++m_round;
-        m_gap = true;
-        m_gapSince = now;
-        m_rts.clear();
-        return;
-    }
-    if (m_trial < trials()) {
+    if (!RoundCycle::endsRound(m_trial, trials(), perRound())) {
         scheduleNext(now);
         return;
     }
     m_data.roundRTs.push_back(m_rts);
-    finish();
-}
-
-void InterferenceController::continueFromRest()
-{
-    if (finished() || !m_gap)
+    if (!m_rounds.endRound(now)) {
+        finish();
         return;
-    endGap(now());
-}
-
-void InterferenceController::endGap(double now)
-{
-    m_gap = false;
+    }
     m_rts.clear();
-    scheduleNext(now);
 }
 
 std::string InterferenceController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮" +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_rounds.rounds()) + " 轮" +
            (distracting() ? " · 有干扰" : " · 无干扰");
 }
 

@@ -28,10 +28,8 @@ public:
 
     // The play area's measured size, as first laid out and on every change.
     void setField(double width, double height);
-    // The rest banner's button: the next round at once. Only during the rest.
-    void continueFromRest();
 
-    bool distracting() const { return m_round == kDistractorRound; }
+    bool distracting() const { return m_rounds.round() == kDistractorRound; }
     // The distractor's centre in the play area.
     double noiseX() const { return m_noiseX; }
     double noiseY() const { return m_noiseY; }
@@ -48,7 +46,6 @@ public:
 private:
     void onTick(double now) override;
     void advance(double now) override;
-    void endGap(double now);
     void moveNoise();
 
     double m_noiseX = 120;

@@ -38,19 +38,11 @@ void InterferenceModel::setFieldSize(double width, double height)
     act([width, height](InterferenceController& screen) { screen.setField(width, height); });
 }
 
-void InterferenceModel::continueNow()
-{
-    act([](InterferenceController& screen) { screen.continueFromRest(); });
-}
-
 void InterferenceModel::refresh()
 {
     const InterferenceController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.gap());
-    setRestTitle(QString::fromStdString(InterferenceController::restTitle()));
-    setNextRound(c.round());
 
     if (updateField(m_instruction, QString::fromStdString(c.instruction())))
         emit instructionChanged();

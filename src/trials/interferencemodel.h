@@ -45,7 +45,6 @@ public:
     Q_INVOKABLE void press(int cell, double eventMs);
     // The play area's size, as laid out.
     Q_INVOKABLE void setFieldSize(double width, double height);
-    void continueNow() override;
 
 signals:
     void instructionChanged();

@@ -1,7 +1,5 @@
 #include "patterncontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -35,7 +33,8 @@ constexpr std::array<int, 3> kSteps = {1, 2, 3};
 } // namespace
 
 PatternController::PatternController(TrialPorts ports, GenericTrialView view, double tickInterval, PatternParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params),
+      m_rounds(*this, params.rounds, [this](double t) { startRound(t); })
 {
 }
 
@@ -69,11 +68,8 @@ void PatternController::nextTrial(double t)
 void PatternController::onTick(double t)
 {
     m_elapsed = t - m_start;
-    if (m_phase == Phase::rest) {
-        if (RoundRest::isOver(m_gapSince, t))
-            startRound(t);
+    if (m_rounds.tick(t))
         return;
-    }
     if (m_phase == Phase::show && t - m_lastStep >= kRevealStep) {
         m_lastStep = t;
         ++m_showIndex;
@@ -89,7 +85,7 @@ void PatternController::onTick(double t)
 void PatternController::answer(int direction, double t)
 {
     // A press that went down before the pad opened was on a disabled pad.
-    if (finished() || m_phase != Phase::answer || t < m_answerStart)
+    if (finished() || phase() != Phase::answer || t < m_answerStart)
         return;
     if (direction < 0 || direction >= PatternDirection::kCount)
         return;
@@ -108,27 +104,15 @@ void PatternController::score(int direction, double t)
     else
         ++m_data.wrong;
     m_data.trialRTs.push_back(rt);
-    stamp(m_answerStart, t, correct, m_round);
+    stamp(m_answerStart, t, correct, m_rounds.round());
     nextTrial(t);
 }
 
 void PatternController::endRound(double t)
 {
     m_data.roundRTs.push_back(m_rts);
-    if (m_round < m_params.rounds) {
-        ++m_round;
-        m_phase = Phase::rest;
-        m_gapSince = t;
-        return;
-    }
-    finish();
-}
-
-void PatternController::continueFromRest()
-{
-    if (finished() || m_phase != Phase::rest)
-        return;
-    startRound(now());
+    if (!m_rounds.endRound(t))
+        finish();
 }
 
 void PatternController::startRound(double t)
@@ -140,16 +124,11 @@ void PatternController::startRound(double t)
 
 std::string PatternController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_params.rounds) + " 轮 · 试次 " +
            std::to_string(std::min(m_trial + 1, m_params.trials)) + "/" + std::to_string(m_params.trials);
-}
-
-std::string PatternController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }
 
 std::string PatternController::instruction() const
 {
-    return m_phase == Phase::answer ? "预判下一方位" : "观察方位变化规律…";
+    return phase() == Phase::answer ? "预判下一方位" : "观察方位变化规律…";
 }

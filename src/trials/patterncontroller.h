@@ -2,6 +2,7 @@
 // fourth on a four-arrow pad within 4 s, trial after trial, round after round.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <array>
@@ -40,15 +41,13 @@ public:
     void start() override;
     // Direction 0 … 3 pressed on the pad at uptime t; only while the pad is active.
     void answer(int direction, double t);
-    // The rest banner's button: the next round at once; only during a rest.
-    void continueFromRest();
 
     const PatternParams& params() const { return m_params; }
-    int round() const { return m_round; }
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // Trials answered in this round.
     int trial() const { return m_trial; }
-    Phase phase() const { return m_phase; }
-    double gapSince() const { return m_gapSince; }
+    Phase phase() const { return m_rounds.resting() ? Phase::rest : m_phase; }
     // Arrows revealed so far in this trial (0 … 3).
     int showIndex() const { return m_showIndex; }
     // This trial's three directions, empty before the first trial.
@@ -59,8 +58,6 @@ public:
 
     // "第 1/2 轮 · 试次 1/8".
     std::string roundText() const;
-    // "第 1 轮完成", of the round just finished.
-    std::string restTitle() const;
     // "观察方位变化规律…" while the arrows are revealed, "预判下一方位" while the pad is active.
     std::string instruction() const;
 
@@ -74,10 +71,9 @@ private:
     void score(int direction, double t);
 
     PatternParams m_params;
-    int m_round = 1;
     int m_trial = 0;
+    // The trial's phase; a rest is the round cycle's.
     Phase m_phase = Phase::show;
-    double m_gapSince = 0;
     int m_showIndex = 0;
     std::vector<int> m_shown;
     int m_answer = 0;
@@ -87,4 +83,5 @@ private:
     double m_lastStep = 0;
     double m_answerStart = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

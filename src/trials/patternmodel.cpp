@@ -32,19 +32,11 @@ void PatternModel::answer(int direction, double eventMs)
     respond(eventMs, [direction](PatternController& pattern, double t) { pattern.answer(direction, t); });
 }
 
-void PatternModel::continueNow()
-{
-    act([](PatternController& pattern) { pattern.continueFromRest(); });
-}
-
 void PatternModel::refresh()
 {
     const PatternController& p = controller();
     setRoundText(QString::fromStdString(p.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(p.elapsed())));
-    setResting(p.phase() == PatternController::Phase::rest);
-    setRestTitle(QString::fromStdString(p.restTitle()));
-    setNextRound(p.round());
 
     const QString instruction = QString::fromStdString(p.instruction());
     if (instruction != m_instruction) {

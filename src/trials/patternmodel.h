@@ -39,7 +39,6 @@ public:
     // The pad's arrow for direction 0 … 3 went down; eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void answer(int direction, double eventMs);
-    void continueNow() override;
 
 signals:
     void instructionChanged();

@@ -1,13 +1,12 @@
 #include "reactioncontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 ReactionController::ReactionController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                        ReactionParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, params.rounds), m_params(params),
+      m_rounds(*this, params.rounds, [this](double) { startRound(); }, [this] { return restTitle(); })
 {
     m_params.options = std::max(1, m_params.options);
 }
@@ -22,18 +21,10 @@ void ReactionController::start()
     startRound();
 }
 
-void ReactionController::continueFromRest()
-{
-    if (finished() || m_cancelled || !m_gap)
-        return;
-    startRound();
-}
-
 void ReactionController::startRound()
 {
     m_rts.clear();
     m_trial = 0;
-    m_gap = false;
     scheduleNext();
 }
 
@@ -77,7 +68,7 @@ void ReactionController::showTrial(int token)
 
 void ReactionController::press(int target, double t)
 {
-    if (finished() || m_cancelled || m_gap || target < 0 || target >= m_params.options)
+    if (finished() || m_cancelled || m_rounds.resting() || target < 0 || target >= m_params.options)
         return;
     // A press that went down before the frame that showed the stimulus was made while nothing
     // was shown, like one in the foreperiod.
@@ -99,7 +90,7 @@ void ReactionController::press(int target, double t)
     ++m_data.totalTrials;
     ++m_trial;
     const bool correct = ms >= kAnticipationMs && !m_nogo && target == m_active;
-    stampResponse(t, correct, m_round);
+    stampResponse(t, correct, m_rounds.round());
     endStimulus();
     if (ms < kAnticipationMs) {
         ++m_data.anticipations;
@@ -128,11 +119,11 @@ void ReactionController::timeout(int token)
     m_data.trialRTs.push_back(std::nullopt);
     if (m_nogo) {
         // Withheld: the right answer to a stop mark.
-        stampResponse(t, true, m_round);
+        stampResponse(t, true, m_rounds.round());
     } else {
         ++m_data.missed;
         ++m_data.wrong;
-        stampResponse(t, false, m_round);
+        stampResponse(t, false, m_rounds.round());
     }
     endStimulus();
     ++m_data.totalTrials;
@@ -143,22 +134,14 @@ void ReactionController::timeout(int token)
 void ReactionController::endRound()
 {
     m_data.roundRTs.push_back(m_rts);
-    if (m_round < m_params.rounds) {
-        ++m_round;
-        m_gap = true;
-        m_gapSince = now();
-        return;
-    }
-    finish();
+    if (!m_rounds.endRound(now()))
+        finish();
 }
 
 void ReactionController::onTick(double t)
 {
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, t))
-            startRound();
+    if (m_rounds.tick(t))
         return;
-    }
     m_elapsed = t - m_start;
 }
 
@@ -177,13 +160,13 @@ void ReactionController::interrupt()
 
 std::string ReactionController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_params.rounds) + " 轮 · 试次 " +
            std::to_string(std::min(m_trial + 1, m_params.trials)) + "/" + std::to_string(m_params.trials);
 }
 
 std::string ReactionController::restTitle() const
 {
-    return "第 " + std::to_string(m_round - 1) + " 轮完成 · 有效 " + std::to_string(m_rts.size()) + " 次";
+    return m_rounds.doneTitle() + " · 有效 " + std::to_string(m_rts.size()) + " 次";
 }
 
 std::string ReactionController::instruction() const

@@ -3,6 +3,7 @@
 // not be tapped. Paced by delayed steps, not by the tick.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -33,19 +34,16 @@ public:
 
     // Round 1 and the clock's start, once.
     void start() override;
-    // The rest banner's button: the next round at once. Only during a rest.
-    void continueFromRest();
     // A press on target i at uptime t.
     void press(int target, double t);
     void interrupt() override;
 
     const ReactionParams& params() const { return m_params; }
-    int round() const { return m_round; }
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     int trial() const { return m_trial; }
     int active() const { return m_active; }
     bool showing() const { return m_showing; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     bool nogo() const { return m_nogo; }
     // The correct go response times of the current round (of the finished one during a rest).
     const std::vector<double>& rts() const { return m_rts; }
@@ -74,12 +72,9 @@ private:
     void endRound();
 
     ReactionParams m_params;
-    int m_round = 1;
     int m_trial = 0;
     int m_active = kNoTrial;
     bool m_showing = false;
-    bool m_gap = false;
-    double m_gapSince = 0;
     bool m_nogo = false;
     std::vector<double> m_rts;
     double m_start = 0;
@@ -91,4 +86,5 @@ private:
     ScheduledWork m_foreperiod;
     ScheduledWork m_deadline;
     ScheduledWork m_pause;
+    RoundCycle m_rounds;
 };

@@ -23,19 +23,11 @@ void ReactionModel::press(int target, double eventMs)
     respond(eventMs, [target](ReactionController& reaction, double t) { reaction.press(target, t); });
 }
 
-void ReactionModel::continueNow()
-{
-    act([](ReactionController& reaction) { reaction.continueFromRest(); });
-}
-
 void ReactionModel::refresh()
 {
     const ReactionController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.gap());
-    setRestTitle(QString::fromStdString(c.restTitle()));
-    setNextRound(c.round());
 
     QStringList labels;
     for (int i = 0; i < c.params().options; ++i)

@@ -40,7 +40,6 @@ public:
     // A finger or the mouse went down on the target; eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void press(int target, double eventMs);
-    void continueNow() override;
 
 signals:
     void stimulusChanged();

@@ -1,7 +1,5 @@
 #include "rhythmcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -26,7 +24,8 @@ bool within(double deviationMs, double limitMs)
 } // namespace RhythmBeat
 
 RhythmController::RhythmController(TrialPorts ports, GenericTrialView view, double tickInterval, RhythmParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval, kRounds), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, kRounds), m_params(params),
+      m_rounds(*this, kRounds, [this](double t) { startNextRound(t); }, [this] { return restTitle(); })
 {
 }
 
@@ -44,25 +43,14 @@ void RhythmController::startNextRound(double t)
     m_beat = 0;
     m_lastTapBeat = -1;
     m_deviations.clear();
-    m_gap = false;
     m_roundStart = t;
-}
-
-void RhythmController::continueFromRest()
-{
-    if (finished() || !m_gap)
-        return;
-    startNextRound(now());
 }
 
 void RhythmController::onTick(double t)
 {
     m_elapsed = t - m_start;
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, t))
-            startNextRound(t);
+    if (m_rounds.tick(t))
         return;
-    }
     if (m_params.interval > 0) {
         const double passed = std::floor((t - m_roundStart + RhythmBeat::kSlackSeconds) / m_params.interval);
         if (passed > m_beat)
@@ -74,7 +62,7 @@ void RhythmController::onTick(double t)
 
 void RhythmController::tap(double t)
 {
-    if (finished() || !m_started || m_gap)
+    if (finished() || !m_started || m_rounds.resting())
         return;
     // The tap's own beat, not the last tick's: a tap just after a pulse belongs to that pulse even
     // when no tick has seen it yet.
@@ -87,19 +75,14 @@ void RhythmController::tap(double t)
     m_deviations.push_back(deviation);
     ++m_data.totalTrials;
     m_data.trialRTs.push_back(deviation);
-    stamp(beatTime, t, RhythmBeat::within(deviation, m_params.interval * 500.0), m_round);
+    stamp(beatTime, t, RhythmBeat::within(deviation, m_params.interval * 500.0), m_rounds.round());
 }
 
 void RhythmController::finishRound(double t)
 {
     m_data.roundRTs.push_back(m_deviations);
-    if (m_round >= kRounds) {
+    if (!m_rounds.endRound(t))
         finish();
-        return;
-    }
-    ++m_round;
-    m_gap = true;
-    m_gapSince = t;
 }
 
 double RhythmController::pulse() const
@@ -117,13 +100,13 @@ int RhythmController::beatNumber() const
 
 std::string RhythmController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/2 轮 · 节拍 " + std::to_string(beatNumber()) + "/" +
+    return "第 " + std::to_string(m_rounds.round()) + "/2 轮 · 节拍 " + std::to_string(beatNumber()) + "/" +
            std::to_string(m_params.beats);
 }
 
 std::string RhythmController::restTitle() const
 {
-    return "第 " + std::to_string(m_round - 1) + " 轮完成 · 落点 " + std::to_string(m_deviations.size()) + " 次";
+    return m_rounds.doneTitle() + " · 落点 " + std::to_string(m_deviations.size()) + " 次";
 }
 
 std::string RhythmController::countText() const

@@ -2,6 +2,7 @@
 // pulse; each counted tap is scored by its lag behind the beat it fell in. Two rounds.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -37,18 +38,15 @@ public:
     // A tap on the response button at uptime t. It counts for the beat it fell in, whatever the
     // last tick saw: once per beat, never in beat 0, never during the rest.
     void tap(double t);
-    // The rest banner's button: round 2 at once; only during the rest.
-    void continueFromRest();
 
     const RhythmParams& params() const { return m_params; }
-    int round() const { return m_round; }
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // The current beat as seen by the last tick.
     int beat() const { return m_beat; }
     int lastTapBeat() const { return m_lastTapBeat; }
     // This round's deviations so far (the round just ended, during the rest).
     const std::vector<double>& deviations() const { return m_deviations; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     double roundStart() const { return m_roundStart; }
     double elapsed() const { return m_elapsed; }
     // The share of the current interval that had passed at the last tick, 0 … 1.
@@ -69,14 +67,12 @@ private:
     void finishRound(double t);
 
     RhythmParams m_params;
-    int m_round = 1;
     int m_beat = 0;
     int m_lastTapBeat = -1;
     std::vector<double> m_deviations;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_start = 0;
     double m_elapsed = 0;
     double m_roundStart = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

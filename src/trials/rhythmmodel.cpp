@@ -24,19 +24,11 @@ void RhythmModel::tap(double eventMs)
     respond(eventMs, [](RhythmController& rhythm, double t) { rhythm.tap(t); });
 }
 
-void RhythmModel::continueNow()
-{
-    act([](RhythmController& rhythm) { rhythm.continueFromRest(); });
-}
-
 void RhythmModel::refresh()
 {
     const RhythmController& r = controller();
     setRoundText(QString::fromStdString(r.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(r.elapsed())));
-    setResting(r.gap());
-    setRestTitle(QString::fromStdString(r.restTitle()));
-    setNextRound(r.round());
     if (r.pulse() != m_pulse) {
         m_pulse = r.pulse();
         emit pulseChanged();

@@ -30,7 +30,6 @@ public:
     // The response button went down; eventMs is the input event's timestamp (negative when it
     // has none).
     Q_INVOKABLE void tap(double eventMs);
-    void continueNow() override;
 
 signals:
     void pulseChanged();

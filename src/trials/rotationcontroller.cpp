@@ -1,23 +1,16 @@
 #include "rotationcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
 RotationController::RotationController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                        RotationParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval,
-                      std::max(1, (params.trials + std::max(1, params.perRound) - 1) / std::max(1, params.perRound))),
-      m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, RoundCycle::roundsOf(params.trials, params.perRound)),
+      m_params(params),
+      m_rounds(*this, RoundCycle::roundsOf(params.trials, params.perRound), [this](double t) { startRound(t); })
 {
     m_params.perRound = std::max(1, m_params.perRound);
-}
-
-int RotationController::rounds() const
-{
-    return std::max(1, (m_params.trials + m_params.perRound - 1) / m_params.perRound);
 }
 
 void RotationController::start()
@@ -46,20 +39,11 @@ void RotationController::nextTrial(double t)
 void RotationController::onTick(double t)
 {
     m_elapsed = t - m_start;
-    if (m_gap && RoundRest::isOver(m_gapSince, t))
-        endGap(t);
+    m_rounds.tick(t);
 }
 
-void RotationController::continueFromRest()
+void RotationController::startRound(double t)
 {
-    if (finished() || !m_gap)
-        return;
-    endGap(now());
-}
-
-void RotationController::endGap(double t)
-{
-    m_gap = false;
     m_roundStart = t;
     nextTrial(t);
 }
@@ -67,7 +51,7 @@ void RotationController::endGap(double t)
 void RotationController::answer(bool mirrored, double t)
 {
     // A press that went down before this pair was set up was on the previous screen.
-    if (finished() || !m_started || m_gap || t < m_trialOnset)
+    if (finished() || !m_started || m_rounds.resting() || t < m_trialOnset)
         return;
     ++m_data.totalTrials;
     ++m_trial;
@@ -77,27 +61,18 @@ void RotationController::answer(bool mirrored, double t)
     else
         ++m_data.wrong;
     m_data.trialRTs.push_back((t - m_trialOnset) * 1000.0);
-    stamp(m_trialOnset, t, correct, m_round);
-    if (m_trial % m_params.perRound == 0 && m_trial < m_params.trials) {
-        m_data.roundTimes.push_back(t - m_roundStart);
-        ++m_round;
-        m_gap = true;
-        m_gapSince = t;
-    } else if (m_trial < m_params.trials) {
+    stamp(m_trialOnset, t, correct, m_rounds.round());
+    if (!RoundCycle::endsRound(m_trial, m_params.trials, m_params.perRound)) {
         nextTrial(t);
-    } else {
-        m_data.roundTimes.push_back(t - m_roundStart);
-        finish();
+        return;
     }
+    m_data.roundTimes.push_back(t - m_roundStart);
+    if (!m_rounds.endRound(t))
+        finish();
 }
 
 std::string RotationController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_rounds.rounds()) + " 轮 · 试次 " +
            std::to_string(std::min(m_trial + 1, m_params.trials)) + "/" + std::to_string(m_params.trials);
-}
-
-std::string RotationController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }

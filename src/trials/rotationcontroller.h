@@ -2,6 +2,7 @@
 // trials; the candidate tells rotation from mirror image, four trials to a round.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -28,43 +29,35 @@ public:
     // a pair is shown, so an answer during the rest, before the start or after the finish is
     // ignored here whatever the view sent.
     void answer(bool mirrored, double t);
-    // The rest banner's button: the next round at once; only during a rest.
-    void continueFromRest();
 
-    // max(1, ⌈trials / perRound⌉).
-    int rounds() const;
     const RotationParams& params() const { return m_params; }
-    int round() const { return m_round; }
+    // ⌈trials / perRound⌉ rounds of perRound trials, with a rest between two.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     // Trials answered so far, over all rounds.
     int trial() const { return m_trial; }
     double angle() const { return m_angle; }
     bool mirrored() const { return m_mirrored; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     double roundStart() const { return m_roundStart; }
     double trialOnset() const { return m_trialOnset; }
     double elapsed() const { return m_elapsed; }
 
     // "第 1/3 轮 · 试次 1/12".
     std::string roundText() const;
-    // "第 1 轮完成", of the round just finished.
-    std::string restTitle() const;
 
 private:
     void onTick(double now) override;
     void nextTrial(double t);
-    void endGap(double t);
+    void startRound(double t);
 
     RotationParams m_params;
-    int m_round = 1;
     int m_trial = 0;
     double m_angle = 0;
     bool m_mirrored = false;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_start = 0;
     double m_elapsed = 0;
     double m_roundStart = 0;
     double m_trialOnset = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

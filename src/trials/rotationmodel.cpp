@@ -24,19 +24,11 @@ void RotationModel::answer(bool mirrored, double eventMs)
     respond(eventMs, [mirrored](RotationController& rotation, double t) { rotation.answer(mirrored, t); });
 }
 
-void RotationModel::continueNow()
-{
-    act([](RotationController& rotation) { rotation.continueFromRest(); });
-}
-
 void RotationModel::refresh()
 {
     const RotationController& r = controller();
     setRoundText(QString::fromStdString(r.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(r.elapsed())));
-    setResting(r.gap());
-    setRestTitle(QString::fromStdString(r.restTitle()));
-    setNextRound(r.round());
     if (r.angle() != m_angle || r.mirrored() != m_mirrored) {
         m_angle = r.angle();
         m_mirrored = r.mirrored();

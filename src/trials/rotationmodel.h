@@ -30,7 +30,6 @@ public:
     // "镜像" (true) or "同一旋转" (false) went down; eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void answer(bool mirrored, double eventMs);
-    void continueNow() override;
 
 signals:
     void figureChanged();

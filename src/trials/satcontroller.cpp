@@ -1,21 +1,14 @@
 #include "satcontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 SatController::SatController(TrialPorts ports, GenericTrialView view, double tickInterval, SatParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval,
-                      std::max(1, (params.trials + std::max(1, params.perRound) - 1) / std::max(1, params.perRound))),
-      m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, RoundCycle::roundsOf(params.trials, params.perRound)),
+      m_params(params),
+      m_rounds(*this, RoundCycle::roundsOf(params.trials, params.perRound), [this](double) { startRound(); })
 {
     m_params.perRound = std::max(1, m_params.perRound);
-}
-
-int SatController::rounds() const
-{
-    return std::max(1, (m_params.trials + m_params.perRound - 1) / m_params.perRound);
 }
 
 void SatController::start()
@@ -27,16 +20,8 @@ void SatController::start()
     scheduleNext(m_start);
 }
 
-void SatController::continueFromRest()
+void SatController::startRound()
 {
-    if (finished() || !m_gap)
-        return;
-    endGap();
-}
-
-void SatController::endGap()
-{
-    m_gap = false;
     m_rts.clear();
     scheduleNext(now());
 }
@@ -55,11 +40,8 @@ void SatController::onTick(double t)
 {
     // The clock runs on through the rest.
     m_elapsed = t - m_start;
-    if (m_gap) {
-        if (RoundRest::isOver(m_gapSince, t))
-            endGap();
+    if (m_rounds.tick(t))
         return;
-    }
     if (!m_showing && t >= m_nextAt) {
         m_active = m_ports.random.uniformInt(0, kButtons - 1);
         m_showing = true;
@@ -91,7 +73,7 @@ void SatController::press(int button, double t)
         ++m_data.wrong;
     }
     m_data.trialRTs.push_back(ms);
-    stampResponse(t, correct, m_round);
+    stampResponse(t, correct, m_rounds.round());
     endStimulus();
     advance(t);
 }
@@ -104,27 +86,23 @@ void SatController::timeout(double t)
     ++m_data.missed;
     ++m_data.wrong;
     m_data.trialRTs.push_back(std::nullopt);
-    stampResponse(t, false, m_round);
+    stampResponse(t, false, m_rounds.round());
     endStimulus();
     advance(t);
 }
 
 void SatController::advance(double t)
 {
-    if (m_trial % m_params.perRound == 0 && m_trial < m_params.trials) {
-        m_data.roundRTs.push_back(m_rts);
-        ++m_round;
-        m_gap = true;
-        m_gapSince = now();
-        m_rts.clear();
-        return;
-    }
-    if (m_trial < m_params.trials) {
+    if (!RoundCycle::endsRound(m_trial, m_params.trials, m_params.perRound)) {
         scheduleNext(t);
         return;
     }
     m_data.roundRTs.push_back(m_rts);
-    finish();
+    if (!m_rounds.endRound(now())) {
+        finish();
+        return;
+    }
+    m_rts.clear();
 }
 
 double SatController::windowProgress(double t) const
@@ -136,13 +114,8 @@ double SatController::windowProgress(double t) const
 
 std::string SatController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(rounds()) + " 轮 · 试次 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_rounds.rounds()) + " 轮 · 试次 " +
            std::to_string(std::min(m_trial + 1, m_params.trials)) + "/" + std::to_string(m_params.trials);
-}
-
-std::string SatController::restTitle() const
-{
-    return "第 " + std::to_string(m_round - 1) + " 轮完成";
 }
 
 std::string SatController::instruction()

@@ -3,6 +3,7 @@
 // that runs out is an error. Rounds of perRound trials with a rest between them.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -28,20 +29,16 @@ public:
 
     // The clock's start and the first foreperiod, once.
     void start() override;
-    // The rest banner's button: the next round at once. Only during a rest.
-    void continueFromRest();
     // A press on arrow i at uptime t; only a lit target takes it, and only from its onset.
     void press(int button, double t);
 
     const SatParams& params() const { return m_params; }
-    // ⌈trials / perRound⌉, at least 1.
-    int rounds() const;
-    int round() const { return m_round; }
+    // ⌈trials / perRound⌉ rounds of perRound trials, with a rest between two.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
     int trial() const { return m_trial; }
     int active() const { return m_active; }
     bool showing() const { return m_showing; }
-    bool gap() const { return m_gap; }
-    double gapSince() const { return m_gapSince; }
     double nextAt() const { return m_nextAt; }
     const std::vector<double>& rts() const { return m_rts; }
     double elapsed() const { return m_elapsed; }
@@ -50,8 +47,6 @@ public:
 
     // "第 2/2 轮 · 试次 9/16".
     std::string roundText() const;
-    // "第 1 轮完成".
-    std::string restTitle() const;
     // "在窗口内准确应答；点错或超时均记为失误".
     static std::string instruction();
 
@@ -62,18 +57,16 @@ private:
     void timeout(double t);
     // After a resolved trial at uptime t: the rest, the next trial or the finish.
     void advance(double t);
-    void endGap();
+    void startRound();
 
     SatParams m_params;
-    int m_round = 1;
     int m_trial = 0;
     int m_active = -1;
     bool m_showing = false;
-    bool m_gap = false;
-    double m_gapSince = 0;
     double m_nextAt = 0;
     std::vector<double> m_rts;
     double m_start = 0;
     double m_elapsed = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

@@ -35,19 +35,11 @@ void SatModel::press(int button, double eventMs)
     respond(eventMs, [button](SatController& sat, double t) { sat.press(button, t); });
 }
 
-void SatModel::continueNow()
-{
-    act([](SatController& sat) { sat.continueFromRest(); });
-}
-
 void SatModel::refresh()
 {
     const SatController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.gap());
-    setRestTitle(QString::fromStdString(c.restTitle()));
-    setNextRound(c.round());
     const int lit = c.showing() ? c.active() : -1;
     if (lit != m_lit) {
         m_lit = lit;

@@ -37,7 +37,6 @@ public:
     // A finger or the mouse went down on the arrow; eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void press(int button, double eventMs);
-    void continueNow() override;
 
 signals:
     void litChanged();

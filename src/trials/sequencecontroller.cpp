@@ -1,14 +1,13 @@
 #include "sequencecontroller.h"
 
-#include "taskstage.h"
-
 #include <algorithm>
 #include <utility>
 
 SequenceController::SequenceController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                        SequenceParams params)
     : TrialController(std::move(ports), std::move(view), tickInterval, std::max(1, params.rounds)),
-      m_params{.length = std::max(1, params.length), .rounds = std::max(1, params.rounds)}
+      m_params{.length = std::max(1, params.length), .rounds = std::max(1, params.rounds)},
+      m_rounds(*this, m_params.rounds, [this](double t) { startRound(t); }, [this] { return restTitle(); })
 {
 }
 
@@ -38,18 +37,15 @@ void SequenceController::startRound(double now)
 
 bool SequenceController::isLit(int c) const
 {
-    return m_phase == Phase::show && m_flash >= 1 && m_flash <= static_cast<int>(m_seqCells.size()) &&
+    return phase() == Phase::show && m_flash >= 1 && m_flash <= static_cast<int>(m_seqCells.size()) &&
            c == m_seqCells[static_cast<size_t>(m_flash - 1)];
 }
 
 void SequenceController::onTick(double now)
 {
     m_elapsed = now - m_start;
-    if (m_phase == Phase::rest) {
-        if (RoundRest::isOver(m_gapSince, now))
-            startRound(now);
+    if (m_rounds.tick(now))
         return;
-    }
     if (m_phase != Phase::show || now - m_lastFlash < kStepSeconds)
         return;
     m_lastFlash = now;
@@ -62,7 +58,7 @@ void SequenceController::onTick(double now)
 
 void SequenceController::tapCell(int c, double t)
 {
-    if (finished() || m_phase != Phase::answer || c < 0 || c >= kCells || t < m_answerStart)
+    if (finished() || phase() != Phase::answer || c < 0 || c >= kCells || t < m_answerStart)
         return;
     const double a = m_answerStart;
     m_answerStart = t;
@@ -75,7 +71,7 @@ void SequenceController::tapCell(int c, double t)
     else
         ++m_data.wrong;
     m_data.trialRTs.push_back(rt);
-    stamp(a, t, correct, m_round);
+    stamp(a, t, correct, m_rounds.round());
     ++m_step;
     if (m_step >= static_cast<int>(m_seqCells.size()))
         endRound(t);
@@ -85,34 +81,22 @@ void SequenceController::endRound(double now)
 {
     m_data.roundTimes.push_back(now - m_roundStart);
     m_data.roundRTs.push_back(m_stepRTs);
-    if (m_round < m_params.rounds) {
-        ++m_round;
-        m_phase = Phase::rest;
-        m_gapSince = now;
-        return;
-    }
-    finish();
-}
-
-void SequenceController::continueFromRest()
-{
-    if (finished() || m_phase != Phase::rest)
-        return;
-    startRound(now());
+    if (!m_rounds.endRound(now))
+        finish();
 }
 
 std::string SequenceController::roundText() const
 {
-    return "第 " + std::to_string(m_round) + "/" + std::to_string(m_params.rounds) + " 轮 · 序列 " +
+    return "第 " + std::to_string(m_rounds.round()) + "/" + std::to_string(m_params.rounds) + " 轮 · 序列 " +
            std::to_string(std::min(m_step + 1, m_params.length)) + "/" + std::to_string(m_params.length);
 }
 
 std::string SequenceController::restTitle() const
 {
-    return "第 " + std::to_string(m_round - 1) + " 轮完成 · 正确 " + std::to_string(m_data.correct) + " 步";
+    return m_rounds.doneTitle() + " · 正确 " + std::to_string(m_data.correct) + " 步";
 }
 
 std::string SequenceController::instruction() const
 {
-    return m_phase == Phase::answer ? "按呈现顺序依次点出" : "记住高亮顺序";
+    return phase() == Phase::answer ? "按呈现顺序依次点出" : "记住高亮顺序";
 }

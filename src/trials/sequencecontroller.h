@@ -3,6 +3,7 @@
 // the round.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -35,17 +36,15 @@ public:
     // after the phase opened (or after the previous tap): a press the platform stamped during the
     // show phase, but that arrives after the tick that ended it, was made while the sequence ran.
     void tapCell(int c, double t);
-    // The rest banner's button: the next round at once. Only during the rest.
-    void continueFromRest();
 
     // Cell c shows lit: the entry of the current flash step, in the show phase only. The same
     // cell twice in a row stays lit across both steps.
     bool isLit(int c) const;
 
     const SequenceParams& params() const { return m_params; }
-    int round() const { return m_round; }
-    Phase phase() const { return m_phase; }
-    double gapSince() const { return m_gapSince; }
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
+    Phase phase() const { return m_rounds.resting() ? Phase::rest : m_phase; }
     // Flash steps taken in this round's show phase.
     int flash() const { return m_flash; }
     // Taps taken in this round's answer phase.
@@ -69,9 +68,8 @@ private:
     void endRound(double now);
 
     SequenceParams m_params;
-    int m_round = 1;
+    // The round's phase; a rest is the round cycle's.
     Phase m_phase = Phase::show;
-    double m_gapSince = 0;
     int m_flash = 0;
     int m_step = 0;
     std::vector<int> m_seqCells;
@@ -82,4 +80,5 @@ private:
     double m_answerStart = 0;
     double m_roundStart = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

@@ -23,11 +23,6 @@ void SequenceModel::press(int cell, double eventMs)
     respond(eventMs, [cell](SequenceController& screen, double t) { screen.tapCell(cell, t); });
 }
 
-void SequenceModel::continueNow()
-{
-    act([](SequenceController& screen) { screen.continueFromRest(); });
-}
-
 QStringList SequenceModel::cellNames() const
 {
     QStringList names;
@@ -41,9 +36,6 @@ void SequenceModel::refresh()
     const SequenceController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.phase() == SequenceController::Phase::rest);
-    setRestTitle(QString::fromStdString(c.restTitle()));
-    setNextRound(c.round());
 
     if (updateField(m_instruction, QString::fromStdString(c.instruction())))
         emit instructionChanged();

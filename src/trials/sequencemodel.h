@@ -35,7 +35,6 @@ public:
 
     // A press on a cell; eventMs is the input event's timestamp (negative: none).
     Q_INVOKABLE void press(int cell, double eventMs);
-    void continueNow() override;
 
 signals:
     void instructionChanged();

@@ -38,16 +38,6 @@ std::string TaskStage::kickerText(const SubjectMeta& meta)
     return "科目 " + meta.id + " · " + std::string(domainCode(meta.domain));
 }
 
-std::string RoundRest::notice()
-{
-    return formatReal("%.0f", seconds) + " 秒后自动进入下一轮";
-}
-
-std::string RoundRest::goTitle(int nextRound)
-{
-    return "进入第 " + std::to_string(nextRound) + " 轮 →";
-}
-
 void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
                        AssessmentContext& context, const FinishCallback& onFinish,
                        const std::function<Date()>& wallClock)

@@ -1,6 +1,6 @@
 // What every trial screen shares: the stage's header texts and the routine every screen ends a
 // subject with (score, hand over the raw capture, build one task result per recorded trial, call
-// back); and the rest between rounds.
+// back).
 #pragma once
 
 #include "subject.h"
@@ -27,15 +27,4 @@ public:
     static void finish(const SubjectMeta& meta, const TrialSpec& spec, const TrialData& data,
                        AssessmentContext& context, const FinishCallback& onFinish,
                        const std::function<Date()>& wallClock);
-};
-
-// The rest between two rounds: it ends by itself after three seconds.
-struct RoundRest {
-    static constexpr double seconds = 3.0;
-    // A rest that has not begun (gapSince 0) never ends by itself.
-    static bool isOver(double gapSince, double now) { return gapSince > 0 && now >= gapSince + seconds; }
-    // "3 秒后自动进入下一轮".
-    static std::string notice();
-    // The banner's button, "进入第 2 轮 →".
-    static std::string goTitle(int nextRound);
 };

@@ -71,8 +71,21 @@ void TrialScreenModel::tick()
     refresh();
 }
 
+void TrialScreenModel::continueNow()
+{
+    if (!m_rounds)
+        return;
+    m_rounds->continueNow();
+    refresh();
+}
+
 void TrialScreenModel::refresh()
 {
+    if (m_rounds) {
+        setResting(m_rounds->resting());
+        setRestTitle(QString::fromStdString(m_rounds->restTitle()));
+        setNextRound(m_rounds->round());
+    }
     if (m_controller->stimulusHeld() != m_stimulusHeld) {
         m_stimulusHeld = m_controller->stimulusHeld();
         emit stimulusHeldChanged();

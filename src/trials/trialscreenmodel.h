@@ -3,6 +3,7 @@
 #pragma once
 
 #include "presstime.h"
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -68,8 +70,8 @@ public:
     // On appearance, once: the screen's start operation, then the tick timer.
     Q_INVOKABLE void start();
     Q_INVOKABLE void interrupt();
-    // The rest banner's button.
-    Q_INVOKABLE virtual void continueNow() {}
+    // The rest banner's button: the next round at once, on a screen with rounds.
+    Q_INVOKABLE void continueNow();
     // Whether a press that went down at the input event's timestamp eventMs (negative: none) may
     // work the rest banner: only from the frame that first showed it. A press that began earlier
     // was aimed at what was on screen before, whenever it is released.
@@ -92,12 +94,16 @@ protected:
     virtual void refresh();
     void setRoundText(const QString& text);
     void setElapsedText(const QString& text);
+    // The screen's rounds: the banner shows their rests, and its button ends one.
+    void followRounds(RoundCycle& rounds) { m_rounds = &rounds; }
+
+private:
     void setResting(bool resting);
     void setRestTitle(const QString& title);
     void setNextRound(int round);
 
-private:
     std::unique_ptr<TrialController> m_controller;
+    RoundCycle* m_rounds = nullptr;
     QString m_view;
     QTimer m_timer;
     bool m_started = false;
@@ -113,8 +119,15 @@ private:
     bool m_stimulusHeld = false;
 };
 
-// A screen model over its own controller type: typed access, and presses that reach the
-// controller with their time and then refresh what the view draws.
+// A controller of a screen with rounds: its RoundCycle, which the screen model follows.
+template <class Controller>
+concept HasRounds = requires(Controller& c) {
+    { c.roundCycle() } -> std::same_as<RoundCycle&>;
+};
+
+// A screen model over its own controller type: typed access, the rest banner of a controller
+// with rounds, and presses that reach the controller with their time and then refresh what the
+// view draws.
 template <class Controller>
 class TrialScreenModelOf : public TrialScreenModel {
 public:
@@ -123,6 +136,8 @@ public:
           // The base holds exactly this controller; the one downcast of every screen model is here.
           m_typed(&static_cast<Controller&>(TrialScreenModel::controller()))
     {
+        if constexpr (HasRounds<Controller>)
+            followRounds(m_typed->roundCycle());
     }
 
     Controller& controller() { return *m_typed; }

@@ -1,7 +1,6 @@
 #include "visualsearchcontroller.h"
 
 #include "soundcueplayer.h"
-#include "taskstage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +8,8 @@
 
 VisualSearchController::VisualSearchController(TrialPorts ports, GenericTrialView view, double tickInterval,
                                                VisualSearchParams params)
-    : TrialController(std::move(ports), std::move(view), tickInterval, params.trials), m_params(params)
+    : TrialController(std::move(ports), std::move(view), tickInterval, params.trials), m_params(params),
+      m_rounds(*this, params.trials, [this](double) { startTrial(); }, [this] { return m_gapTitle; })
 {
 }
 
@@ -19,13 +19,6 @@ void VisualSearchController::start()
         return;
     m_started = true;
     m_start = now();
-    startTrial();
-}
-
-void VisualSearchController::continueFromRest()
-{
-    if (finished() || m_phase != Phase::between)
-        return;
     startTrial();
 }
 
@@ -48,7 +41,7 @@ void VisualSearchController::press(int cell, double t)
 {
     if (finished() || cell < 0 || cell >= static_cast<int>(m_cells.size()))
         return;
-    if (m_phase == Phase::arming) {
+    if (phase() == Phase::arming) {
         if (m_cells[static_cast<size_t>(cell)] != solid) {
             ++m_data.wrong;
             m_ports.sound.play(SoundCue::trialWrong);
@@ -58,7 +51,7 @@ void VisualSearchController::press(int cell, double t)
         m_phase = Phase::waiting;
         m_onsetAt = t + m_params.isi;
         m_ports.sound.play(SoundCue::trialCorrect);
-    } else if (m_phase == Phase::searching) {
+    } else if (phase() == Phase::searching) {
         // A tap that went down before the frame that showed the display was made while waiting.
         if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
             return;
@@ -74,11 +67,8 @@ void VisualSearchController::press(int cell, double t)
 
 void VisualSearchController::onTick(double t)
 {
-    if (m_phase == Phase::between) {
-        if (RoundRest::isOver(m_gapSince, t))
-            startTrial();
+    if (m_rounds.tick(t))
         return;
-    }
     m_elapsed = t - m_start;
     if (m_phase == Phase::waiting && t >= m_onsetAt)
         showSearch();
@@ -106,7 +96,7 @@ void VisualSearchController::showSearch()
 
 void VisualSearchController::resolveTrial(bool hit, double rt, double t)
 {
-    if (m_phase != Phase::searching)
+    if (phase() != Phase::searching)
         return;
     m_phase = Phase::resolved;
     bool correct = false;
@@ -126,33 +116,29 @@ void VisualSearchController::resolveTrial(bool hit, double rt, double t)
         m_gapTitle = "找到了 · " + std::to_string(std::lround(rt * 1000.0)) + " ms";
     }
     ++m_data.totalTrials;
-    stampResponse(t, correct, m_trial);
+    stampResponse(t, correct, trial());
     // The trial is recorded: a frame reported from here on belongs to no trial.
     endStimulus();
-    if (m_trial >= m_params.trials) {
+    if (!m_rounds.endRound(t))
         finish();
-        return;
-    }
-    ++m_trial;
-    m_phase = Phase::between;
-    m_gapSince = t;
 }
 
 double VisualSearchController::searchStart() const
 {
-    return m_phase == Phase::searching || m_phase == Phase::resolved ? onset() : 0.0;
+    const Phase current = phase();
+    return current == Phase::searching || current == Phase::resolved ? onset() : 0.0;
 }
 
 std::string VisualSearchController::roundText() const
 {
-    if (m_phase == Phase::between)
+    if (phase() == Phase::between)
         return "试次之间";
-    return "第 " + std::to_string(m_trial) + "/" + std::to_string(m_params.trials) + " 次";
+    return "第 " + std::to_string(trial()) + "/" + std::to_string(m_params.trials) + " 次";
 }
 
 std::string VisualSearchController::instruction() const
 {
-    switch (m_phase) {
+    switch (phase()) {
     case Phase::arming:
         return "先点一个实心方块";
     case Phase::waiting:

@@ -3,6 +3,7 @@
 // between trials.
 #pragma once
 
+#include "roundcycle.h"
 #include "trialcontroller.h"
 
 #include <string>
@@ -30,8 +31,6 @@ public:
 
     // The clock's start and trial 1.
     void start() override;
-    // The between-trials banner's button: the next trial at once. Only between trials.
-    void continueFromRest();
     // A press on cell i at uptime t. While searching, one that went down before the frame that
     // showed the display was made while waiting, and changes nothing.
     void press(int cell, double t);
@@ -40,13 +39,15 @@ public:
     const std::vector<int>& cells() const { return m_cells; }
     int target() const { return m_target; }
     int armed() const { return m_armed; }
-    Phase phase() const { return m_phase; }
-    int trial() const { return m_trial; }
+    Phase phase() const { return m_rounds.resting() ? Phase::between : m_phase; }
+    // Every trial is a round, with a result line between two.
+    RoundCycle& roundCycle() { return m_rounds; }
+    const RoundCycle& roundCycle() const { return m_rounds; }
+    int trial() const { return m_rounds.round(); }
     double onsetAt() const { return m_onsetAt; }
     // The presented frame that first showed the search display (until it is reported, when the
     // display was made visible); 0 while no search is under way.
     double searchStart() const;
-    double gapSince() const { return m_gapSince; }
     // The last trial's result line.
     const std::string& gapTitle() const { return m_gapTitle; }
     double elapsed() const { return m_elapsed; }
@@ -71,12 +72,12 @@ private:
     std::vector<int> m_cells;
     int m_target = -1;
     int m_armed = -1;
+    // The trial's phase; the time between trials is the round cycle's.
     Phase m_phase = Phase::arming;
-    int m_trial = 1;
     double m_onsetAt = 0;
-    double m_gapSince = 0;
     std::string m_gapTitle;
     double m_start = 0;
     double m_elapsed = 0;
     bool m_started = false;
+    RoundCycle m_rounds;
 };

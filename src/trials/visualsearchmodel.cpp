@@ -28,19 +28,11 @@ void VisualSearchModel::press(int cell, double eventMs)
     respond(eventMs, [cell](VisualSearchController& search, double t) { search.press(cell, t); });
 }
 
-void VisualSearchModel::continueNow()
-{
-    act([](VisualSearchController& search) { search.continueFromRest(); });
-}
-
 void VisualSearchModel::refresh()
 {
     const VisualSearchController& c = controller();
     setRoundText(QString::fromStdString(c.roundText()));
     setElapsedText(QString::fromStdString(TaskStage::clockText(c.elapsed())));
-    setResting(c.phase() == VisualSearchController::Phase::between);
-    setRestTitle(QString::fromStdString(c.gapTitle()));
-    setNextRound(c.trial());
 
     QVariantList kinds;
     QStringList labels;

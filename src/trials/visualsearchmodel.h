@@ -39,7 +39,6 @@ public:
     // A finger or the mouse went down on the cell; eventMs is the input event's timestamp
     // (negative when it has none).
     Q_INVOKABLE void press(int cell, double eventMs);
-    void continueNow() override;
 
 signals:
     void cellsChanged();

@@ -101,6 +101,11 @@ TEST(TaskStat, Statistics)
     EXPECT_EQ(TaskStat::sd({}), 0);
     EXPECT_EQ(TaskStat::sd({5}), 0);
     EXPECT_NEAR(TaskStat::sd({2, 4, 4, 4, 5, 5, 7, 9}), 2.138, 0.0005);
+    // The same deviation, with none where sd says 0.
+    EXPECT_FALSE(TaskStat::sdNoneBelowTwo({}));
+    EXPECT_FALSE(TaskStat::sdNoneBelowTwo({5}));
+    EXPECT_EQ(TaskStat::sdNoneBelowTwo({12, 12}), 0.0);
+    EXPECT_EQ(TaskStat::sdNoneBelowTwo({2, 4, 4, 4, 5, 5, 7, 9}), TaskStat::sd({2, 4, 4, 4, 5, 5, 7, 9}));
 
     EXPECT_EQ(TaskStat::cv({}), 0);
     EXPECT_EQ(TaskStat::cv({-1, 1}), 0);

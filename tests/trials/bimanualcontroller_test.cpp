@@ -1,6 +1,7 @@
 #include "bimanualcontroller.h"
 
 #include "bimanualmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -37,7 +38,7 @@ struct BimanualRun {
     // Ticks until a pad lights; its frame is presented frameLag later (none: not yet).
     void untilLit(std::optional<double> frameLag = 0.0)
     {
-        for (int k = 0; k < 500 && !bimanual->showing() && !bimanual->gap() && !bimanual->finished(); ++k)
+        for (int k = 0; k < 500 && !bimanual->showing() && !bimanual->roundCycle().resting() && !bimanual->finished(); ++k)
             tick(h.clock.now() + 0.02);
         if (bimanual->showing() && frameLag) {
             h.clock.advance(*frameLag);
@@ -61,7 +62,7 @@ TEST(BimanualController, TwentyTrialsInTwoRoundsDeliverTheRecordingOnce)
     r.h.random.ints = {0, 1, 1, 0};  // the first sides; then left
     r.bimanual->start();
     const double appeared = r.h.clock.now();
-    EXPECT_EQ(r.bimanual->rounds(), 2);
+    EXPECT_EQ(r.bimanual->roundCycle().rounds(), 2);
     EXPECT_EQ(r.bimanual->roundText(), "第 1/2 轮 · 试次 1/20");
     EXPECT_EQ(r.bimanual->statusText(), "等待亮起…");
     EXPECT_NEAR(r.bimanual->nextAt(), appeared + 0.6, 1e-9);  // the shortest wait (the fallback draw)
@@ -79,12 +80,12 @@ TEST(BimanualController, TwentyTrialsInTwoRoundsDeliverTheRecordingOnce)
             r.pressAfter(0.3 + 0.01 * t, true);
         }
         if (t == 9) {
-            ASSERT_TRUE(r.bimanual->gap());
-            EXPECT_EQ(r.bimanual->restTitle(), "第 1 轮完成");
+            ASSERT_TRUE(r.bimanual->roundCycle().resting());
+            EXPECT_EQ(r.bimanual->roundCycle().restTitle(), "第 1 轮完成");
             EXPECT_EQ(r.bimanual->roundText(), "第 2/2 轮 · 试次 11/20");
-            const double rest = r.bimanual->gapSince();
-            r.tickUntil(rest + 3.01);
-            EXPECT_FALSE(r.bimanual->gap());
+            const double rest = r.bimanual->roundCycle().restSince();
+            r.tickUntil(rest + RoundRest::seconds + 0.01);
+            EXPECT_FALSE(r.bimanual->roundCycle().resting());
         }
     }
 
@@ -124,7 +125,7 @@ TEST(BimanualController, TwentyTrialsInTwoRoundsDeliverTheRecordingOnce)
 
     r.tickUntil(r.h.clock.now() + 3.0);
     r.bimanual->press(0, r.h.clock.now());
-    r.bimanual->continueFromRest();
+    r.bimanual->roundCycle().continueNow();
     r.bimanual->interrupt();
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.bimanual->data().stamps.size(), 20u);
@@ -147,7 +148,7 @@ TEST(BimanualController, PressesWhileNoPadIsLitChangeNothing)
         r.untilLit();
         r.pressAfter(0.2, true);
     }
-    ASSERT_TRUE(r.bimanual->gap());
+    ASSERT_TRUE(r.bimanual->roundCycle().resting());
     r.bimanual->press(0, r.h.clock.now());
     r.bimanual->press(1, r.h.clock.now());
     EXPECT_EQ(r.bimanual->data().totalTrials, 10);
@@ -236,12 +237,12 @@ TEST(BimanualController, AfterTheRestAFreshWaitPassesBeforeAPadLights)
         r.untilLit();
         r.pressAfter(0.2, true);
     }
-    ASSERT_TRUE(r.bimanual->gap());
+    ASSERT_TRUE(r.bimanual->roundCycle().resting());
     r.h.random.reals = {0.9};
     r.h.clock.advance(0.5);
     const double resumed = r.h.clock.now();
-    r.bimanual->continueFromRest();
-    EXPECT_FALSE(r.bimanual->gap());
+    r.bimanual->roundCycle().continueNow();
+    EXPECT_FALSE(r.bimanual->roundCycle().resting());
     EXPECT_NEAR(r.bimanual->nextAt(), resumed + 0.9, 1e-9);
     r.tickUntil(resumed + 0.88);
     EXPECT_FALSE(r.bimanual->showing());
@@ -249,7 +250,7 @@ TEST(BimanualController, AfterTheRestAFreshWaitPassesBeforeAPadLights)
     EXPECT_TRUE(r.bimanual->showing());
     // The rest's own three seconds no longer apply.
     r.tickUntil(resumed + 3.5);
-    EXPECT_EQ(r.bimanual->round(), 2);
+    EXPECT_EQ(r.bimanual->roundCycle().round(), 2);
 }
 
 // The onset is the presented frame that lit the pad; a press that reaches the screen before that

@@ -1,6 +1,7 @@
 #include "boardrecallcontroller.h"
 
 #include "boardrecallmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -66,12 +67,12 @@ TEST(BoardRecallController, TwoBoardsWithARestDeliverTheRecordingOnce)
     EXPECT_EQ(r.c->roundText(), "第 1/2 轮 · 已选 4/4");
     r.confirm(2.0);
     ASSERT_EQ(r.c->phase(), BoardRecallController::Phase::rest);
-    EXPECT_EQ(r.c->restTitle(), "第 1 轮完成");
+    EXPECT_EQ(r.c->roundCycle().restTitle(), "第 1 轮完成");
     EXPECT_EQ(r.c->roundText(), "第 2/2 轮 · 已选 4/4");
     const double clock = r.c->elapsed();
-    r.ticks(3.05);
+    r.ticks(RoundRest::seconds + 0.05);
     ASSERT_EQ(r.c->phase(), BoardRecallController::Phase::show);
-    EXPECT_GT(r.c->elapsed(), clock + 3.0);
+    EXPECT_GT(r.c->elapsed(), clock + RoundRest::seconds);
     EXPECT_EQ(r.c->roundText(), "第 2/2 轮 · 已选 0/4");
 
     r.untilRecall();
@@ -151,12 +152,12 @@ TEST(BoardRecallController, TheConfirmActsOnlyInTheRecallPhase)
     EXPECT_EQ(r.c->data().totalTrials, 16);
     EXPECT_TRUE(r.c->picked().empty());
 
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->phase(), BoardRecallController::Phase::show);
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
-    r.c->continueFromRest();  // pressed again once round 2 runs
+    r.c->roundCycle().continueNow();  // pressed again once round 2 runs
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
-    r.ticks(3.0);  // the tick does not start it again
+    r.ticks(RoundRest::seconds);  // the tick does not start it again
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
     r.confirm(0.5);
     EXPECT_EQ(r.h.finishes, 1);
@@ -243,7 +244,7 @@ TEST(EndToEnd, F2FromPressesToTheRunsFile)
         board.toggle(cell);
     p.run(1.2);
     p.screen<BoardRecallModel>().confirm(p.eventMs());
-    p.run(3.05);
+    p.run(RoundRest::seconds + 0.05);
     p.run(2.0);
     for (int cell : {14, 13, 2, 1})
         p.screen<BoardRecallModel>().toggle(cell);

@@ -1,6 +1,7 @@
 #include "dotselectcontroller.h"
 
 #include "dotselectmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -57,19 +58,19 @@ TEST(DotSelectController, FourBoutsWithRestsDeliverTheRecordingOnce)
     EXPECT_EQ(r.c->roundText(), "第 1/4 组 · 点选出目标");
     EXPECT_TRUE(r.c->confirming());
     r.answer({0, 1, 2});
-    ASSERT_TRUE(r.c->gap());
+    ASSERT_TRUE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->restTitle(), "这一组记下了");
-    r.ticks(3.05);
-    ASSERT_FALSE(r.c->gap());
+    r.ticks(RoundRest::seconds + 0.05);
+    ASSERT_FALSE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->bout(), 2);
     EXPECT_EQ(r.c->phase(), DotSelectController::Phase::highlight);
 
     r.untilSelection();
     r.answer({0, 2});
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.untilSelection();
     r.answer({0, 1, 2, 6});
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.untilSelection();
     r.answer({2, 1, 0}, 1.25);
 
@@ -144,12 +145,12 @@ TEST(DotSelectController, MarksAndTheConfirmActOnlyWhileTheDotsStandStill)
     EXPECT_FALSE(r.c->dots()[0].selected);
     EXPECT_FALSE(r.c->dots()[1].selected);
     EXPECT_TRUE(r.c->data().stamps.empty());
-    r.c->continueFromRest();  // no rest yet
+    r.c->roundCycle().continueNow();  // no rest yet
     EXPECT_EQ(r.c->bout(), 1);
 
     r.untilSelection();
     r.answer({0, 1, 2});
-    ASSERT_TRUE(r.c->gap());
+    ASSERT_TRUE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->phase(), DotSelectController::Phase::selection);
     EXPECT_FALSE(r.c->confirming());
     r.c->toggle(0);
@@ -157,9 +158,9 @@ TEST(DotSelectController, MarksAndTheConfirmActOnlyWhileTheDotsStandStill)
     EXPECT_EQ(r.c->data().stamps.size(), 1u);
     EXPECT_EQ(r.c->hitSum(), 3);
     EXPECT_TRUE(r.c->dots()[0].selected);
-    EXPECT_TRUE(r.c->gap());
-    r.c->continueFromRest();
-    r.c->continueFromRest();
+    EXPECT_TRUE(r.c->roundCycle().resting());
+    r.c->roundCycle().continueNow();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->bout(), 2);
 }
 
@@ -216,7 +217,7 @@ TEST(DotSelectController, TheClockRestartsWithEachBoutAndStopsWithTheDots)
     r.answer({});
     r.ticks(1.0);
     EXPECT_EQ(r.c->elapsed(), stopped);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.step();
     EXPECT_NEAR(r.c->elapsed(), kTick, 1e-9);
 }
@@ -233,7 +234,7 @@ TEST(DotSelectController, InterruptCountsOnePlannedRound)
     EXPECT_EQ(r.h.outcome->validity.totalRounds, 1);
     EXPECT_EQ(r.h.outcome->validity.reasons, std::vector<std::string>{"interrupted"});
     EXPECT_TRUE(r.h.rows.empty());
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.ticks(4.0);
     EXPECT_EQ(r.h.finishes, 1);
 }

@@ -1,6 +1,7 @@
 #include "dualtaskcontroller.h"
 
 #include "dualtaskmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -55,7 +56,7 @@ TEST(DualTaskController, TwoRoundsOfEightWithCountReportsDeliverTheRecordingOnce
     DualRun r;
     r.c->start();
     EXPECT_EQ(r.c->roundText(), "第 1/2 轮 · 试次 1/16");
-    EXPECT_EQ(r.c->rounds(), 2);
+    EXPECT_EQ(r.c->roundCycle().rounds(), 2);
     EXPECT_EQ(r.c->perRound(), 8);
     // Round 1: three digits, trial 3 wrong, trial 5 missed.
     const bool digits1[8] = {true, false, true, false, false, true, false, false};
@@ -80,12 +81,12 @@ TEST(DualTaskController, TwoRoundsOfEightWithCountReportsDeliverTheRecordingOnce
     EXPECT_TRUE(r.c->reporting());
     EXPECT_GT(r.c->elapsed(), clockBefore + 1.9);
     r.c->report(3, r.h.clock.now());
-    ASSERT_TRUE(r.c->gap());
-    EXPECT_EQ(r.c->restTitle(), "第 1 轮完成");
-    EXPECT_EQ(r.c->round(), 2);
+    ASSERT_TRUE(r.c->roundCycle().resting());
+    EXPECT_EQ(r.c->roundCycle().restTitle(), "第 1 轮完成");
+    EXPECT_EQ(r.c->roundCycle().round(), 2);
     EXPECT_EQ(r.c->flashes(), 0);
-    r.ticks(3.04);  // the rest ends by itself
-    ASSERT_FALSE(r.c->gap());
+    r.ticks(RoundRest::seconds + 0.04);  // the rest ends by itself
+    ASSERT_FALSE(r.c->roundCycle().resting());
 
     // Round 2: one digit, all right; the count reported wrong.
     for (int i = 0; i < 8; ++i)
@@ -182,7 +183,7 @@ TEST(DualTaskController, ACountAnswerIsTakenOnlyWhileTheQuestionShows)
         two.trial(0, false, 0.2);
     two.c->report(0, two.h.clock.now());
     two.c->report(0, two.h.clock.now());
-    EXPECT_TRUE(two.c->gap());
+    EXPECT_TRUE(two.c->roundCycle().resting());
     EXPECT_EQ(two.c->data().totalTrials, 9);
     EXPECT_EQ(two.c->data().roundRTs.size(), 1u);
     EXPECT_EQ(two.h.finishes, 0);
@@ -315,19 +316,19 @@ TEST(DualTaskController, TheRestButtonActsOnlyDuringTheRest)
     DualRun r;
     r.c->start();
     const double nextAt = r.c->nextAt();
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->nextAt(), nextAt);
     for (int i = 0; i < 8; ++i)
         r.trial(0, false, 0.2);
     r.c->report(0, r.h.clock.now());
-    ASSERT_TRUE(r.c->gap());
+    ASSERT_TRUE(r.c->roundCycle().resting());
     r.h.clock.advance(0.7);
     r.h.random.reals = {0.9};
-    r.c->continueFromRest();
-    EXPECT_FALSE(r.c->gap());
+    r.c->roundCycle().continueNow();
+    EXPECT_FALSE(r.c->roundCycle().resting());
     EXPECT_NEAR(r.c->nextAt(), r.h.clock.now() + 0.9, 1e-9);
-    r.ticks(3.0);  // the tick does not start it again
-    EXPECT_EQ(r.c->round(), 2);
+    r.ticks(RoundRest::seconds);  // the tick does not start it again
+    EXPECT_EQ(r.c->roundCycle().round(), 2);
     EXPECT_EQ(r.c->data().roundRTs.size(), 1u);
 }
 
@@ -400,7 +401,7 @@ TEST(EndToEnd, D2FromPressesToTheRunsFile)
     for (int guard = 0; guard < 5000 && p.page.screen(); ++guard) {
         auto& dual = p.screen<DualTaskModel>();
         if (dual.resting()) {
-            p.run(3.0);
+            p.run(RoundRest::seconds);
         } else if (dual.reporting()) {
             dual.answer(1, p.eventMs());
             ++reports;

@@ -1,6 +1,7 @@
 // Subjects taken on the real session by a simulated participant, from presses to the run's
 // JSON Lines file in a temporary app folder.
 #include "gridmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 
 #include <QCryptographicHash>
@@ -39,7 +40,7 @@ TEST(EndToEnd, A1FromPressesToTheRunsFile)
             grid.press(cellShowing(grid, n), p.eventMs());
         }
         if (round == 1)
-            p.run(3.0);
+            p.run(RoundRest::seconds);
         else if (round == 2)
             p.screen<GridModel>().continueNow();
     }

@@ -1,6 +1,7 @@
 #include "gridcontroller.h"
 
 #include "gridmodel.h"
+#include "roundcycle.h"
 #include "trialharness.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ struct GridRun {
     }
     void continueFromRest()
     {
-        grid->continueFromRest();
+        grid->roundCycle().continueNow();
         h.frames.presentFrame();
     }
     int cellOf(int number) const
@@ -59,7 +60,7 @@ struct GridRun {
     // Finds every remaining number, one each interval.
     void finishRound(double interval)
     {
-        for (int k = 0; k < 1000 && !grid->gap() && !grid->finished(); ++k)
+        for (int k = 0; k < 1000 && !grid->roundCycle().resting() && !grid->finished(); ++k)
             pressNumber(grid->next(), interval);
     }
 };
@@ -84,10 +85,10 @@ TEST(GridController, ThreeRoundsWithRestsDeliverTheRecordingOnce)
     r.pressNumber(1, 0.4);
     r.grid->press(r.cellOf(1), r.h.clock.now()); // a found cell again: wrong
     r.finishRound(0.5);
-    ASSERT_TRUE(r.grid->gap());
+    ASSERT_TRUE(r.grid->roundCycle().resting());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 25");
-    r.run(3.0);                                // the rest ends by itself
-    ASSERT_FALSE(r.grid->gap());
+    r.run(RoundRest::seconds);                 // the rest ends by itself
+    ASSERT_FALSE(r.grid->roundCycle().resting());
     EXPECT_EQ(r.grid->roundText(), "第 2/3 轮 · 目标 1");
     r.finishRound(0.3);
     r.h.clock.advance(1.0);
@@ -176,26 +177,26 @@ TEST(GridController, RestEndsAtTheFirstTickThreeSecondsOnOrAtOnceByTheButton)
     GridRun r({2, 3});
     r.start();
     r.finishRound(0.5);
-    ASSERT_TRUE(r.grid->gap());
-    const double restStart = r.grid->gapSince();
+    ASSERT_TRUE(r.grid->roundCycle().resting());
+    const double restStart = r.grid->roundCycle().restSince();
     EXPECT_EQ(restStart, r.h.clock.now());
     EXPECT_EQ(r.grid->restTitle(), "第 1 轮完成 · 1.0 s");
-    r.h.clock.set(restStart + 2.99);
+    r.h.clock.set(restStart + RoundRest::seconds - 0.01);
     r.grid->tick();
-    EXPECT_TRUE(r.grid->gap());
-    r.h.clock.set(restStart + 3.0);
+    EXPECT_TRUE(r.grid->roundCycle().resting());
+    r.h.clock.set(restStart + RoundRest::seconds);
     r.grid->tick();
-    EXPECT_FALSE(r.grid->gap());
+    EXPECT_FALSE(r.grid->roundCycle().resting());
     r.h.frames.presentFrame();
-    EXPECT_EQ(r.grid->roundStart(), restStart + 3.0);
+    EXPECT_EQ(r.grid->roundStart(), restStart + RoundRest::seconds);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
 
     r.finishRound(0.5);
-    ASSERT_TRUE(r.grid->gap());
+    ASSERT_TRUE(r.grid->roundCycle().resting());
     r.continueFromRest();
     r.run(4.0);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 3u);
-    EXPECT_EQ(r.grid->round(), 3);
+    EXPECT_EQ(r.grid->roundCycle().round(), 3);
 }
 
 TEST(GridController, PressesDuringARestAreNotTaken)
@@ -203,7 +204,7 @@ TEST(GridController, PressesDuringARestAreNotTaken)
     GridRun r({2, 2});
     r.start();
     r.finishRound(0.5);
-    ASSERT_TRUE(r.grid->gap());
+    ASSERT_TRUE(r.grid->roundCycle().resting());
     r.grid->press(0, r.h.clock.now());
     EXPECT_EQ(r.grid->data().stamps.size(), 2u);
     EXPECT_EQ(r.grid->data().wrong, 0);
@@ -307,7 +308,7 @@ TEST(GridController, EachRoundRunsFromThePresentedFrameThatShowsItsLayout)
     EXPECT_FALSE(d.stamps[0].renderLatencyMs);
 
     // Round 2: the frame that shows the new layout comes 30 ms after the button.
-    r.grid->continueFromRest();
+    r.grid->roundCycle().continueNow();
     const double second = r.h.clock.now();
     r.h.clock.advance(0.03);
     r.h.frames.presentFrame();
@@ -341,7 +342,7 @@ TEST(GridController, RoundOneOfAScreenStartedWithItsWindowRunsFromALaterFrame)
     EXPECT_EQ(d.stamps[0].onsetUptime, shown + 0.017);
     EXPECT_EQ(d.sequenceSnapshots.size(), 1u);
 
-    r.grid->continueFromRest();
+    r.grid->roundCycle().continueNow();
     EXPECT_FALSE(model.stimulusHeld());
     const double second = r.h.clock.now();
     r.h.clock.advance(0.03);
@@ -363,7 +364,7 @@ TEST(GridController, TheRestButtonActsOnlyDuringTheRest)
     r.continueFromRest();  // pressed again in round 2
     EXPECT_EQ(r.grid->values(), layout);
     EXPECT_EQ(r.grid->next(), 2);
-    EXPECT_EQ(r.grid->round(), 2);
+    EXPECT_EQ(r.grid->roundCycle().round(), 2);
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);
     r.start();  // a second appearance
     EXPECT_EQ(r.grid->data().sequenceSnapshots.size(), 2u);

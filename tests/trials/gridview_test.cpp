@@ -130,7 +130,7 @@ TEST(GridTrialView, TheRestBannerReplacesTheGridAndItsButtonStartsTheNextRound)
     v.press(go);
     EXPECT_FALSE(banner->isVisible());
     EXPECT_TRUE(cells->isVisible());
-    EXPECT_EQ(v.model->controller().round(), 2);
+    EXPECT_EQ(v.model->controller().roundCycle().round(), 2);
     EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
@@ -167,7 +167,7 @@ TEST(GridTrialView, APressThatBeganBeforeTheBannerWasShownDoesNotStartTheNextRou
         stamps.uptime = v.h.clock.now();
         pointAt(v.window, go, touch, false);
         EXPECT_FALSE(v.model->resting());
-        EXPECT_EQ(v.model->controller().round(), 2);
+        EXPECT_EQ(v.model->controller().roundCycle().round(), 2);
         EXPECT_EQ(v.model->controller().data().sequenceSnapshots.size(), 2u);
         EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
     }

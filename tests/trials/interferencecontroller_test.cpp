@@ -1,6 +1,7 @@
 #include "interferencecontroller.h"
 
 #include "interferencemodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -27,7 +28,7 @@ struct InterferenceRun {
     // test presents it itself.
     int untilLit(bool framed = true)
     {
-        for (int k = 0; k < 200 && c->litCell() < 0 && !c->gap() && !c->finished(); ++k)
+        for (int k = 0; k < 200 && c->litCell() < 0 && !c->roundCycle().resting() && !c->finished(); ++k)
             step();
         if (framed && c->litCell() >= 0)
             h.frames.presentFrame();
@@ -47,7 +48,7 @@ TEST(InterferenceController, ACleanRoundThenADistractedOneDeliverTheRecordingOnc
     InterferenceRun r;
     r.c->setField(400, 260);
     r.c->start();
-    EXPECT_EQ(r.c->rounds(), 2);
+    EXPECT_EQ(r.c->roundCycle().rounds(), 2);
     EXPECT_EQ(r.c->perRound(), 10);
     EXPECT_EQ(r.c->roundText(), "第 1/2 轮 · 无干扰");
     EXPECT_EQ(r.c->instruction(), "点中亮起的方位");
@@ -64,18 +65,18 @@ TEST(InterferenceController, ACleanRoundThenADistractedOneDeliverTheRecordingOnc
     // Round 1 never moved the bar.
     EXPECT_EQ(r.c->noiseX(), 120);
     EXPECT_EQ(r.c->noiseY(), 80);
-    ASSERT_TRUE(r.c->gap());
+    ASSERT_TRUE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->restTitle(), "第 1 轮完成 · 下一轮将加入干扰");
     EXPECT_EQ(r.c->roundText(), "第 2/2 轮 · 有干扰");
     ASSERT_EQ(r.c->data().roundRTs.size(), 1u);
     EXPECT_EQ(r.c->data().roundRTs[0].size(), 8u);
     // The bar stands still through the rest, and the clock runs on.
     const double clock = r.c->elapsed();
-    r.ticks(2.9);
+    r.ticks(RoundRest::seconds - 0.1);
     EXPECT_EQ(r.c->noiseX(), 120);
-    EXPECT_GT(r.c->elapsed(), clock + 2.8);
+    EXPECT_GT(r.c->elapsed(), clock + RoundRest::seconds - 0.2);
     r.ticks(0.12);
-    ASSERT_FALSE(r.c->gap());
+    ASSERT_FALSE(r.c->roundCycle().resting());
     EXPECT_EQ(r.c->instruction(), "忽略闪烁干扰，继续点中亮起的方位");
 
     for (int i = 10; i < 20; ++i) {
@@ -129,8 +130,8 @@ TEST(InterferenceController, TheDistractorJumpsEveryTickWithinTheArea)
             ASSERT_GE(r.untilLit(), 0);
             r.tap(r.c->litCell(), 0.2);
         }
-        ASSERT_TRUE(r.c->gap());
-        r.c->continueFromRest();
+        ASSERT_TRUE(r.c->roundCycle().resting());
+        r.c->roundCycle().continueNow();
         // The scripted draws run to either end of the range: the range's ends come back.
         r.h.random.reals = {-1e9, -1e9};
         r.step();
@@ -158,7 +159,7 @@ TEST(InterferenceController, ARoundWithoutACorrectTapStillAddsItsList)
         ASSERT_GE(r.untilLit(), 0);
         r.tap((r.c->litCell() + 1) % 4, 0.2);
     }
-    ASSERT_TRUE(r.c->gap());
+    ASSERT_TRUE(r.c->roundCycle().resting());
     ASSERT_EQ(r.c->data().roundRTs.size(), 1u);
     EXPECT_TRUE(r.c->data().roundRTs[0].empty());
     EXPECT_EQ(r.c->data().wrong, 10);
@@ -173,18 +174,18 @@ TEST(InterferenceController, TheRestEndsOnceAndTheNextCellWaitsAFreshWait)
         ASSERT_GE(r.untilLit(), 0);
         r.tap(r.c->litCell(), 0.2);
     }
-    ASSERT_TRUE(r.c->gap());
-    const double restStart = r.c->gapSince();
+    ASSERT_TRUE(r.c->roundCycle().resting());
+    const double restStart = r.c->roundCycle().restSince();
     r.h.random.reals = {1.1};
-    r.h.clock.set(restStart + 2.99);
+    r.h.clock.set(restStart + RoundRest::seconds - 0.01);
     r.c->tick();
-    EXPECT_TRUE(r.c->gap());
-    r.h.clock.set(restStart + 3.0);
+    EXPECT_TRUE(r.c->roundCycle().resting());
+    r.h.clock.set(restStart + RoundRest::seconds);
     r.c->tick();
-    EXPECT_FALSE(r.c->gap());
-    EXPECT_NEAR(r.c->nextAt(), restStart + 3.0 + 1.1, 1e-9);
-    r.c->continueFromRest();  // pressed late: the round is under way
-    EXPECT_NEAR(r.c->nextAt(), restStart + 3.0 + 1.1, 1e-9);
+    EXPECT_FALSE(r.c->roundCycle().resting());
+    EXPECT_NEAR(r.c->nextAt(), restStart + RoundRest::seconds + 1.1, 1e-9);
+    r.c->roundCycle().continueNow();  // pressed late: the round is under way
+    EXPECT_NEAR(r.c->nextAt(), restStart + RoundRest::seconds + 1.1, 1e-9);
     r.ticks(1.08);
     EXPECT_EQ(r.c->litCell(), -1);
     r.ticks(0.04);

@@ -1,6 +1,7 @@
 #include "patterncontroller.h"
 
 #include "patternmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -99,9 +100,9 @@ TEST(PatternController, TwoRoundsOfEightTrialsDeliverTheRecordingOnce)
     }
     ASSERT_EQ(r.pattern->phase(), PatternController::Phase::rest);
     EXPECT_EQ(r.pattern->roundText(), "第 2/2 轮 · 试次 8/8");
-    EXPECT_EQ(r.pattern->restTitle(), "第 1 轮完成");
+    EXPECT_EQ(r.pattern->roundCycle().restTitle(), "第 1 轮完成");
     r.h.clock.advance(1.0);
-    r.pattern->continueFromRest();
+    r.pattern->roundCycle().continueNow();
     EXPECT_EQ(r.pattern->phase(), PatternController::Phase::show);
     EXPECT_EQ(r.pattern->trial(), 0);
     EXPECT_EQ(r.pattern->roundText(), "第 2/2 轮 · 试次 1/8");
@@ -154,7 +155,7 @@ TEST(PatternController, TwoRoundsOfEightTrialsDeliverTheRecordingOnce)
     // Nothing after the finish.
     r.run(5.0);
     r.pattern->answer(0, r.h.clock.now());
-    r.pattern->continueFromRest();
+    r.pattern->roundCycle().continueNow();
     r.pattern->interrupt();
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.pattern->data().stamps.size(), 16u);
@@ -215,15 +216,15 @@ TEST(PatternController, TheRestEndsByItselfAndTheClockRunsThroughIt)
     const double start = r.h.clock.now();
     r.answerAfter(0.3, r.pattern->expected());
     ASSERT_EQ(r.pattern->phase(), PatternController::Phase::rest);
-    const double rest = r.pattern->gapSince();
-    r.tick(rest + 2.99);
+    const double rest = r.pattern->roundCycle().restSince();
+    r.tick(rest + RoundRest::seconds - 0.01);
     EXPECT_EQ(r.pattern->phase(), PatternController::Phase::rest);
-    EXPECT_NEAR(r.pattern->elapsed(), rest + 2.99 - start, 1e-9);
-    r.tick(rest + 3.0);
+    EXPECT_NEAR(r.pattern->elapsed(), rest + RoundRest::seconds - 0.01 - start, 1e-9);
+    r.tick(rest + RoundRest::seconds);
     EXPECT_EQ(r.pattern->phase(), PatternController::Phase::show);
-    EXPECT_EQ(r.pattern->round(), 2);
+    EXPECT_EQ(r.pattern->roundCycle().round(), 2);
     // The banner's button outside the rest does nothing.
-    r.pattern->continueFromRest();
+    r.pattern->roundCycle().continueNow();
     EXPECT_EQ(r.pattern->data().sequenceSnapshots.size(), 2u);
 }
 
@@ -291,7 +292,7 @@ TEST(PatternEndToEnd, G1FromAnswersToTheRunsFile)
         const int expected = pattern.controller().expected();
         pattern.answer(trial == 2 ? (expected + 1) % 4 : expected, p.eventMs());
         if (trial == 7)
-            p.run(3.0);  // the rest ends by itself
+            p.run(RoundRest::seconds);  // the rest ends by itself
     }
     ASSERT_EQ(p.session->phase(), AssessmentSession::Phase::result);
     p.finishAssessment();

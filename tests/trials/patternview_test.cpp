@@ -69,7 +69,7 @@ TEST(PatternTrialView, TheRestBannerShowsBetweenRounds)
     v.h.driver.present();  // the banner on screen
     v.press(findItem(banner, QStringLiteral("go")));
     EXPECT_FALSE(banner->isVisible());
-    EXPECT_EQ(v.model->controller().round(), 2);
+    EXPECT_EQ(v.model->controller().roundCycle().round(), 2);
     EXPECT_EQ(WarningTrap::messages(), std::vector<std::string>{});
 }
 

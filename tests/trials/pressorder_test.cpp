@@ -214,8 +214,16 @@ void runWithoutFrames(TrialHarness& h, double seconds)
 // missed.
 TEST(PressOrder, AStimulusHeldOffTheScreenRunsNoDeadlineUntilItIsShown)
 {
-    struct Case { const char* subject; double window; };
-    const Case kCases[] = {{"E2", 0.7}, {"D2", 1.6}, {"H2", 1.6}, {"N1", 1.5}, {"B1", 1.6}, {"A2", 4.0}};
+    // Each screen's own response window, in seconds, read from the screen.
+    struct Case { const char* subject; std::function<double(TrialHarness&)> window; };
+    const Case kCases[] = {
+        {"E2", [](TrialHarness& h) { return controllerOf<SatModel>(h).params().windowMs / 1000.0; }},
+        {"D2", [](TrialHarness&) { return DirectionTaskController::kMissAfter; }},
+        {"H2", [](TrialHarness&) { return DirectionTaskController::kMissAfter; }},
+        {"N1", [](TrialHarness&) { return BimanualController::kResponseLimit; }},
+        {"B1", [](TrialHarness&) { return ReactionController::kDeadline; }},
+        {"A2", [](TrialHarness& h) { return controllerOf<VisualSearchModel>(h).params().timeout; }},
+    };
     // Each screen on its own: one that fails stops only itself.
     const auto check = [](const Case& c) {
         const auto screen = std::find_if(orderScreens().begin(), orderScreens().end(),
@@ -240,7 +248,8 @@ TEST(PressOrder, AStimulusHeldOffTheScreenRunsNoDeadlineUntilItIsShown)
         h.frames.presentFrame();
         const double frame = h.clock.now();
         EXPECT_NEAR(controller.onset(), frame, 1e-9);
-        runWithoutFrames(h, c.window - 0.1);
+        const double window = c.window(h);
+        runWithoutFrames(h, window - 0.1);
         EXPECT_TRUE(h.data().stamps.empty());
         runWithoutFrames(h, 0.2);
         ASSERT_EQ(h.data().stamps.size(), 1u);
@@ -248,8 +257,8 @@ TEST(PressOrder, AStimulusHeldOffTheScreenRunsNoDeadlineUntilItIsShown)
         EXPECT_EQ(s.correct, false);
         EXPECT_EQ(h.data().missed, 1);
         EXPECT_NEAR(s.onsetUptime, frame, 1e-9);
-        EXPECT_GE(s.responseUptime, shown + c.window - 1e-9);
-        EXPECT_LE(s.responseUptime, frame + c.window + h.tickSeconds() + 1e-9);
+        EXPECT_GE(s.responseUptime, shown + window - 1e-9);
+        EXPECT_LE(s.responseUptime, frame + window + h.tickSeconds() + 1e-9);
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.subject);

@@ -50,19 +50,19 @@ TEST(ReactionController, B1RunsThreeRoundsAndClassifiesEveryTrial)
     while (!r.reaction->finished()) {
         r.h.run(0.05);
         const ReactionController& c = *r.reaction;
-        if (c.gap()) {
-            if (c.round() == 2 && !sawFirstRest) {
+        if (c.roundCycle().resting()) {
+            if (c.roundCycle().round() == 2 && !sawFirstRest) {
                 sawFirstRest = true;
                 EXPECT_EQ(c.restTitle(), "第 1 轮完成 · 有效 7 次");
                 EXPECT_EQ(r.h.model<ReactionModel>().goTitle(), "进入第 2 轮 →");
                 const double elapsed = c.elapsed();
                 r.h.run(1.0);
                 EXPECT_EQ(r.reaction->elapsed(), elapsed);  // the clock stands still
-            } else if (c.round() == 3 && !sawSecondRest) {
+            } else if (c.roundCycle().round() == 3 && !sawSecondRest) {
                 sawSecondRest = true;
                 EXPECT_EQ(c.restTitle(), "第 2 轮完成 · 有效 10 次");
-                r.reaction->continueFromRest();
-                EXPECT_FALSE(r.reaction->gap());
+                r.reaction->roundCycle().continueNow();
+                EXPECT_FALSE(r.reaction->roundCycle().resting());
             }
             continue;
         }
@@ -269,23 +269,23 @@ TEST(ReactionController, TheRestButtonActsOnlyDuringTheRest)
     r.reaction->start();
     r.reaction->start();
     EXPECT_EQ(r.h.scheduler.pendingCount(), 1u);
-    r.reaction->continueFromRest();  // no rest yet
+    r.reaction->roundCycle().continueNow();  // no rest yet
     EXPECT_EQ(r.h.scheduler.pendingCount(), 1u);
     for (int i = 0; i < 2; ++i) {
         r.untilShown();
         r.pressAfter(r.reaction->active(), 0.3);
     }
     r.h.wait(0.25);
-    ASSERT_TRUE(r.reaction->gap());
+    ASSERT_TRUE(r.reaction->roundCycle().resting());
     r.reaction->press(0, r.h.clock.now());  // the targets are not shown during the rest
     EXPECT_EQ(r.reaction->data().anticipations, 0);
-    r.reaction->continueFromRest();
-    ASSERT_FALSE(r.reaction->gap());
+    r.reaction->roundCycle().continueNow();
+    ASSERT_FALSE(r.reaction->roundCycle().resting());
     const int seq = r.reaction->seq();
     r.untilShown();
     r.pressAfter(r.reaction->active(), 0.3);
-    r.reaction->continueFromRest();  // pressed again in round 2, with the pause under way
-    EXPECT_EQ(r.reaction->round(), 2);
+    r.reaction->roundCycle().continueNow();  // pressed again in round 2, with the pause under way
+    EXPECT_EQ(r.reaction->roundCycle().round(), 2);
     EXPECT_EQ(r.reaction->trial(), 1);
     EXPECT_EQ(r.reaction->rts().size(), 1u);
     EXPECT_EQ(r.reaction->data().roundRTs.size(), 1u);

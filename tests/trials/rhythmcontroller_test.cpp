@@ -1,6 +1,7 @@
 #include "rhythmcontroller.h"
 
 #include "rhythmmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -85,14 +86,14 @@ TEST(RhythmController, TwoRoundsOfTapsDeliverTheRecordingOnce)
             r.tapAt(r.beat(k) + 0.04);
     }
     r.tickUntil(first + 7.2);
-    ASSERT_TRUE(r.rhythm->gap());
+    ASSERT_TRUE(r.rhythm->roundCycle().resting());
     EXPECT_EQ(r.rhythm->restTitle(), "第 1 轮完成 · 落点 9 次");
     EXPECT_EQ(r.rhythm->roundText(), "第 2/2 轮 · 节拍 12/12");
     r.tapAt(r.h.clock.now() + 0.1);  // during the rest: nothing
     r.tickUntil(r.h.clock.now() + 1.0);
     EXPECT_NEAR(r.rhythm->elapsed(), r.h.clock.now() - first, 1e-9);
-    r.rhythm->continueFromRest();
-    EXPECT_FALSE(r.rhythm->gap());
+    r.rhythm->roundCycle().continueNow();
+    EXPECT_FALSE(r.rhythm->roundCycle().resting());
     EXPECT_EQ(r.rhythm->roundStart(), r.h.clock.now());
     EXPECT_EQ(r.rhythm->roundText(), "第 2/2 轮 · 节拍 1/12");
     for (int k = 1; k <= 11; ++k) {
@@ -134,7 +135,7 @@ TEST(RhythmController, TwoRoundsOfTapsDeliverTheRecordingOnce)
     EXPECT_EQ(r.h.rows.size(), 20u);
 
     r.tapAt(r.h.clock.now() + 0.5);
-    r.rhythm->continueFromRest();
+    r.rhythm->roundCycle().continueNow();
     r.rhythm->interrupt();
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.rhythm->data().stamps.size(), 20u);
@@ -232,24 +233,24 @@ TEST(RhythmController, ARoundWithoutTapsEndsAfterTwelveBeatsWithAnEmptyList)
     r.rhythm->start();
     const double start = r.rhythm->roundStart();
     r.tickUntil(start + 7.18);
-    EXPECT_FALSE(r.rhythm->gap());
+    EXPECT_FALSE(r.rhythm->roundCycle().resting());
     EXPECT_EQ(r.rhythm->roundText(), "第 1/2 轮 · 节拍 12/12");
     r.tickUntil(start + 7.2);
-    ASSERT_TRUE(r.rhythm->gap());
-    EXPECT_NEAR(r.rhythm->gapSince(), start + 7.2, 1e-9);
+    ASSERT_TRUE(r.rhythm->roundCycle().resting());
+    EXPECT_NEAR(r.rhythm->roundCycle().restSince(), start + 7.2, 1e-9);
     ASSERT_EQ(r.rhythm->data().roundRTs.size(), 1u);
     EXPECT_TRUE(r.rhythm->data().roundRTs[0].empty());
     EXPECT_TRUE(r.rhythm->data().stamps.empty());
     EXPECT_EQ(r.rhythm->restTitle(), "第 1 轮完成 · 落点 0 次");
     // The rest ends by itself at the first tick three seconds on, with a fresh beat 0.
-    const double rest = r.rhythm->gapSince();
-    r.tickUntil(rest + 2.98);
-    EXPECT_TRUE(r.rhythm->gap());
-    r.tickUntil(rest + 3.01);
-    EXPECT_FALSE(r.rhythm->gap());
-    EXPECT_NEAR(r.rhythm->roundStart(), rest + 3.0, 0.0201);
+    const double rest = r.rhythm->roundCycle().restSince();
+    r.tickUntil(rest + RoundRest::seconds - 0.02);
+    EXPECT_TRUE(r.rhythm->roundCycle().resting());
+    r.tickUntil(rest + RoundRest::seconds + 0.01);
+    EXPECT_FALSE(r.rhythm->roundCycle().resting());
+    EXPECT_NEAR(r.rhythm->roundStart(), rest + RoundRest::seconds, 0.0201);
     EXPECT_EQ(r.rhythm->beat(), 0);
-    EXPECT_EQ(r.rhythm->round(), 2);
+    EXPECT_EQ(r.rhythm->roundCycle().round(), 2);
     r.rhythm->interrupt();
     ASSERT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.h.outcome->validity.totalRounds, 2);
@@ -263,8 +264,8 @@ TEST(RhythmController, TwoRoundsWithoutATapFinishNotUsable)
     RhythmRun r;
     r.rhythm->start();
     r.tickUntil(r.rhythm->roundStart() + 7.2);
-    ASSERT_TRUE(r.rhythm->gap());
-    r.rhythm->continueFromRest();
+    ASSERT_TRUE(r.rhythm->roundCycle().resting());
+    r.rhythm->roundCycle().continueNow();
     r.tickUntil(r.rhythm->roundStart() + 7.2);
     ASSERT_EQ(r.h.finishes, 1);
     ASSERT_EQ(r.h.captured.size(), 1u);

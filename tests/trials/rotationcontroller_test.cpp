@@ -1,6 +1,7 @@
 #include "rotationcontroller.h"
 
 #include "rotationmodel.h"
+#include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
 
@@ -46,7 +47,7 @@ TEST(RotationController, TwelveTrialsInThreeRoundsDeliverTheRecordingOnce)
     r.h.random.ints = {0, 0, 1, 1, 5, 1, 3, 0};
     r.rotation->start();
     const double start = r.h.clock.now();
-    EXPECT_EQ(r.rotation->rounds(), 3);
+    EXPECT_EQ(r.rotation->roundCycle().rounds(), 3);
     EXPECT_EQ(r.rotation->roundText(), "第 1/3 轮 · 试次 1/12");
     EXPECT_EQ(r.rotation->angle(), 45);
     EXPECT_FALSE(r.rotation->mirrored());
@@ -56,24 +57,24 @@ TEST(RotationController, TwelveTrialsInThreeRoundsDeliverTheRecordingOnce)
     r.answerAfter(0.8, false);   // "同一旋转" for a mirrored pair: wrong
     r.answerAfter(0.5, true);
     r.answerAfter(0.5, true);
-    ASSERT_TRUE(r.rotation->gap());
-    EXPECT_EQ(r.rotation->restTitle(), "第 1 轮完成");
+    ASSERT_TRUE(r.rotation->roundCycle().resting());
+    EXPECT_EQ(r.rotation->roundCycle().restTitle(), "第 1 轮完成");
     EXPECT_EQ(r.rotation->roundText(), "第 2/3 轮 · 试次 5/12");
-    const double firstRest = r.rotation->gapSince();
-    r.tick(firstRest + 3.0);     // the rest ends by itself
-    ASSERT_FALSE(r.rotation->gap());
-    EXPECT_EQ(r.rotation->roundStart(), firstRest + 3.0);
+    const double firstRest = r.rotation->roundCycle().restSince();
+    r.tick(firstRest + RoundRest::seconds);     // the rest ends by itself
+    ASSERT_FALSE(r.rotation->roundCycle().resting());
+    EXPECT_EQ(r.rotation->roundStart(), firstRest + RoundRest::seconds);
     for (int t = 0; t < 4; ++t)
         r.answerAfter(0.6, t != 2);
-    ASSERT_TRUE(r.rotation->gap());
-    EXPECT_EQ(r.rotation->restTitle(), "第 2 轮完成");
+    ASSERT_TRUE(r.rotation->roundCycle().resting());
+    EXPECT_EQ(r.rotation->roundCycle().restTitle(), "第 2 轮完成");
     r.h.clock.advance(0.7);
-    r.rotation->continueFromRest();
+    r.rotation->roundCycle().continueNow();
     for (int t = 0; t < 4; ++t)
         r.answerAfter(0.4, true);
 
     ASSERT_TRUE(r.rotation->finished());
-    EXPECT_FALSE(r.rotation->gap());
+    EXPECT_FALSE(r.rotation->roundCycle().resting());
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.h.captured.size(), 1u);
     const TrialData& d = r.rotation->data();
@@ -105,7 +106,7 @@ TEST(RotationController, TwelveTrialsInThreeRoundsDeliverTheRecordingOnce)
         EXPECT_FALSE(d.stamps[i].renderLatencyMs);
     }
     EXPECT_EQ(d.stamps[0].onsetUptime, start);
-    EXPECT_EQ(d.stamps[4].onsetUptime, firstRest + 3.0);
+    EXPECT_EQ(d.stamps[4].onsetUptime, firstRest + RoundRest::seconds);
     EXPECT_EQ(r.h.cues[1], false);
     ASSERT_TRUE(r.h.outcome);
     EXPECT_NEAR(*r.h.outcome->raw, 10.0 / 12.0 * 100.0, 1e-9);
@@ -153,7 +154,7 @@ TEST(RotationController, AnswersDuringTheRestOrAfterTheFinishAreIgnored)
     r.rotation->start();
     for (int t = 0; t < 4; ++t)
         r.answerAfter(0.5, true);
-    ASSERT_TRUE(r.rotation->gap());
+    ASSERT_TRUE(r.rotation->roundCycle().resting());
     const size_t pairs = r.rotation->data().sequenceSnapshots.size();
     r.h.clock.advance(0.5);
     r.rotation->answer(false, r.h.clock.now());
@@ -164,20 +165,20 @@ TEST(RotationController, AnswersDuringTheRestOrAfterTheFinishAreIgnored)
     EXPECT_EQ(r.h.cues.size(), 4u);
     EXPECT_EQ(r.rotation->trial(), 4);
     EXPECT_EQ(d.sequenceSnapshots.size(), pairs);
-    EXPECT_TRUE(r.rotation->gap());
+    EXPECT_TRUE(r.rotation->roundCycle().resting());
 
     // A press that went down during the rest but arrives once the next pair is up is not an answer
     // to that pair.
     const double duringRest = r.h.clock.now();
     r.h.clock.advance(0.2);
-    r.rotation->continueFromRest();
+    r.rotation->roundCycle().continueNow();
     r.rotation->answer(true, duringRest);
     EXPECT_EQ(d.totalTrials, 4);
 
     r.answerAfter(0.5, true);  // trial 5 of 5: the finish
     ASSERT_TRUE(r.rotation->finished());
     r.rotation->answer(true, r.h.clock.now());
-    r.rotation->continueFromRest();
+    r.rotation->roundCycle().continueNow();
     r.tick(r.h.clock.now() + 5.0);
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.rotation->data().totalTrials, 5);
@@ -190,18 +191,18 @@ TEST(RotationController, TheBannerButtonEndsTheRestAtOnceAndTheTickDoesNotEndItA
     r.rotation->start();
     for (int t = 0; t < 4; ++t)
         r.answerAfter(0.5, true);
-    const double rest = r.rotation->gapSince();
+    const double rest = r.rotation->roundCycle().restSince();
     r.tick(rest + 1.0);
-    EXPECT_TRUE(r.rotation->gap());
+    EXPECT_TRUE(r.rotation->roundCycle().resting());
     EXPECT_NEAR(r.rotation->elapsed(), 3.0, 1e-9);  // the clock runs through the rest
     r.h.clock.set(rest + 1.5);
-    r.rotation->continueFromRest();
-    EXPECT_FALSE(r.rotation->gap());
+    r.rotation->roundCycle().continueNow();
+    EXPECT_FALSE(r.rotation->roundCycle().resting());
     EXPECT_EQ(r.rotation->roundStart(), rest + 1.5);
     EXPECT_EQ(r.rotation->trialOnset(), rest + 1.5);
     EXPECT_EQ(r.rotation->data().sequenceSnapshots.size(), 5u);
-    r.tick(rest + 3.0);
-    r.tick(rest + 3.05);
+    r.tick(rest + RoundRest::seconds);
+    r.tick(rest + RoundRest::seconds + 0.05);
     EXPECT_EQ(r.rotation->data().sequenceSnapshots.size(), 5u);
     // No time-out: a very late answer is still scored from its pair's set-up.
     r.h.clock.set(rest + 61.5);
@@ -218,7 +219,7 @@ TEST(RotationController, InterruptingDuringATrialOrARestCountsThreePlannedRounds
         r.rotation->start();
         for (int t = 0; t < (inRest ? 4 : 2); ++t)
             r.answerAfter(0.5, true);
-        ASSERT_EQ(r.rotation->gap(), inRest);
+        ASSERT_EQ(r.rotation->roundCycle().resting(), inRest);
         r.rotation->interrupt();
         ASSERT_EQ(r.h.finishes, 1);
         EXPECT_EQ(r.h.outcome->display, "未记全");

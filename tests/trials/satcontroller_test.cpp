@@ -1,5 +1,6 @@
 #include "satcontroller.h"
 
+#include "roundcycle.h"
 #include "satmodel.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
@@ -38,7 +39,7 @@ struct SatRun {
 TEST(SatController, E2RunsTwoRoundsOfEightWithOneRest)
 {
     SatRun r;
-    EXPECT_EQ(r.sat->rounds(), 2);
+    EXPECT_EQ(r.sat->roundCycle().rounds(), 2);
     r.h.start();
     EXPECT_EQ(r.sat->roundText(), "第 1/2 轮 · 试次 1/16");
     int taps = 0;
@@ -46,11 +47,11 @@ TEST(SatController, E2RunsTwoRoundsOfEightWithOneRest)
     while (!r.sat->finished()) {
         r.h.run(0.02);
         const SatController& c = *r.sat;
-        if (c.gap()) {
+        if (c.roundCycle().resting()) {
             if (!sawRest) {
                 sawRest = true;
-                EXPECT_EQ(c.restTitle(), "第 1 轮完成");
-                EXPECT_EQ(c.round(), 2);
+                EXPECT_EQ(c.roundCycle().restTitle(), "第 1 轮完成");
+                EXPECT_EQ(c.roundCycle().round(), 2);
                 EXPECT_EQ(c.roundText(), "第 2/2 轮 · 试次 9/16");
                 const double elapsed = c.elapsed();
                 r.h.run(1.0);
@@ -248,10 +249,10 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
     SatRun r;
     r.h.random.reals = std::vector<double>(20, 0.4);
     r.sat->start();
-    r.sat->continueFromRest();  // no rest yet
+    r.sat->roundCycle().continueNow();  // no rest yet
     EXPECT_NEAR(r.sat->nextAt(), 128.4, 1e-12);
     double t = 128.4;
-    while (!r.sat->gap()) {
+    while (!r.sat->roundCycle().resting()) {
         r.tickAt(t);
         ASSERT_TRUE(r.sat->showing());
         r.h.frames.presentFrame();
@@ -259,23 +260,23 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
         t += 0.6;
     }
     EXPECT_EQ(r.sat->trial(), 8);
-    const double rest = r.sat->gapSince();
+    const double rest = r.sat->roundCycle().restSince();
     r.pressAt(0, rest + 0.1);  // nothing is lit during the rest
     EXPECT_EQ(r.sat->data().totalTrials, 8);
     r.h.clock.set(rest + 1.0);
-    r.sat->continueFromRest();
-    ASSERT_FALSE(r.sat->gap());
+    r.sat->roundCycle().continueNow();
+    ASSERT_FALSE(r.sat->roundCycle().resting());
     EXPECT_NEAR(r.sat->nextAt(), rest + 1.4, 1e-9);
     r.tickAt(rest + 1.4);
     r.h.frames.presentFrame();
     r.pressAt(r.sat->active(), rest + 1.6);
     ASSERT_EQ(r.sat->rts().size(), 1u);
     const double next = r.sat->nextAt();
-    r.sat->continueFromRest();  // pressed again in round 2
-    r.tickAt(rest + 3.0);       // and the rest's 3 s pass
+    r.sat->roundCycle().continueNow();  // pressed again in round 2
+    r.tickAt(rest + RoundRest::seconds);  // and the rest's 3 s pass
     EXPECT_EQ(r.sat->rts().size(), 1u);
     EXPECT_EQ(r.sat->nextAt(), next);
-    EXPECT_EQ(r.sat->round(), 2);
+    EXPECT_EQ(r.sat->roundCycle().round(), 2);
     EXPECT_EQ(r.sat->data().roundRTs.size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "sequencecontroller.h"
 
+#include "roundcycle.h"
 #include "sequencemodel.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
@@ -74,15 +75,15 @@ TEST(SequenceController, ThreeRoundsOfFiveTapsDeliverTheRecordingOnce)
     EXPECT_EQ(r.c->restTitle(), "第 1 轮完成 · 正确 4 步");
     EXPECT_EQ(r.c->roundText(), "第 2/3 轮 · 序列 5/5");
     const double clock = r.c->elapsed();
-    r.ticks(3.05);
+    r.ticks(RoundRest::seconds + 0.05);
     ASSERT_EQ(r.c->phase(), SequenceController::Phase::show);
-    EXPECT_GT(r.c->elapsed(), clock + 3.0);
+    EXPECT_GT(r.c->elapsed(), clock + RoundRest::seconds);
     EXPECT_EQ(r.c->seqCells(), (std::vector<int>{1, 1, 3, 5, 7}));
 
     r.untilAnswer();
     r.answer(0.3, {0, 4});
     EXPECT_EQ(r.c->restTitle(), "第 2 轮完成 · 正确 7 步");
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     r.untilAnswer();
     r.answer(0.5);
 
@@ -215,19 +216,19 @@ TEST(SequenceController, TheRestButtonStartsTheNextRoundOnce)
 {
     SequenceRun r;
     r.c->start();
-    r.c->continueFromRest();  // no rest yet
+    r.c->roundCycle().continueNow();  // no rest yet
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 1u);
     r.untilAnswer();
     r.answer(0.2);
     r.h.clock.advance(0.5);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.c->phase(), SequenceController::Phase::show);
     EXPECT_EQ(r.c->roundStart(), r.h.clock.now());
     r.ticks(0.2);
-    r.c->continueFromRest();
-    r.ticks(3.0);
+    r.c->roundCycle().continueNow();
+    r.ticks(RoundRest::seconds);
     EXPECT_EQ(r.c->data().sequenceSnapshots.size(), 2u);
-    EXPECT_EQ(r.c->round(), 2);
+    EXPECT_EQ(r.c->roundCycle().round(), 2);
 }
 
 TEST(SequenceController, InterruptCountsTheThreePlannedRounds)
@@ -242,7 +243,7 @@ TEST(SequenceController, InterruptCountsTheThreePlannedRounds)
     EXPECT_TRUE(r.h.rows.empty());
     EXPECT_TRUE(r.h.captured.empty());
     r.ticks(4.0);
-    r.c->continueFromRest();
+    r.c->roundCycle().continueNow();
     EXPECT_EQ(r.h.finishes, 1);
 }
 
@@ -292,7 +293,7 @@ TEST(EndToEnd, F1FromPressesToTheRunsFile)
             p.run(1.0);
             p.screen<SequenceModel>().continueNow();
         } else if (round == 2) {
-            p.run(3.05);
+            p.run(RoundRest::seconds + 0.05);
         }
     }
     ASSERT_EQ(p.session->phase(), AssessmentSession::Phase::result);

@@ -1,5 +1,6 @@
 #include "visualsearchcontroller.h"
 
+#include "roundcycle.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
 #include "testwav.h"
@@ -89,13 +90,13 @@ TEST(VisualSearchController, A2RunsEightTrialsEachItsOwnRound)
             break;
         ASSERT_EQ(r.search->phase(), Phase::between);
         EXPECT_EQ(r.search->roundText(), "试次之间");
-        const double rest = r.search->gapSince();
+        const double rest = r.search->roundCycle().restSince();
         if (trial % 2 == 0) {
-            r.search->continueFromRest();
+            r.search->roundCycle().continueNow();
         } else {
-            r.tickAt(rest + 2.95);
+            r.tickAt(rest + RoundRest::seconds - 0.05);
             EXPECT_EQ(r.search->phase(), Phase::between);
-            r.tickAt(rest + 3.0);
+            r.tickAt(rest + RoundRest::seconds);
         }
         ASSERT_EQ(r.search->phase(), Phase::arming);
         t = std::ceil(r.h.clock.now()) + 4;
@@ -133,7 +134,7 @@ TEST(VisualSearchController, A2RunsEightTrialsEachItsOwnRound)
 
     // Nothing after the finish.
     r.tickAt(r.h.clock.now() + 5);
-    r.search->continueFromRest();
+    r.search->roundCycle().continueNow();
     r.pressAt(0, r.h.clock.now());
     EXPECT_EQ(r.h.finishes, 1);
     EXPECT_EQ(r.search->data().stamps.size(), 8u);
@@ -252,7 +253,7 @@ TEST(VisualSearchController, TheClockStandsStillBetweenTrialsAndTheButtonActsOnl
     SearchRun r(3);
     r.h.clock.set(120);
     r.search->start();
-    r.search->continueFromRest();  // not between trials: nothing
+    r.search->roundCycle().continueNow();  // not between trials: nothing
     EXPECT_EQ(r.search->data().sequenceSnapshots.size(), 1u);
     r.showAt(128);
     r.pressAt(r.search->target(), 128.5);
@@ -261,10 +262,10 @@ TEST(VisualSearchController, TheClockStandsStillBetweenTrialsAndTheButtonActsOnl
     EXPECT_NEAR(stopped, 8.0, 1e-9);  // the last tick before the rest
     r.tickAt(130);
     EXPECT_EQ(r.search->elapsed(), stopped);
-    r.search->continueFromRest();
+    r.search->roundCycle().continueNow();
     EXPECT_EQ(r.search->phase(), Phase::arming);
     const std::vector<int> layout = r.search->cells();
-    r.search->continueFromRest();  // pressed again: no reshuffle
+    r.search->roundCycle().continueNow();  // pressed again: no reshuffle
     r.tickAt(131.6);               // past the 3 s: no second start
     EXPECT_EQ(r.search->cells(), layout);
     EXPECT_EQ(r.search->data().sequenceSnapshots.size(), 3u);
@@ -307,7 +308,7 @@ TEST(VisualSearchController, ALateFrameNeverLandsOnTheNextTrial)
     EXPECT_FALSE(r.search->data().pendingRenderLatencyMs);
     EXPECT_EQ(r.search->data().missed, 1);
     EXPECT_EQ(r.search->data().stamps.size(), 1u);
-    r.search->continueFromRest();
+    r.search->roundCycle().continueNow();
 
     r.showAt(140, false);
     r.h.clock.set(140.008);
