@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -106,6 +107,12 @@ inline TracedWrite traceWrite(const char* kind, const QString& folder, const QSt
     arguments += options;
     arguments += {QStringLiteral(PINEWICK_CUTOFF_WRITER), QString::fromUtf8(kind), folder, name};
     QProcess child;
+    // A sanitizer's leak check cannot run under a tracer, and would fail the child's exit.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (sanitizer.isEmpty() ? QString() : sanitizer + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
     child.start(QStandardPaths::findExecutable(QStringLiteral("strace")), arguments);
     TracedWrite traced;
     if (child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit)
