@@ -1,7 +1,10 @@
 // The process entry: start-up from the launch arguments, the three self-check lines, then the one
-// window with the root view (or the render-latency probe).
+// window with the root view (or the render-latency probe); on an app folder another process has
+// open, the notice that says so.
+#include "alreadyopen.h"
 #include "appservices.h"
 #include "assessmentsession.h"
+#include "instancelock.h"
 #include "largeblocks.h"
 #include "quickframeclock.h"
 #include "renderprobemodel.h"
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +64,22 @@ int main(int argc, char** argv)
         folders.application.clear();
         folders.documents.clear();
     }
+    // One process per app folder, from before anything reads or writes it to the process's end: a
+    // second one would take the first one's writes in progress for left over and remove them, and
+    // write the same files. A double click too many on the launcher gets the notice instead. The
+    // frame-timing stage has no folder and takes no lock.
+    std::optional<InstanceLock> lock;
+    if (!folders.application.isEmpty())
+        lock.emplace(folders.application);
+    if (lock && lock->state() == InstanceLock::State::heldElsewhere)
+        return AlreadyOpen::run(arguments, folders.application, folders.bundle);
+    if (lock && lock->state() == InstanceLock::State::unavailable)
+        std::cerr << "[Instance] no lock at " << InstanceLock::fileOf(folders.application).toStdString() << ": "
+                  << lock->reason() << "; the app folder's files are left as they are at start\n";
     // Declared before everything that uses the services, so that they go last.
     AppServices services(folders, !launch.frameTimingOnly());
     StartUp start = startUp(arguments, services.sessionPorts(), services.reports, services.prefs,
-                            StartUpChecks::bundled(services.bundle, services.registry));
+                            StartUpChecks::bundled(services.bundle, services.registry), lock && lock->held());
     for (const std::string& line : start.lines) {
         std::cout << line << '\n';
         std::cout.flush();

@@ -25,16 +25,6 @@ QString bundlePath(AssetLocator& bundle, const char* fileName)
     return bundle.url(base, QStringLiteral("json")).value_or(bundle.root() + QLatin1Char('/') + name);
 }
 
-void applyPreset(const A11yPreset& preset, A11yPrefs& prefs)
-{
-    if (preset.largeText)
-        prefs.setLargeText(true);
-    if (preset.lightAppearance)
-        prefs.setLightAppearance(true);
-    if (preset.reduceMotion)
-        prefs.setReduceMotion(true);
-}
-
 std::unique_ptr<AssessmentSession> sessionFor(const StagePlan& plan, const SessionPorts& ports)
 {
     const auto phase = AssessmentSession::phaseFromName(plan.phase).value_or(AssessmentSession::Phase::checkIn);
@@ -45,6 +35,29 @@ std::unique_ptr<AssessmentSession> sessionFor(const StagePlan& plan, const Sessi
 }
 
 } // namespace
+
+void applyPreset(const A11yPreset& preset, A11yPrefs& prefs)
+{
+    if (preset.largeText)
+        prefs.setLargeText(true);
+    if (preset.lightAppearance)
+        prefs.setLightAppearance(true);
+    if (preset.reduceMotion)
+        prefs.setReduceMotion(true);
+}
+
+CheckedLines runChecks(const StartUpChecks& checks)
+{
+    // Every check runs before any line is made.
+    const SelfCheckResult scoring = checks.scoring();
+    const SelfCheckResult retest = checks.retest();
+    const SelfCheckResult frameTiming = checks.frameTiming();
+    return {
+        .lines = {selfCheckLine("ScoringContract", scoring), selfCheckLine("RetestContract", retest),
+                  selfCheckLine("FrameTimingContract", frameTiming)},
+        .frameTimingPassed = frameTiming.passed,
+    };
+}
 
 StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& registry)
 {
@@ -61,12 +74,13 @@ StartUpChecks StartUpChecks::bundled(AssetLocator& bundle, const TaskRegistry& r
 }
 
 StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
-                A11yPrefs& prefs, const StartUpChecks& checks)
+                A11yPrefs& prefs, const StartUpChecks& checks, bool folderHeld)
 {
     StartUp s;
     s.launch = LaunchArguments::parse(arguments);
-    // The frame-timing stage only checks and exits: it leaves the user's folders as they are.
-    const bool writes = !s.launch.frameTimingOnly();
+    // The frame-timing stage only checks and exits: it leaves the user's folders as they are. A
+    // start without the app folder to itself could take another process's writes for left over.
+    const bool writes = !s.launch.frameTimingOnly() && folderHeld;
     // Before the fresh candidate number reads the folders.
     if (writes) {
         ports.privacy.removeInterruptedWrites();
@@ -80,16 +94,10 @@ StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& p
         RecordRepair::atStart(ports.capture.writer(), ports.privacy, reports);
 
     // Every check runs before any line is printed.
-    const SelfCheckResult scoring = checks.scoring();
-    const SelfCheckResult retest = checks.retest();
-    const SelfCheckResult frameTiming = checks.frameTiming();
-    s.lines = {
-        selfCheckLine("ScoringContract", scoring),
-        selfCheckLine("RetestContract", retest),
-        selfCheckLine("FrameTimingContract", frameTiming),
-    };
+    CheckedLines checked = runChecks(checks);
+    s.lines = std::move(checked.lines);
     if (s.launch.frameTimingOnly()) {
-        s.exitStatus = frameTiming.passed ? 0 : 1;
+        s.exitStatus = checked.frameTimingPassed ? 0 : 1;
         s.session.reset();
     }
     return s;

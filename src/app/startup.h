@@ -42,6 +42,19 @@ struct StartUp {
 // In order: what interrupted writes left in the app folder and beside the Documents exports
 // removed, the preset on prefs, the session for the stage, the capture files and the missing
 // report put back in step (RecordRepair::atStart, into reports), all three checks, then their
-// lines. The frame-timing stage removes and mends nothing: it writes into no folder.
+// lines. Only a process that has the app folder to itself (folderHeld: it holds the folder's
+// InstanceLock) removes and mends: the files it would touch may be another's writes in progress.
+// The frame-timing stage removes and mends nothing: it writes into no folder.
 StartUp startUp(const std::vector<std::string>& arguments, const SessionPorts& ports, ReportArchive& reports,
-                A11yPrefs& prefs, const StartUpChecks& checks);
+                A11yPrefs& prefs, const StartUpChecks& checks, bool folderHeld);
+
+// Sets the flags the preset names on prefs; it never clears one.
+void applyPreset(const A11yPreset& preset, A11yPrefs& prefs);
+
+// What the three checks said: their lines in order, and the frame-timing check's verdict.
+struct CheckedLines {
+    std::vector<std::string> lines;
+    bool frameTimingPassed = false;
+};
+// Runs all three checks, then makes their lines.
+CheckedLines runChecks(const StartUpChecks& checks);

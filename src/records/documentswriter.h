@@ -26,8 +26,10 @@ public:
 
     // Removes what writes cut off by the end of the process left aside of the exports: the hidden
     // files the app itself writes an export aside under, for the name of a raw-record export, a
-    // transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"). Everything else the
-    // user keeps in the folder stays, copies of an export under any other name included.
+    // transcript or a report copy of a candidate number ("C-yyMMdd-NNNN"). The folder may be shared
+    // with the app started on other app folders: what a process still running writes aside stays.
+    // Everything else the user keeps in the folder stays, copies of an export under any other name
+    // included.
     void removeInterruptedWrites() const;
 
 private:

@@ -52,7 +52,8 @@ public:
 
     // Removes what writes cut off by the end of the process left aside of their targets: beside
     // "consent.json" and "scorecard.json", the run and trials files in "captures" and the reports
-    // in "reports". Nothing else in the folder is touched.
+    // in "reports". What a process still running writes aside stays, and nothing else in the
+    // folder is touched. For a process that has the folder to itself (InstanceLock).
     void removeInterruptedWrites() const;
 
 private:

@@ -10,10 +10,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,18 +28,59 @@ namespace {
 // count: no name a person gives a copy, and the only one the start-up sweep removes.
 constexpr char kAsideMark[] = ".pinewick-aside-";
 
-// The target an aside file of that name was written for; nothing for any other name.
-std::optional<QString> asideTarget(const QString& name)
+// What the name of an aside file tells: the target it was written for and the process that wrote it.
+struct Aside {
+    QString target;
+    // Out of range when the number is no process id at all.
+    long long pid;
+};
+
+// Nothing for a name that is not an aside file's.
+std::optional<Aside> asideOf(const QString& name)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("\\.(.+)") +
                                             QRegularExpression::escape(QLatin1String(kAsideMark)) +
-                                            QStringLiteral("[0-9]+-[0-9]+")),
+                                            QStringLiteral("([0-9]+)-[0-9]+")),
         QRegularExpression::DotMatchesEverythingOption);
     const auto match = pattern.match(name);
     if (!match.hasMatch())
         return std::nullopt;
-    return match.captured(1);
+    bool ok = false;
+    const long long pid = match.captured(2).toLongLong(&ok);
+    return Aside{match.captured(1), ok ? pid : -1};
+}
+
+// Whether a process of that id, other than this one, is running: its aside files are its writes
+// in progress. A process of another user's counts too. An earlier process of this one's id wrote
+// its asides before this one began, so they are left over.
+bool isAnotherRunningProcess(long long pid)
+{
+    // 0 and below would name process groups.
+    if (pid <= 0 || pid > INT_MAX || pid == ::getpid())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The folder that holds the entry of that path.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Puts the folder's entries on the disk: what a rename or a new folder in it changed. A file
+// system that keeps no folder to sync says EINVAL; it has nothing more to write.
+bool syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -75,6 +119,61 @@ int createAside(const QByteArray& target, mode_t mode, QByteArray& aside)
     return -1;
 }
 
+// Puts the written and synced aside file in the target's place, then the folder on the disk. An
+// earlier entry is swapped out under the aside name rather than renamed over, so that it is at
+// hand until the folder is synced and can go back in its place when that fails.
+bool putInPlace(const QByteArray& aside, const QByteArray& target, bool earlier)
+{
+    bool swapped = false;
+    if (earlier) {
+        swapped = ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0;
+        // Gone since it was looked at: nothing to keep. Any other refusal (a file system that
+        // cannot swap) leaves the plain rename.
+        if (!swapped && errno == ENOENT)
+            earlier = false;
+    }
+    if (!swapped && ::rename(aside.constData(), target.constData()) != 0) {
+        ::unlink(aside.constData());
+        return false;
+    }
+    if (syncFolder(folderOf(target))) {
+        // The earlier entry, now under the aside name. Left by a power loss before this reaches
+        // the disk, it goes with the next start's sweep.
+        if (swapped)
+            ::unlink(aside.constData());
+        return true;
+    }
+    // Back as it was, for every reader: the earlier entry in its place, or no entry at all.
+    if (swapped) {
+        ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE);
+        ::unlink(aside.constData());
+    } else if (!earlier) {
+        ::unlink(target.constData());
+    }
+    return false;
+}
+
+// ensureFolder on the local form of a path without a trailing "/".
+bool ensureLocalFolder(const QByteArray& folder)
+{
+    struct stat info {};
+    if (::stat(folder.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (errno != ENOENT)
+        return false;
+    const QByteArray parent = folderOf(folder);
+    if (!ensureLocalFolder(parent))
+        return false;
+    if (::mkdir(folder.constData(), 0777) != 0)
+        return errno == EEXIST && ::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    // A file written into a folder the disk does not hold yet would be lost with it: removed
+    // again, so that the next write makes and syncs it anew.
+    if (syncFolder(parent))
+        return true;
+    ::rmdir(folder.constData());
+    return false;
+}
+
 } // namespace
 
 bool replace(const QString& path, const QByteArray& bytes)
@@ -108,14 +207,18 @@ bool replace(const QString& path, const QByteArray& bytes)
     const int fd = createAside(target, earlierFile ? 0600 : 0666, aside);
     if (fd < 0)
         return false;
-    bool written = writeAll(fd, bytes) && (!earlierFile || ::fchmod(fd, entry.st_mode & 07777) == 0);
-    // On the disk before the rename, so that a power loss after it finds the new bytes.
+    // The permission bits alone: a setuid or setgid bit put on a file this process now owns would
+    // run it, or give its group, as this process's user.
+    bool written = writeAll(fd, bytes) && (!earlierFile || ::fchmod(fd, entry.st_mode & 0777) == 0);
+    // On the disk before it takes the target's place: the rename may reach the disk before the
+    // bytes otherwise, and a power loss between them leaves an empty file under the name.
     written = written && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    if (written && ::rename(aside.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(aside.constData());
-    return false;
+    if (!written) {
+        ::unlink(aside.constData());
+        return false;
+    }
+    return putInPlace(aside, target, exists);
 }
 
 bool append(const QString& path, const QByteArray& bytes)
@@ -123,23 +226,32 @@ bool append(const QString& path, const QByteArray& bytes)
     // Opening a pipe to write would wait for a reader.
     if (!regularfile::isRegular(path))
         return false;
-    // Unbuffered: what write() reports is what reached the file, and no rest is flushed later.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // Unbuffered: what write() reports is what reached the file, and no rest is written later.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const qint64 before = file.size();
-    if (file.write(bytes) == bytes.size())
-        return true;
-    // A cut-off line would be read as a broken row; shrinking needs no room on the disk.
-    file.resize(before);
-    return false;
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // With the file's new size, which a reader needs to find the rows: fsync, not only the data.
+    const bool added = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!added) {
+        // A cut-off line would be read as a broken row; shrinking needs no room on the disk. Should
+        // it fail all the same, the false still tells the caller.
+        const int cut = ::ftruncate(fd, before.st_size);
+        static_cast<void>(cut);
+    }
+    ::close(fd);
+    return added;
 }
 
 bool ensureFolder(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return QDir().mkpath(path);
+    return ensureLocalFolder(QFile::encodeName(QDir::cleanPath(path)));
 }
 
 bool isPlainName(const QString& name)
@@ -158,7 +270,8 @@ void removeLeftAside(const QString& folder, const std::function<bool(const QStri
     for (const QFileInfo& entry : entries) {
         if (!entry.isFile() || entry.isSymLink())
             continue;
-        if (const auto target = asideTarget(entry.fileName()); target && isTarget(*target))
+        if (const auto aside = asideOf(entry.fileName());
+            aside && isTarget(aside->target) && !isAnotherRunningProcess(aside->pid))
             QFile::remove(entry.filePath());
     }
 }

@@ -1,5 +1,6 @@
 // Atomic whole-file replacement, a checked append in place and the folders they write into: the
 // only ways this library writes a file. Reading goes through regularfile (model), bounded per file.
+// A write that says done is on the disk: a power loss after it finds its bytes.
 #pragma once
 
 #include <QByteArray>
@@ -11,28 +12,43 @@ namespace storedfile {
 
 // Writes the bytes aside, then puts them in place of the file: a reader finds the old or the new
 // whole file, never a mix. The aside file is hidden beside the target under a name of the app's
-// own, its bytes on the disk before the rename; the target keeps its permissions. False when
-// anything failed, a full disk included; the earlier file, or none, is then left as it was and
-// nothing is left aside. An existing file the process may not write is not replaced, and a
-// folder of the name stays. A link of that name is written through, beside its end, when it ends
-// at a regular file; any other link (to a device, a pipe or nothing) is left alone and nothing is
-// written.
+// own, made anew (never an entry already there, a link included), its bytes on the disk before it
+// takes the target's place, and the folder on the disk after: true means a power loss from then
+// on finds the new file. The new file has the earlier file's permission bits (0777), never its
+// setuid, setgid or sticky bit.
+// False when anything failed, a full disk included; the earlier file, or none, is then left as
+// it was and nothing is left aside. A folder that cannot be synced after the new file took the
+// earlier one's place fails the write too: the earlier entry is swapped back in (or, where there
+// was none, the new file removed), so every reader finds the earlier state again; what a power
+// loss then leaves is either version, whole. On a file system that cannot swap two entries the
+// new file stays in place in that case, though the write failed. A file system that keeps no
+// folder to sync (fsync of a folder gives EINVAL) is taken at its word: its rename is as durable
+// as it makes it.
+// An existing file the process may not write is not replaced, and a folder of the name stays. A
+// link of that name is written through, beside its end, when it ends at a regular file; any
+// other link (to a device, a pipe or nothing) is left alone and nothing is written.
 bool replace(const QString& path, const QByteArray& bytes);
 
 // Adds the bytes at the end of a regular file in place, for a file that cannot be read back whole
-// to be replaced. False when anything failed; the file is then cut back to its earlier length, so
-// no piece of the bytes stays. Any other entry of the name is not opened.
+// to be replaced, and has them on the disk before it returns true, so that a file written after
+// it that counts them never reaches the disk ahead of them. False when anything failed, the sync
+// included; the file is then cut back to its earlier length, so no piece of the bytes stays. Any
+// other entry of the name is not opened.
 bool append(const QString& path, const QByteArray& bytes);
 
-// Creates the folder with every missing folder above it; an existing folder is left as it is.
+// Creates the folder with every missing folder above it, each on the disk in its parent before
+// the next one goes in; an existing folder is left as it is. False when a folder could not be
+// made or synced into its parent (one made but not synced is removed again).
 bool ensureFolder(const QString& path);
 
 // A name that stays inside its folder: not empty, no "/", not "." or "..".
 bool isPlainName(const QString& name);
 
-// Removes the regular files directly inside the folder that a replace() cut off by the end of the
+// Removes the regular files directly inside the folder that a replace() cut off by the end of its
 // process left aside of a target isTarget accepts: only the hidden names replace() itself gives
-// them. Whatever else the folder holds stays, links and folders under such names included.
+// them. One whose process (by the id in its name) is still running, other than this one, is that
+// process's write in progress and stays; so does whatever else the folder holds, links and
+// folders under such names included.
 void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget);
 
 } // namespace storedfile

@@ -28,14 +28,15 @@ struct Launched {
     A11yPrefs prefs;
     StartUp start;
 
-    // before lays the app folder as an earlier process left it.
+    // before lays the app folder as an earlier process left it; folderHeld tells whether this
+    // start has the folder to itself.
     explicit Launched(std::vector<std::string> arguments, StartUpChecks c = checks(true, true, true),
-                      const std::function<void(SessionHarness&)>& before = {})
+                      const std::function<void(SessionHarness&)>& before = {}, bool folderHeld = true)
     {
         if (before)
             before(harness);
         arguments.insert(arguments.begin(), "/opt/pinewick/pinewick");
-        start = startUp(arguments, harness.ports(), harness.reports, prefs, c);
+        start = startUp(arguments, harness.ports(), harness.reports, prefs, c, folderHeld);
     }
     AssessmentSession& session() { return *start.session; }
     std::string currentId()
@@ -124,7 +125,8 @@ TEST(StartUp, TheA11yPresetIsAppliedBeforeTheSession)
 
 // The app was killed after a subject's rows and before the run file's counts, and the assessment
 // before it never got its report: the next start mends both before any page reads them, the report
-// judged by the catalogue's subjects. A start for the frame-timing check leaves both as they are.
+// judged by the catalogue's subjects. A start for the frame-timing check leaves both as they are,
+// and so does one without the folder to itself.
 TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
 {
     Scorecard card;
@@ -134,30 +136,35 @@ TEST(StartUp, WhatACrashLeftOutOfStepIsMendedBeforeAnyPageReadsIt)
                              .validity = ValidityVerdict{true, {}, 3, 3}, .note = ""}};
     card.lines = {ReferenceLine{"A1", 32, "s", LineSource::L1, true}};
     card.generatedAt = SessionHarness::kStartDate;
-    for (const bool checksOnly : {false, true}) {
-        SCOPED_TRACE(checksOnly ? "frame-timing check" : "a start");
+    struct Case { const char* name; std::vector<std::string> arguments; bool folderHeld; bool mends; };
+    const Case kCases[] = {
+        {"a start", {}, true, true},
+        {"frame-timing check", {"--stage=frametiming"}, true, false},
+        {"a start on a folder another process holds", {}, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
         QString runPath;
         QByteArray started;
         QByteArray mended;
-        Launched l(checksOnly ? std::vector<std::string>{"--stage=frametiming"} : std::vector<std::string>{},
-                   checks(true, true, true), [&](SessionHarness& h) {
-                       h.store.saveScorecard(card);
-                       h.capture.runStart(SessionHarness::kCandidate.id);
-                       runPath = h.capture.writer().runPath(*h.capture.currentRunId());
-                       started = contentOf(runPath);
-                       const TaskResult result =
-                           TaskResult::make(SessionHarness::kCandidate.id, "A1", "VIS", 1, 0, 10.0, 10.4, 400, true,
-                                            std::nullopt, "s", "", false, "submit", std::nullopt);
-                       h.capture.captureSubject(
-                           {result}, SubjectOutcome{.subjectId = "A1", .raw = 21.4, .unit = "s", .display = "",
-                                                    .detail = "", .validity = ValidityVerdict{true, {}, 3, 3},
-                                                    .note = "", .derived = {}});
-                       mended = contentOf(runPath);
-                       h.capture.reset();
-                       put(runPath, started);
-                   });
+        Launched l(c.arguments, checks(true, true, true), [&](SessionHarness& h) {
+            h.store.saveScorecard(card);
+            h.capture.runStart(SessionHarness::kCandidate.id);
+            runPath = h.capture.writer().runPath(*h.capture.currentRunId());
+            started = contentOf(runPath);
+            const TaskResult result =
+                TaskResult::make(SessionHarness::kCandidate.id, "A1", "VIS", 1, 0, 10.0, 10.4, 400, true,
+                                 std::nullopt, "s", "", false, "submit", std::nullopt);
+            h.capture.captureSubject(
+                {result}, SubjectOutcome{.subjectId = "A1", .raw = 21.4, .unit = "s", .display = "",
+                                         .detail = "", .validity = ValidityVerdict{true, {}, 3, 3},
+                                         .note = "", .derived = {}});
+            mended = contentOf(runPath);
+            h.capture.reset();
+            put(runPath, started);
+        }, c.folderHeld);
         const QString report = l.harness.appPath("reports/" + ReportArchive::fileName(card));
-        if (checksOnly) {
+        if (!c.mends) {
             EXPECT_EQ(contentOf(runPath), started);
             EXPECT_FALSE(QFileInfo::exists(report));
             continue;

@@ -6,13 +6,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace storedfile_test {
 
@@ -159,6 +164,264 @@ TEST(StoredFile, TheBytesReachTheDiskBeforeTheRename)
     EXPECT_FALSE(descriptor.isEmpty()) << cut.trace.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(synced) << cut.trace.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(renamed);
+}
+
+// The bytes the test writer writes.
+const QByteArray kNewVersion = "the new version, cut off before it took the earlier one's place\n";
+
+// Where the first call at or after from that the test accepts is, or -1.
+int callAt(const std::vector<TracedCall>& calls, size_t from, const std::function<bool(const TracedCall&)>& is)
+{
+    for (size_t i = from; i < calls.size(); ++i)
+        if (is(calls[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::function<bool(const TracedCall&)> call(const char* name, const QString& path)
+{
+    return [name, path](const TracedCall& c) { return c.ok && c.name == QLatin1String(name) && c.paths.value(0) == path; };
+}
+
+std::function<bool(const TracedCall&)> renamed(const QString& from, const QString& to)
+{
+    return [from, to](const TracedCall& c) {
+        return c.ok && c.name.startsWith(QStringLiteral("rename")) && c.paths == QStringList{from, to};
+    };
+}
+
+std::string traceText(const TracedWrite& traced)
+{
+    return traced.trace.join(QLatin1Char('\n')).toStdString();
+}
+
+// A candidate exports the transcript, into a Documents folder that is not there yet and into one
+// that holds the earlier copy: by the time the write says done, the new folder is in its parent on
+// the disk, the bytes are on the disk before they take the name, and the rename is on the disk in
+// its folder.
+TEST(StoredFile, AReplaceIsOnTheDiskWhenItSaysDone)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "an earlier copy" : "a new folder");
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString target = documents + QStringLiteral("/transcript.csv");
+        if (folderThere) {
+            hostile::folder(documents);
+            put(target, "earlier");
+        }
+
+        const TracedWrite traced = traceWrite("documents", documents, QStringLiteral("transcript.csv"));
+
+        ASSERT_EQ(traced.exitCode, 0) << traceText(traced);
+        EXPECT_EQ(contentOf(target), kNewVersion);
+        EXPECT_EQ(storedEntriesOf(documents), "transcript.csv");
+        const std::vector<TracedCall> calls = tracedCallsOf(traced.trace);
+        size_t from = 0;
+        if (!folderThere) {
+            const int made = callAt(calls, 0, call("mkdir", documents));
+            ASSERT_GE(made, 0) << traceText(traced);
+            const int parentSynced = callAt(calls, static_cast<size_t>(made), call("fsync", home.path()));
+            ASSERT_GE(parentSynced, 0) << "the new folder is not synced into its parent\n" << traceText(traced);
+            from = static_cast<size_t>(parentSynced);
+        }
+        const int opened = callAt(calls, from, [&](const TracedCall& c) {
+            return c.ok && c.name == QStringLiteral("openat") && c.paths.value(0).contains(QStringLiteral("pinewick-aside"));
+        });
+        ASSERT_GE(opened, 0) << traceText(traced);
+        const QString aside = calls[static_cast<size_t>(opened)].paths.front();
+        const int bytesSynced = callAt(calls, static_cast<size_t>(opened), call("fsync", aside));
+        ASSERT_GE(bytesSynced, 0) << traceText(traced);
+        const int inPlace = callAt(calls, static_cast<size_t>(bytesSynced), renamed(aside, target));
+        ASSERT_GE(inPlace, 0) << traceText(traced);
+        EXPECT_GE(callAt(calls, static_cast<size_t>(inPlace), call("fsync", documents)), 0)
+            << "the folder is not synced after the rename\n" << traceText(traced);
+    }
+}
+
+// The disk fails as the export's folder is synced: the export says it failed, and the folder
+// holds what it held before, the earlier copy or nothing; a folder it made and could not sync into
+// its parent is not left behind either.
+TEST(StoredFile, AFolderThatCannotBeSyncedFailsTheWriteAndLeavesTheEarlierState)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    struct Case {
+        const char* name;
+        bool folderThere;
+        const char* earlier;  // nullptr: no earlier copy
+        // Which fsync of the write fails: the aside file's is the first of a write into an
+        // existing folder, the folder's after the rename the second; the parent's of a new folder
+        // comes first of all.
+        int failingSync;
+    };
+    const Case kCases[] = {
+        {"the folder after replacing an earlier copy", true, "earlier", 2},
+        {"the folder after a first copy", true, nullptr, 2},
+        {"the parent of a new folder", false, nullptr, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString target = documents + QStringLiteral("/transcript.csv");
+        if (c.folderThere)
+            hostile::folder(documents);
+        if (c.earlier)
+            put(target, c.earlier);
+        const std::string before = c.folderThere ? storedEntriesOf(documents) : "";
+
+        const TracedWrite traced =
+            traceWrite("documents", documents, QStringLiteral("transcript.csv"),
+                       {QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=") + QString::number(c.failingSync)});
+
+        EXPECT_EQ(traced.exitCode, 1) << traceText(traced);
+        EXPECT_EQ(QFileInfo::exists(documents), c.folderThere);
+        if (c.folderThere) {
+            EXPECT_EQ(storedEntriesOf(documents), before);
+        }
+        if (c.earlier) {
+            EXPECT_EQ(contentOf(target), c.earlier);
+        }
+    }
+}
+
+// A trials file too large to be read back gets a subject's rows in place: they are on the disk
+// before the append says done, so the run file that counts them, written next, cannot reach the
+// disk first; when the sync fails the append says so and the file is cut back to its rows.
+TEST(StoredFile, AnAppendIsOnTheDiskWhenItSaysDoneAndCutBackWhenItIsNot)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    for (const bool syncFails : {false, true}) {
+        SCOPED_TRACE(syncFails ? "the sync fails" : "the sync goes through");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trials-R-1.jsonl"));
+        put(path, "{\"kind\":\"runStart\"}\n");
+        const QStringList options = syncFails ? QStringList{QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO")}
+                                              : QStringList{};
+
+        const TracedWrite traced = traceWrite("append", dir.path(), QStringLiteral("trials-R-1.jsonl"), options);
+
+        EXPECT_EQ(traced.exitCode, syncFails ? 1 : 0) << traceText(traced);
+        EXPECT_EQ(contentOf(path), syncFails ? QByteArray("{\"kind\":\"runStart\"}\n")
+                                             : "{\"kind\":\"runStart\"}\n" + kNewVersion);
+        const std::vector<TracedCall> calls = tracedCallsOf(traced.trace);
+        const int written = callAt(calls, 0, call("write", path));
+        ASSERT_GE(written, 0) << traceText(traced);
+        const int synced = callAt(calls, static_cast<size_t>(written), [&](const TracedCall& c) {
+            return c.name == QStringLiteral("fsync") && c.paths.value(0) == path;
+        });
+        ASSERT_GE(synced, 0) << "the rows are not synced\n" << traceText(traced);
+        EXPECT_GT(callAt(calls, static_cast<size_t>(written), call("close", path)), synced) << traceText(traced);
+    }
+}
+
+// A link under the app's name, or the file itself, has the setuid, setgid or sticky bit: the
+// replaced file keeps the permission bits alone, since the app's user owns it now.
+TEST(StoredFile, AReplaceKeepsOnlyThePermissionBits)
+{
+    const mode_t kModes[] = {04755, 02750, 01644, 06777, 0640};
+    for (const bool throughLink : {false, true}) {
+        for (const mode_t mode : kModes) {
+            SCOPED_TRACE((throughLink ? "through a link, mode " : "mode ") + std::to_string(mode));
+            QTemporaryDir dir;
+            const QString end = dir.filePath(QStringLiteral("end"));
+            put(end, "earlier");
+            ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), mode), 0);
+            if (permissionsOf(end) != mode)
+                GTEST_SKIP() << "this file system or user does not keep mode " << mode;
+            const QString name = throughLink ? dir.filePath(QStringLiteral("scorecard.json")) : end;
+            if (throughLink) {
+                ASSERT_TRUE(QFile::link(end, name));
+            }
+
+            ASSERT_TRUE(storedfile::replace(name, "new"));
+
+            EXPECT_EQ(contentOf(end), "new");
+            EXPECT_EQ(permissionsOf(end), mode & 0777);
+        }
+    }
+}
+
+// Another writer's file, or a link to a file elsewhere, stands under the very name the next write
+// puts its bytes aside under: the write takes a name of its own and leaves both alone.
+TEST(StoredFile, AWriteNeverTakesAnEntryAlreadyUnderItsAsideName)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link planted there" : "another writer's file there");
+        QTemporaryDir dir;
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+        hostile::folder(documents);
+        put(documents + QStringLiteral("/transcript.csv"), "earlier");
+        put(elsewhere, "someone else's");
+        QProcess child;
+        child.start(QStringLiteral(PINEWICK_CUTOFF_WRITER), {QStringLiteral("documents"), documents,
+                                                            QStringLiteral("transcript.csv"), QStringLiteral("wait")});
+        ASSERT_TRUE(child.waitForStarted(-1));
+        // The first name a fresh process puts a file of that target aside under: its id, count 1.
+        const QString planted = documents + QStringLiteral("/.transcript.csv.pinewick-aside-") +
+                                QString::number(child.processId()) + QStringLiteral("-1");
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere, planted));
+        } else {
+            put(planted, "another writer's bytes");
+        }
+        child.write("go\n");
+        child.closeWriteChannel();
+        ASSERT_TRUE(child.waitForFinished(-1));
+
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo(documents + QStringLiteral("/transcript.csv")).isSymLink());
+        EXPECT_EQ(contentOf(documents + QStringLiteral("/transcript.csv")), kNewVersion);
+        EXPECT_EQ(contentOf(elsewhere), "someone else's");
+        EXPECT_EQ(QFileInfo(planted).isSymLink(), link);
+        if (!link) {
+            EXPECT_EQ(contentOf(planted), "another writer's bytes");
+        }
+        EXPECT_EQ(storedEntriesOf(documents), QFileInfo(planted).fileName().toStdString() + "|transcript.csv");
+    }
+}
+
+// The app on another app folder is writing its export aside in a Documents folder both share as
+// this one starts: the sweep takes what a process no longer running, or an earlier process of
+// this one's id, left, and leaves a running process's write alone.
+TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAlone)
+{
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted(-1));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    struct Case { const char* name; long long pid; bool stays; };
+    const Case kCases[] = {
+        {"a running process", running.processId(), true},
+        {"the first process of all", 1, true},
+        {"a process that has ended", gone, false},
+        {"this process's id, an earlier process's", ::getpid(), false},
+        {"a number no process has", static_cast<long long>(INT_MAX) + 1, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : kCases)
+        put(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid)), c.name);
+
+    storedfile::removeLeftAside(dir.path(), [](const QString& target) { return target == QStringLiteral("transcript.csv"); });
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid))),
+                  c.stays);
+    }
+    running.kill();
+    running.waitForFinished(-1);
 }
 
 } // namespace storedfile_test
