@@ -1,5 +1,5 @@
-// The process entry: start-up from the launch arguments, the three self-check lines, then the one
-// window with the root view (or the render-latency probe).
+#include "appmain.h"
+
 #include "appservices.h"
 #include "assessmentsession.h"
 #include "largeblocks.h"
@@ -29,7 +29,7 @@ Q_IMPORT_QML_PLUGIN(Pinewick_TrialsPlugin)
 Q_IMPORT_QML_PLUGIN(Pinewick_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
 
-int main(int argc, char** argv)
+int appMain(int argc, char** argv)
 {
     // Set first, so that every block follows it: blocks of a mebibyte and more are mapped on their
     // own and go back to the system once freed. The pictures are decoded once and kept, so memory
