@@ -29,10 +29,11 @@ public:
         });
         m_server.setStandardErrorFile(QProcess::nullDevice());
         // With -displayfd the server takes the first free display and writes its number, once it
-        // accepts clients, to that descriptor: here its standard output.
+        // accepts clients, to that descriptor: here its standard output. It is not reset when its
+        // last client leaves: the test ends it then.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray out;
         while (!out.contains('\n') && m_server.waitForReadyRead(-1))
             out += m_server.readAllStandardOutput();
