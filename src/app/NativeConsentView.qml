@@ -73,15 +73,25 @@ ColumnLayout {
         visible: view.model.declinedNote !== ""
         text: view.model.declinedNote
     }
-    Repeater {
-        model: view.model.actions
+    // A decline replaces the buttons, so they stand in a Column, which lets go of a button the
+    // moment it leaves; the page's layout would keep answering its passes from the buttons it last
+    // collected until its next polish, and a pass before then would read freed ones.
+    Column {
+        id: actions
+        Layout.fillWidth: true
+        spacing: DS.s3
 
-        NativeButton {
-            required property int index
-            required title
-            required property bool primary
-            kind: primary ? "primary" : "secondary"
-            onAction: view.model.act(index)
+        Repeater {
+            model: view.model.actions
+
+            NativeButton {
+                required property int index
+                required title
+                required property bool primary
+                width: actions.width
+                kind: primary ? "primary" : "secondary"
+                onAction: view.model.act(index)
+            }
         }
     }
 }

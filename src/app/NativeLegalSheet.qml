@@ -72,17 +72,26 @@ T.Popup {
                     color: DS.palette.ink
                     wrapMode: Text.Wrap
                 }
-                Repeater {
-                    model: sheet.model.paragraphs
-                    TokenText {
-                        required property string modelData
-                        required property int index
-                        objectName: "paragraph" + index
-                        Layout.fillWidth: true
-                        text: modelData
-                        typeScale: "body"
-                        color: DS.palette.ink2
-                        wrapMode: Text.Wrap
+                // The other document replaces the paragraphs, so they stand in a Column, which
+                // lets go of a paragraph the moment it leaves; the sheet's layout would keep
+                // answering its passes from the ones it last collected until its next polish.
+                Column {
+                    id: paragraphs
+                    Layout.fillWidth: true
+                    spacing: DS.s3
+
+                    Repeater {
+                        model: sheet.model.paragraphs
+                        TokenText {
+                            required property string modelData
+                            required property int index
+                            objectName: "paragraph" + index
+                            width: paragraphs.width
+                            text: modelData
+                            typeScale: "body"
+                            color: DS.palette.ink2
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
                 TextButton {

@@ -13,8 +13,7 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 12
 
-    // The rescan comes after the work that showed the card: it makes and destroys the lines'
-    // items, which the layouts around may be measuring at that moment.
+    // The rescan comes after the work that showed the card, never in the middle of it.
     Component.onCompleted: if (visible) pairing.shown()
     onVisibleChanged: if (visible) pairing.shown()
 
@@ -25,7 +24,12 @@ ColumnLayout {
         mono: true
     }
 
-    ColumnLayout {
+    // A rescan that finds other lines replaces their items, so they stand in a Column, which lets
+    // go of an item the moment it leaves. A layout would keep answering its passes from the items
+    // it last collected until its next polish: a pass before then (a window resize is enough)
+    // would read items already freed.
+    Column {
+        id: lines
         objectName: "statusLines"
         Layout.fillWidth: true
         spacing: 8
@@ -34,7 +38,7 @@ ColumnLayout {
             model: root.pairing.statusLines
             TokenText {
                 required property string modelData
-                Layout.fillWidth: true
+                width: lines.width
                 text: modelData
                 typeScale: "body"
                 color: DS.palette.ink2

@@ -67,13 +67,17 @@ Rectangle {
             columnSpacing: DS.s2
             rowSpacing: DS.s2
 
+            // Every group's cells are made once, with the grid, and a group shows as many as it
+            // has: a new group changes no item of the layout, which would keep answering its
+            // passes from the items it last collected, freed ones included, until its next polish.
             Repeater {
-                model: root.model.cells
+                model: root.model.mostCells
                 delegate: Rectangle {
                     required property int index
-                    required property string modelData
+                    readonly property string modelData: index < root.model.gridCount ? root.model.cells[index] : ""
                     readonly property bool lit: index === root.model.active
                     objectName: "cell" + index
+                    visible: index < root.model.gridCount
                     Layout.fillWidth: true
                     Layout.minimumWidth: root.cellMinimumWidth
                     Layout.preferredHeight: root.cellHeight
@@ -102,7 +106,10 @@ Rectangle {
             color: DS.palette.ink2
         }
 
-        ColumnLayout {
+        // Each group's end replaces the lines' items, so they stand in a Column, which lets go of
+        // an item the moment it leaves.
+        Column {
+            id: summary
             objectName: "summary"
             visible: root.model.summary.length > 0
             Layout.fillWidth: true
@@ -112,7 +119,7 @@ Rectangle {
                 model: root.model.summary
                 delegate: TokenText {
                     required property string modelData
-                    Layout.fillWidth: true
+                    width: summary.width
                     horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
                     text: modelData

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One measurement per stimulus. A trial screen calls schedule right after it has set the stimulus;
@@ -22,6 +23,16 @@ public:
     virtual ~FrameOnsetClock() = default;
 
     [[nodiscard]] virtual ScheduledWork schedule(OnPresent onPresent) = 0;
+
+    // As schedule, with the seconds counted from askedAt, the caller's own reading of the clock
+    // this one stamps with, taken just before as its stimulus's onset: askedAt plus the seconds is
+    // then the frame's presentation itself, with no second reading between them for a preempted
+    // thread to part. A clock that stamps no request counts from the call.
+    [[nodiscard]] virtual ScheduledWork scheduleFrom(double askedAt, OnPresent onPresent)
+    {
+        (void)askedAt;
+        return schedule(std::move(onPresent));
+    }
 
     // The window has presented a frame since the clock was given it (and since it was last
     // shown), so the next frame's time can be read. The first frame's cannot: its swap returns

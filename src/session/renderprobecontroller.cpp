@@ -69,7 +69,7 @@ void RenderProbeController::startGroup(size_t index)
 {
     m_group = index;
     const Group& g = kGroups[index];
-    m_gridCount = g.heavy ? 25 : 4;
+    m_gridCount = g.heavy ? kHeavyCells : kLightCells;
     m_active = -1;
     m_intervalsMs.clear();
     m_lastFrameAt = 0;

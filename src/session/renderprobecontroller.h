@@ -25,6 +25,9 @@ public:
     static constexpr double kSettleSeconds = 0.06;
     // The tick group's timer period.
     static constexpr double kTickSeconds = 0.05;
+    // Cells of the light groups' grid and of the heavy group's.
+    static constexpr int kLightCells = 4;
+    static constexpr int kHeavyCells = 25;
     // The status line; no step changes it.
     static constexpr const char* kIdleLine = "待机 · 点击开始渲染延迟诊断";
 
@@ -79,7 +82,7 @@ private:
 
     Ports m_ports;
     int m_active = -1;
-    int m_gridCount = 4;
+    int m_gridCount = kLightCells;
     bool m_running = false;
     int m_tickValue = 0;
     std::string m_line = kIdleLine;

@@ -16,6 +16,8 @@ class RenderProbeModel : public QObject {
     Q_PROPERTY(int active READ active NOTIFY activeChanged)
     Q_PROPERTY(int gridCount READ gridCount NOTIFY gridCountChanged)
     Q_PROPERTY(QStringList cells READ cells NOTIFY gridCountChanged)
+    // The most cells a group's grid has.
+    Q_PROPERTY(int mostCells READ mostCells CONSTANT)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY runningChanged)
     Q_PROPERTY(int tickValue READ tickValue NOTIFY tickValueChanged)
@@ -31,6 +33,7 @@ public:
     int active() const { return m_active; }
     int gridCount() const { return m_gridCount; }
     QStringList cells() const;
+    int mostCells() const { return RenderProbeController::kHeavyCells; }
     bool running() const { return m_running; }
     QString buttonText() const;
     int tickValue() const { return m_tickValue; }
@@ -57,7 +60,7 @@ private:
     RenderProbeController m_probe;
     QTimer m_tick;
     int m_active = -1;
-    int m_gridCount = 4;
+    int m_gridCount = RenderProbeController::kLightCells;
     bool m_running = false;
     int m_tickValue = 0;
     QStringList m_summary;

@@ -76,15 +76,18 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
             });
         return;
     }
-    m_stimulus.claim = m_ports.frames.schedule([this, onShown = std::move(onShown)](double latency) {
-        if (m_finished)
-            return;
-        m_stimulus.onset += latency;
-        m_stimulus.latencySeconds = latency;
-        if (onShown)
-            onShown();
-        judgeWaitingPresses();
-    });
+    // Counted from the onset's own reading, so that the onset moves onto the frame's presentation
+    // exactly.
+    m_stimulus.claim =
+        m_ports.frames.scheduleFrom(m_stimulus.onset, [this, onShown = std::move(onShown)](double latency) {
+            if (m_finished)
+                return;
+            m_stimulus.onset += latency;
+            m_stimulus.latencySeconds = latency;
+            if (onShown)
+                onShown();
+            judgeWaitingPresses();
+        });
     if (onVisible)
         onVisible();
 }

@@ -129,10 +129,12 @@ void TrialScreenModel::setResting(bool resting)
     m_restShownAt.reset();
     m_restFrame.cancel();
     // Asked before the view hears of the rest, so the frame that holds the banner answers.
-    if (resting)
-        m_restFrame = m_controller->ports().frames.schedule([this, asked = m_controller->now()](double latency) {
+    if (resting) {
+        const double asked = m_controller->now();
+        m_restFrame = m_controller->ports().frames.scheduleFrom(asked, [this, asked](double latency) {
             m_restShownAt = asked + latency;
         });
+    }
     emit restingChanged();
 }
 

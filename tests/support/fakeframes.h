@@ -8,10 +8,12 @@ class FakeFrames final : public FrameOnsetClock, public PresentedFrames {
 public:
     explicit FakeFrames(FakeClock& clock) : m_clock(clock) {}
 
-    ScheduledWork schedule(OnPresent onPresent) override
+    ScheduledWork schedule(OnPresent onPresent) override { return scheduleFrom(m_clock.now(), std::move(onPresent)); }
+
+    ScheduledWork scheduleFrom(double askedAt, OnPresent onPresent) override
     {
         ++m_updateRequests;
-        return m_queue.add(m_clock.now(), std::move(onPresent));
+        return m_queue.add(askedAt, std::move(onPresent));
     }
 
     ScheduledWork observe(OnFrame onFrame) override { return m_observers.add(std::move(onFrame)); }

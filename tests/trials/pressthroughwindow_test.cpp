@@ -26,50 +26,66 @@
 
 namespace pressthroughwindow_test {
 
-// Every frame of the window as the render loop saw it: when it was synchronised (everything the
-// main thread set before is in it) and when its buffers were swapped.
+// Every frame of the window: when the render loop synchronised it (everything the main thread set
+// before is in it), and the presentation the frame clock reported for it, the very time an onset is
+// moved to. The sync is read while the main thread waits for it, so it comes after every stimulus
+// set before that frame and before every one set after. Made once the frame clock watches the
+// window and before the window shows a frame: the clock's reports and this log's swaps are then
+// the same frames, in the same order.
 class FrameLog : public QObject {
 public:
-    struct Frame { double syncedAt; double swappedAt; };
+    struct Frame { double syncedAt; double presentedAt; };
 
-    FrameLog(QQuickWindow& window, const Clock& clock) : m_clock(clock)
+    FrameLog(QQuickWindow& window, QuickFrameClock& frameClock, const Clock& clock) : m_clock(clock)
     {
         connect(&window, &QQuickWindow::beforeSynchronizing, this, [this] {
             std::lock_guard<std::mutex> guard(m_lock);
             m_synced = m_clock.now();
         }, Qt::DirectConnection);
         connect(&window, &QQuickWindow::frameSwapped, this, [this] {
-            const double at = m_clock.now();
             std::lock_guard<std::mutex> guard(m_lock);
-            m_frames.push_back({m_synced, at});
+            m_syncOfSwap.push_back(m_synced);
         }, Qt::DirectConnection);
+        m_reports = frameClock.observe([this](double presentedAt) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_presented.push_back(presentedAt);
+        });
     }
 
-    // The swap of the first frame synchronised at or after t: the frame that showed what was set at t.
+    // The presentation of the first frame synchronised at or after t: the frame that showed what
+    // was set at t.
     std::optional<double> shownAfter(double t) const
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const Frame& f : m_frames)
+        for (const Frame& f : frames())
             if (f.syncedAt >= t)
-                return f.swappedAt;
+                return f.presentedAt;
         return std::nullopt;
     }
-    // Whether t is the swap of a frame as the frame clock read it: this log reads the clock just
-    // after it, on the same thread.
-    bool swappedAt(double t) const
+    // Whether t is, to the last bit, a presentation the frame clock reported.
+    bool reported(double t) const
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const Frame& f : m_frames)
-            if (f.swappedAt >= t && f.swappedAt - t < 0.005)
+        for (const Frame& f : frames())
+            if (f.presentedAt == t)
                 return true;
         return false;
     }
 
 private:
+    std::vector<Frame> frames() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<Frame> all;
+        for (size_t i = 0; i < m_syncOfSwap.size() && i < m_presented.size(); ++i)
+            all.push_back({m_syncOfSwap[i], m_presented[i]});
+        return all;
+    }
+
     const Clock& m_clock;
     mutable std::mutex m_lock;
     double m_synced = 0;
-    std::vector<Frame> m_frames;
+    std::vector<double> m_syncOfSwap;  // per swap, in order
+    std::vector<double> m_presented;   // per report of the frame clock, in order
+    ScheduledWork m_reports;
 };
 
 // Stamps every mouse event with the monotonic millisecond it reaches the window, as the platform
@@ -147,7 +163,7 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
         ViewHarness harness;
         QQuickWindow& window = harness.window();
         real.frames.setWindow(&window);
-        FrameLog frames(window, real.clock);
+        FrameLog frames(window, real.frames, real.clock);
         PressStamps stamps(window, real.clock);
         ASSERT_TRUE(harness.load(QStringLiteral("Pinewick/Trials/GenericTrialView.qml"),
                                  {{QStringLiteral("screenModel"), QVariant::fromValue(model.get())},
@@ -197,12 +213,12 @@ TEST(PressThroughWindow, NoPressMadeBeforeTheTargetsFrameAnswersIt)
             if (!d.trialRTs[i])
                 continue;  // no press: the target ran out
             ++answered;
-            // A target timed from its frame has that frame's swap as its onset; one answered before
-            // its frame was reported still has the moment it was set.
+            // A target timed from its frame has that frame's reported presentation as its onset, to
+            // the last bit; one answered before its frame was reported still has the moment it was set.
             const std::optional<double> shown =
                 s.onsetBasis == "frameAligned" ? std::optional<double>(s.onsetUptime) : frames.shownAfter(s.onsetUptime);
             if (s.onsetBasis == "frameAligned") {
-                EXPECT_TRUE(frames.swappedAt(s.onsetUptime)) << s.onsetUptime;
+                EXPECT_TRUE(frames.reported(s.onsetUptime)) << s.onsetUptime;
             }
             if (!shown || s.responseUptime < *shown)
                 ++beforeTheirFrame;

@@ -85,7 +85,12 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
 
 ScheduledWork QuickFrameClock::schedule(OnPresent onPresent)
 {
-    ScheduledWork work = m_queue.add(m_clock.now(), std::move(onPresent));
+    return scheduleFrom(m_clock.now(), std::move(onPresent));
+}
+
+ScheduledWork QuickFrameClock::scheduleFrom(double askedAt, OnPresent onPresent)
+{
+    ScheduledWork work = m_queue.add(askedAt, std::move(onPresent));
     if (m_relay)
         m_relay->newest = m_queue.newest();
     requestFrame();

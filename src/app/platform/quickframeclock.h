@@ -29,6 +29,7 @@ public:
     QQuickWindow* window() const { return m_window; }
 
     ScheduledWork schedule(OnPresent onPresent) override;
+    ScheduledWork scheduleFrom(double askedAt, OnPresent onPresent) override;
     ScheduledWork observe(OnFrame onFrame) override;
     bool windowPresented() const override { return m_window && m_windowPresented; }
 
