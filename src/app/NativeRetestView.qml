@@ -3,7 +3,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
-import Pinewick.Records
 import Pinewick.App
 
 ColumnLayout {

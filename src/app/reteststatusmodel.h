@@ -27,7 +27,7 @@ class RetestStatusModel : public QObject {
 public:
     explicit RetestStatusModel(RetestPairing& pairing, QObject* parent = nullptr);
 
-    // Makes `RetestStatus` in Pinewick.Records: each engine gets its own model over this pairing,
+    // Makes `RetestStatus` in Pinewick.App: each engine gets its own model over this pairing,
     // which must outlive every engine. Once per process, before an engine loads the card.
     static void registerSingleton(RetestPairing& pairing);
 

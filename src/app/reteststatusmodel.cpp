@@ -10,7 +10,7 @@ RetestStatusModel::RetestStatusModel(RetestPairing& pairing, QObject* parent)
 
 void RetestStatusModel::registerSingleton(RetestPairing& pairing)
 {
-    qmlRegisterSingletonType<RetestStatusModel>("Pinewick.Records", 1, 0, "RetestStatus",
+    qmlRegisterSingletonType<RetestStatusModel>("Pinewick.App", 1, 0, "RetestStatus",
                                                 [&pairing](QQmlEngine*, QJSEngine*) -> QObject* {
                                                     return new RetestStatusModel(pairing);
                                                 });

@@ -1,8 +1,8 @@
 import QtQuick
 import QtTest
 import Pinewick.Design
-import Pinewick.Records
-import RecordsTest
+import Pinewick.App
+import AppTest
 
 Item {
     id: stage

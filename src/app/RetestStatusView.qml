@@ -3,7 +3,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
-import Pinewick.Records
+import Pinewick.App
 
 ColumnLayout {
     id: root

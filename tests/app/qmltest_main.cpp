@@ -1,4 +1,4 @@
-// Qt Quick Test entry for the records' views: software rendering, the design's and the card's
+// Qt Quick Test entry for the app's views: software rendering, the design's and the retest card's
 // singletons over a pairing of a capture folder in a temporary application folder, and `Fixture` to
 // write runs into it. Each test fails on any warning.
 #include "a11yprefs.h"
@@ -22,7 +22,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Pinewick_DesignPlugin)
-Q_IMPORT_QML_PLUGIN(Pinewick_RecordsPlugin)
+Q_IMPORT_QML_PLUGIN(Pinewick_AppPlugin)
 
 namespace {
 
@@ -35,7 +35,7 @@ class QmlCaptureFixture : public QObject {
 public:
     explicit QmlCaptureFixture(QString root) : m_fixture(std::move(root)) {}
 
-    QString shotFolder() const { return QStringLiteral(RECORDS_SHOTS); }
+    QString shotFolder() const { return QStringLiteral(APP_SHOTS); }
 
     Q_INVOKABLE void run(const QString& runId, const QString& candidateId, const QStringList& subjects) const
     {
@@ -62,7 +62,7 @@ public slots:
         QDir().mkpath(m_fixture->shotFolder());
         DesignSystem::registerSingletons(m_prefs, m_images);
         RetestStatusModel::registerSingleton(*m_pairing);
-        qmlRegisterSingletonInstance("RecordsTest", 1, 0, "Fixture", m_fixture.get());
+        qmlRegisterSingletonInstance("AppTest", 1, 0, "Fixture", m_fixture.get());
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "records_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "app_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "qmltest_main.moc"
