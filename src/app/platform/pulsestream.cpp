@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -113,8 +114,11 @@ private:
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
-        attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestUs, &spec));
+        // Playing starts, and after running dry starts again, once one request's worth is queued:
+        // the server's default (the whole target) can be more than it first asks for with an
+        // adjusted latency, and the stream would then wait for data it never asks for.
+        attr.prebuf = attr.minreq;
         attr.fragsize = std::uint32_t(-1);
         // Timing kept up to date and interpolated between updates, so that a latency is that of
         // the moment it is read.
@@ -178,25 +182,23 @@ private:
             me->m_block.resize(std::size_t(frames) * SoundMixer::kChannels);
             me->m_started.clear();
             me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started);
-            // Where this block's first frame goes: the stream's write index before the write.
-            const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-            const std::optional<std::int64_t> firstByte =
-                timing && !timing->write_index_corrupt ? std::optional(timing->write_index) : std::nullopt;
             if (pa_stream_write(stream, me->m_block.data(), std::size_t(frames) * kFrameBytes, nullptr, 0,
                                 PA_SEEK_RELATIVE) < 0)
                 return;
+            // The block's first frame is the frame count written before it.
             if (!me->m_started.empty()) {
-                me->m_timed.push_back({me->m_started, firstByte});
+                me->m_timed.push_back({me->m_started, me->m_written});
                 me->askTiming(stream);
             }
+            me->m_written += std::uint64_t(frames);
             bytes -= std::size_t(frames) * kFrameBytes;
         }
     }
 
-    // The timing the server last sent is interpolated to now by libpulse; between the updates it
-    // asks for by itself (at growing intervals, up to seconds) the interpolation drifts by a
-    // millisecond or more. So a block with timed starts asks for fresh timing, and its starts are
-    // told once it is in.
+    // libpulse interpolates the timing the server last sent with a smoother that follows the
+    // sink's clock slowly, and places a frame a few milliseconds off for a second or more after a
+    // stream starts or the timing changes. So a block with timed starts asks for fresh timing,
+    // and its starts are placed from that reply's own figures once it is in.
     void askTiming(pa_stream* stream)
     {
         if (m_timingAsked)
@@ -213,19 +215,27 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         me->m_timingAsked = false;
-        // The latency is the time from now until the frame at the write index is played, from
-        // timing no older than this reply; a frame written before it is played that much earlier.
-        pa_usec_t latency = 0;
-        int negative = 0;
-        const double now = monotonicSeconds();
-        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-        const bool known = success && timing && !timing->write_index_corrupt &&
-                           pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative;
+        // At the reply's timestamp (the server's clock when it made the reply, the system's wall
+        // clock on this machine) the sink was taking the frame at the read index, which it plays
+        // sink_usec later; every later frame of the stream follows at the stream's rate. The
+        // stream's indexes count the bytes written, from the stream's start, as m_written does.
+        const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        std::optional<double> readIndexOut;
+        if (timing && !timing->read_index_corrupt && timing->synchronized_clocks) {
+            timespec wall{};
+            timespec mono{};
+            clock_gettime(CLOCK_REALTIME, &wall);
+            clock_gettime(CLOCK_MONOTONIC, &mono);
+            const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
+                                      (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
+            const double at = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) * 1e-6 + wallToMono;
+            readIndexOut = at + double(timing->sink_usec) * 1e-6;
+        }
         for (const Timed& t : me->m_timed) {
             std::optional<double> firstFrameOut;
-            if (known && t.firstByte)
-                firstFrameOut = now + double(latency) * 1e-6 -
-                                double(timing->write_index - *t.firstByte) / (double(kFrameBytes) * SoundMixer::kRate);
+            if (readIndexOut)
+                firstFrameOut = *readIndexOut + (double(t.firstFrame) * kFrameBytes - double(timing->read_index)) /
+                                                    (double(kFrameBytes) * SoundMixer::kRate);
             me->m_hooks.timed(t.started, firstFrameOut);
         }
         me->m_timed.clear();
@@ -245,8 +255,9 @@ private:
     // Blocks with timed starts, waiting for the timing asked for.
     struct Timed {
         std::vector<SoundMixer::Started> started;
-        std::optional<std::int64_t> firstByte;
+        std::uint64_t firstFrame = 0;
     };
+    std::uint64_t m_written = 0;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
 };

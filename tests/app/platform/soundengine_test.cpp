@@ -258,9 +258,12 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
 {
     std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
     ASSERT_NE(cue, nullptr);
+    // A PulseAudio null sink nobody records may take no more than the stream's first request.
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
     Timed& first = playTimed(*cue, 0);
     ASSERT_TRUE(within(3000, [&] { return first.answered; }));
     EXPECT_TRUE(first.told);
+    server->stopRecording();
 
     server->stopServer();
     ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
