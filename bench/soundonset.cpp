@@ -151,13 +151,19 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
             ++wrongEar;
             continue;
         }
-        if (!heardcues::whole(h, kCueLength))
+        if (!heardcues::whole(h, kCueLength)) {
             ++notWhole;
+            std::printf("%s: cue %zu (%s) sounded %.1f ms of %.1f (%.1f ms not recorded)\n", name, i + 1,
+                        c.side < 0 ? "left" : "right", h.soundedSeconds * 1000, kCueLength * 1000,
+                        h.unrecordedSeconds * 1000);
+        }
         if (c.row.onsetBasis != "frameAligned") {
             ++untimed;
             continue;
         }
         errors.push_back((c.row.onsetUptime - *h.onset) * 1000.0);
+        if (std::fabs(errors.back()) > 1.0)
+            std::printf("%s: cue %zu (%s) %+.3f ms\n", name, i + 1, c.side < 0 ? "left" : "right", errors.back());
     }
     double mean = 0, sd = 0, largest = 0;
     for (double e : errors)

@@ -100,8 +100,8 @@ void TrialController::claimOnset(OnsetBasis basis, const OnsetSource& source, st
     m_stimulus.reported = false;
     m_stimulus.waiting.clear();
     m_stimulus.held = false;
-    // A report that comes during the call finds the stimulus set and the earlier claim not yet
-    // replaced: the earlier one is over all the same, and its report can no longer come.
+    // The earlier stimulus's claim ends first, so that a report that comes during the call below
+    // finds only this stimulus.
     m_stimulus.claim.cancel();
     const std::uint64_t serial = ++m_stimulusSerial;
     ScheduledWork claim = source([this, onShown = std::move(onShown)](std::optional<double> latency) {

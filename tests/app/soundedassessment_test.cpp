@@ -1,5 +1,6 @@
 #include "audiopanmodel.h"
 #include "bimanualmodel.h"
+#include "clock.h"
 #include "boardrecallmodel.h"
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
@@ -131,6 +132,7 @@ public:
 
     std::string subject = "check-in";
     std::vector<StartedClip> starts;
+    const Clock* screenClock = nullptr;
 
 private:
     class Noted final : public SoundClip {
@@ -149,10 +151,16 @@ private:
             note();
             m_clip->playFromStartIn(side);
         }
+        // The engine tells the onset on the uptime clock; the screens run on the harness's clock,
+        // which runs faster: the screen is told its own request plus the real latency.
         ScheduledWork playTimedIn(StereoSide side, OnSounded onSounded) override
         {
             note();
-            return m_clip->playTimedIn(side, std::move(onSounded));
+            const double requested = uptime();
+            const double onScreen = m_output.screenClock ? m_output.screenClock->now() : requested;
+            return m_clip->playTimedIn(side, [requested, onScreen, onSounded = std::move(onSounded)](std::optional<double> at) {
+                onSounded(at ? std::optional<double>(onScreen + (*at - requested)) : std::nullopt);
+            });
         }
         void stop() override { m_clip->stop(); }
         void setVolume(float volume) override { m_clip->setVolume(volume); }
@@ -291,6 +299,7 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         spin(10);
     ASSERT_NE(output.engine().server(), SoundEngine::Server::none) << output.engine().whyNone();
     SessionHarness h(&output);
+    output.screenClock = &h.clock;
     const std::map<SoundCue, double> lengths = {
         {SoundCue::subjectStart, 0.29}, {SoundCue::subjectEnd, 0.3},  {SoundCue::trialCorrect, 0.07},
         {SoundCue::trialWrong, 0.185},  {SoundCue::reportReady, 0.4},
@@ -406,12 +415,15 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         }
         if (heardAt[k]) {
             ++bySubject[start.subject].second;
-            // Its loud first 20 ms, less a window: a gap there is a cut (another cue only adds).
+            // Its loud first 20 ms, less a window, in either ear (the audio subject's cue is in
+            // one): a gap there is a cut (another cue only adds).
             const double rise = due + *heardAt[k];
             for (double t = rise; t + 0.002 <= rise + 0.018; t += 0.002)
-                if (recording.recorded(t, t + 0.002) && recording.rms(0, t, t + 0.002) < 0.1) {
-                    cut.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, after " +
-                                  std::to_string(int(std::lround((t - rise) * 1000))) + " ms");
+                if (recording.recorded(t, t + 0.002) &&
+                    std::max(recording.rms(0, t, t + 0.002), recording.rms(1, t, t + 0.002)) < 0.1) {
+                    cut.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, heard " +
+                                  std::to_string(int(std::lround(*heardAt[k] * 1000))) + " ms after its request, "
+                                  "silent " + std::to_string(int(std::lround((t - rise) * 1000))) + " ms after that");
                     break;
                 }
             if (*heardAt[k] > kPrompt)
@@ -442,6 +454,7 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
     // Every subject, and the report-ready cue.
     EXPECT_EQ(bySubject.size(), p.session->plugins().size() + 1) << "a subject played no cue";
     EXPECT_GT(bySubject["C1"].first, 100) << "the tracking screen's cue every tick";
+    EXPECT_GE(bySubject["M1"].first, 20) << "the audio subject's twenty cues and their feedback";
     std::string lostList;
     for (const std::string& cue : lost)
         lostList += "\n  " + cue;
