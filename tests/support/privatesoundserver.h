@@ -113,8 +113,10 @@ public:
         }
     };
 
-    // withSink false: a server without any output.
-    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true) : m_kind(kind)
+    // withSink false: a server without any output; a PipeWire one then runs without pipewire-pulse
+    // (which makes a sink of its own when there is none), as PipeWire runs for video only beside
+    // the PulseAudio that plays a desktop's sound.
+    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true) : m_kind(kind), m_withSink(withSink)
     {
         const QStringList needed = kind == Kind::pulseAudio
                                        ? QStringList{QStringLiteral("pulseaudio"), QStringLiteral("pactl")}
@@ -204,8 +206,9 @@ public:
     QString folder() const { return m_dir.path(); }
     // The sink's name.
     const QString& sink() const { return m_sink; }
-    // The pulse-protocol address (PipeWire's through pipewire-pulse).
+    // The pulse-protocol address (PipeWire's through pipewire-pulse), and PipeWire's own socket.
     const QString& pulseServer() const { return m_server; }
+    const QString& pipeWireSocket() const { return m_socket; }
 
     // Empty while the server runs; else why it does not.
     const QString& failure() const { return m_failure; }
@@ -390,6 +393,8 @@ private:
         QProcess* wp = launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server"));
         if (!wp)
             return false;
+        if (!m_withSink)
+            return true;
         QProcess* pulse = launch(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse"), {}, QStringLiteral("server"));
         return comesUp(QStringLiteral("pipewire-pulse"), pulse, [this] { return pactl({QStringLiteral("info")}); });
     }
@@ -463,6 +468,7 @@ private:
         "rm -rf -- \"$0\"\n";
 
     Kind m_kind;
+    bool m_withSink;
     bool m_sweptBefore = removeFoldersLeftBehind();
     QTemporaryDir m_dir{folderTemplate()};
     QString m_server;

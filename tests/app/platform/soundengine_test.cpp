@@ -152,6 +152,33 @@ TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
 }
 
+// A desktop where PipeWire runs beside PulseAudio, both named: the engine plays through PipeWire
+// when it has an audio sink, and through PulseAudio when PipeWire runs for video only.
+TEST(SoundEngine, PipeWireWithoutAnAudioSinkLeavesTheSoundToPulseAudio)
+{
+    struct Case {
+        const char* name;
+        bool pipeWireSink;
+        SoundEngine::Server expected;
+    };
+    const Case kCases[] = {
+        {"PipeWire with a sink", true, SoundEngine::Server::pipeWire},
+        {"PipeWire without a sink", false, SoundEngine::Server::pulseAudio},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PrivateSoundServer pipeWire(PrivateSoundServer::Kind::pipeWire, c.pipeWireSink);
+        PrivateSoundServer pulse(PrivateSoundServer::Kind::pulseAudio);
+        if (!pipeWire.failure().isEmpty() || !pulse.failure().isEmpty())
+            GTEST_SKIP() << "no private sound servers: " << pipeWire.failure().toStdString()
+                         << pulse.failure().toStdString();
+        const EnvGuard named("PIPEWIRE_REMOTE", pipeWire.pipeWireSocket().toLocal8Bit());
+        SoundEngine engine;
+        ASSERT_TRUE(within(10000, [&] { return engine.server() != SoundEngine::Server::none; })) << engine.whyNone();
+        EXPECT_EQ(engine.server(), c.expected);
+    }
+}
+
 TEST(SoundEngine, OpensNothingThatIsNotASoundFile)
 {
     QTemporaryDir bundle;
