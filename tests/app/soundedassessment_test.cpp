@@ -272,7 +272,7 @@ std::vector<double> risesIn(const PrivateSoundServer::Recording& recording)
 }
 
 // How long after its request a start is looked for in the monitor. The engine mixes a start
-// into the next block its stream takes and plays it within the stream's buffer (some 50 ms on
+// into the next block its stream takes and plays it within the stream's buffer (some 80 ms on
 // PulseAudio, a cycle or two on PipeWire); on a core this busy the stream's thread can be held up
 // much longer, and the engine drops a start that waited kStaleStart for the stream rather than
 // play it late. So a start not heard by then was lost, and one heard after kPrompt was late.

@@ -12,9 +12,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <pthread.h>
-#include <sched.h>
-
 namespace {
 
 constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
@@ -24,8 +21,6 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // milliseconds at times, real-time or not. The graph runs the shortest cycle any of its streams
 // asks for; a start is heard within about a cycle whatever it is.
 constexpr const char* kLatency = "1024/48000";
-// Below the server's own threads (88 on Debian's configuration), above everything ordinary.
-constexpr int kDataThreadPriority = 70;
 // How long the connection may take to answer.
 constexpr double kOpenWithinSeconds = 3.0;
 
@@ -217,7 +212,7 @@ private:
         auto* me = static_cast<PipeWireStream*>(self);
         if (!me->m_scheduled) {
             me->m_scheduled = true;
-            raisePriority();
+            raiseStreamThread();
         }
         pw_buffer* b = pw_stream_dequeue_buffer(me->m_stream);
         if (!b)
@@ -250,20 +245,6 @@ private:
         pw_stream_queue_buffer(me->m_stream, b);
         if (!me->m_started.empty())
             me->m_hooks.timed(me->m_started, firstFrameOut);
-    }
-
-    // The cycle waits for this thread: a block made too late leaves the output silent for a
-    // cycle, and cuts whatever plays. Where the system lets the process (a desktop's real-time
-    // kit does it through the library's own module, root may do it), the thread runs before
-    // ordinary work; elsewhere it stays as it is.
-    static void raisePriority()
-    {
-        int policy = SCHED_OTHER;
-        sched_param param{};
-        if (pthread_getschedparam(pthread_self(), &policy, &param) != 0 || policy != SCHED_OTHER)
-            return;
-        param.sched_priority = kDataThreadPriority;
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     }
 
     SoundStreamHooks& m_hooks;

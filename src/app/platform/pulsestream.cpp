@@ -12,9 +12,10 @@ namespace {
 
 constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // The most the server keeps queued of the stream, and the least it asks for at a time. A start is
-// heard some 50 ms after the request, about what the server holds; a smaller buffer runs dry when a
-// busy machine holds the stream's thread up for longer than it lasts, and a cue is then cut.
-constexpr pa_usec_t kTargetLatencyUs = 50'000;
+// heard some 80 ms after the request, about what the server holds; a smaller buffer runs dry when a
+// busy machine holds the stream's thread or the server up for longer than it lasts, and a cue is
+// then cut.
+constexpr pa_usec_t kTargetLatencyUs = 80'000;
 constexpr pa_usec_t kRequestUs = 10'000;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
@@ -177,6 +178,10 @@ private:
     static void onWrite(pa_stream* stream, size_t bytes, void* self)
     {
         auto* me = static_cast<PulseStream*>(self);
+        if (!me->m_scheduled) {
+            me->m_scheduled = true;
+            raiseStreamThread();
+        }
         while (bytes >= std::size_t(kFrameBytes)) {
             const int frames = int(bytes / kFrameBytes);
             me->m_block.resize(std::size_t(frames) * SoundMixer::kChannels);
@@ -258,6 +263,7 @@ private:
         std::uint64_t firstFrame = 0;
     };
     std::uint64_t m_written = 0;
+    bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
 };
