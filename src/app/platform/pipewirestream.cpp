@@ -243,6 +243,10 @@ private:
             firstFrameOut = double(t.now) * 1e-9 + double(t.delay) * t.rate.num / t.rate.denom +
                             double(t.queued + t.buffered) / SoundMixer::kRate;
         pw_stream_queue_buffer(me->m_stream, b);
+        // Held up past the end of its cycle (a machine too busy for even this thread), the block
+        // is taken by a later cycle than the one timed: its onset is not known.
+        if (firstFrameOut && monotonicSeconds() > double(t.now) * 1e-9 + double(frames) / SoundMixer::kRate)
+            firstFrameOut.reset();
         if (!me->m_started.empty())
             me->m_hooks.timed(me->m_started, firstFrameOut);
     }
