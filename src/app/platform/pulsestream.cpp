@@ -17,6 +17,10 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // then cut.
 constexpr pa_usec_t kTargetLatencyUs = 80'000;
 constexpr pa_usec_t kRequestUs = 10'000;
+// A new stream plays silence first: the sink, which ran dry until the stream's first data came,
+// rewinds what it had already rendered to play that data sooner, and a sound in the stream's first
+// blocks would come out moved and cut. After this much nothing of the start is left to rewind.
+constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
 
@@ -186,7 +190,8 @@ private:
             const int frames = int(bytes / kFrameBytes);
             me->m_block.resize(std::size_t(frames) * SoundMixer::kChannels);
             me->m_started.clear();
-            me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started);
+            me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started,
+                                     me->m_written >= kWarmUpFrames);
             if (pa_stream_write(stream, me->m_block.data(), std::size_t(frames) * kFrameBytes, nullptr, 0,
                                 PA_SEEK_RELATIVE) < 0)
                 return;

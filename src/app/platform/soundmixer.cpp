@@ -128,9 +128,10 @@ void SoundMixer::take(double now, std::vector<Started>& started)
     m_changed = false;
 }
 
-void SoundMixer::render(float* out, int frames, double now, std::vector<Started>& started)
+void SoundMixer::render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges)
 {
-    take(now, started);
+    if (takeChanges)
+        take(now, started);
     std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
     for (Voice& v : m_voices) {
         if (!v.playing || !v.samples)

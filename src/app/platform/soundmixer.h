@@ -61,8 +61,9 @@ public:
     void setLooping(VoiceId voice, bool looping);
 
     // Audio thread: the next frames of the mix into out (frames × kChannels samples), at uptime
-    // now; the timed starts taken at this block's first frame are appended to started.
-    void render(float* out, int frames, double now, std::vector<Started>& started);
+    // now; the timed starts taken at this block's first frame are appended to started. With
+    // takeChanges false the block plays on as before and the changes wait for a later block.
+    void render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges = true);
 
     // Audio thread: the voices sounding after the last block (for tests and diagnostics).
     int sounding() const;
