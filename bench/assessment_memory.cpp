@@ -25,7 +25,6 @@
 #include "manualscheduler.h"
 #include "pagerouter.h"
 #include "privacystore.h"
-#include "qtsoundoutput.h"
 #include "rawcapture.h"
 #include "reportarchive.h"
 #include "retestpairing.h"
@@ -34,6 +33,7 @@
 #include "sidebarmodel.h"
 #include "sideeffects.h"
 #include "soundcueplayer.h"
+#include "soundengine.h"
 #include "subject.h"
 #include "trialscreenmodel.h"
 
@@ -81,7 +81,7 @@ struct Services {
     AssetLocator bundle{QStringLiteral(PINEWICK_BUNDLE_DIR)};
     PrivacyStore privacy{home.filePath(QStringLiteral("Pinewick"))};
     DocumentsWriter documents{home.filePath(QStringLiteral("Documents"))};
-    QtSoundOutput soundOutput;
+    SoundEngine soundOutput;
     SoundCuePlayer player{bundle, soundOutput};
     TrialFeedbackPort trialFeedback;
     ErasureSideEffect erasure{bus};

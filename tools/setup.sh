@@ -7,17 +7,20 @@ packages=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # Qt 6.4 and the QML modules the screens load
-    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-qpa-plugins
+    qt6-base-dev qt6-declarative-dev qt6-qpa-plugins
     qt6-tools-dev-tools
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-templates
-    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtmultimedia
+    qml6-module-qtqml-workerscript qml6-module-qttest
     # libraries and test frameworks
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # the sound engine plays through PipeWire's own API or libpulse, whichever server the machine runs
+    libpipewire-0.3-dev libpulse-dev
     # fonts, headless display, sound and speech for the bundle resources
     fonts-noto-cjk xvfb xauth sox espeak-ng
-    # the sound tests start a PulseAudio server of their own and record its null sink
-    pulseaudio pulseaudio-utils
+    # the sound tests start a sound server of their own, PulseAudio, or PipeWire with its session
+    # bus, session manager and pulse server, and record its null sink
+    pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
     # a decimal-comma locale for the number-formatting tests
     locales
     # python for checking generated files (csv, wav)

@@ -11,17 +11,19 @@
 #include "feedback.h"
 #include "privacystore.h"
 #include "qtscheduler.h"
-#include "qtsoundoutput.h"
 #include "rawcapture.h"
 #include "reportarchive.h"
 #include "retestpairing.h"
 #include "scheduler.h"
 #include "sideeffects.h"
+#include "soundengine.h"
 #include "soundcueplayer.h"
 #include "soundoutput.h"
 #include "subject.h"
 
 #include <QString>
+
+#include <memory>
 
 // Only main() makes one, after the application object and before the window; nothing else makes
 // or reaches these instances, everything else gets them through its constructor or its ports.
@@ -56,7 +58,8 @@ struct AppServices {
     AssetLocator bundle;
     PrivacyStore privacy;
     DocumentsWriter documents;
-    QtSoundOutput soundOutput;
+    // None without sound: the frame-timing stage looks for no sound server.
+    std::unique_ptr<SoundEngine> soundOutput;
     SilentSoundOutput silence;
     SoundCuePlayer player;
     // Handed to the trial screens; the sound feedback sets its handler when the root view installs it.

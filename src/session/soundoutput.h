@@ -1,9 +1,14 @@
-// The sound output port: opens WAV files as clips that play, stop, loop and take a volume.
+// The sound output port: opens WAV files as clips that play, stop, loop and take a volume, and
+// tells when a timed start's first sample left the output.
 #pragma once
+
+#include "scheduler.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The ear a one-sided sound is heard in.
 enum class StereoSide { left, right };
@@ -25,6 +30,21 @@ public:
     {
         (void)side;
         playFromStart();
+    }
+
+    // The uptime at which a timed start's first sample left the output, or nothing when the
+    // output cannot tell (no sound server, the server gone, the start never reached the stream).
+    using OnSounded = std::function<void(std::optional<double> uptime)>;
+    // playFromStartIn, timed: onSounded is told once, on the main thread, unless the returned
+    // claim is cancelled or dropped first or the clip goes. A start whose onset is told unknown
+    // may go unheard: the output drops a start it cannot time rather than play it at a time
+    // nobody knows. An output that times nothing plays it and tells it unknown during the call.
+    [[nodiscard]] virtual ScheduledWork playTimedIn(StereoSide side, OnSounded onSounded)
+    {
+        playFromStartIn(side);
+        if (onSounded)
+            onSounded(std::nullopt);
+        return {};
     }
 };
 

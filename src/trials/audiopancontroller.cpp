@@ -47,18 +47,40 @@ void AudioPanController::playCue()
     if (!m_waiting)
         return;
     m_side = m_ports.random.uniformInt(0, 1) == 1 ? kRight : kLeft;
-    if (m_audio)
-        m_audio->playFromStartIn(m_side == kLeft ? StereoSide::left : StereoSide::right);
-    // Read once the player has been told to start: whatever that took is not the candidate's.
-    m_onset = now();
     m_sounding = true;
     m_waiting = false;
     m_data.sequenceSnapshots.push_back({m_side});
     const int cueTrial = m_trial;
-    m_timeout = later(kResponseLimit, [this, cueTrial] {
-        if (m_sounding && m_trial == cueTrial)
-            timeout(now());
-    });
+    // The miss window counts from the onset, once the output has told it: a cue that comes out
+    // late still gets its whole time.
+    auto armTimeout = [this, cueTrial] {
+        m_timeout = later(std::max(0.0, onset() + kResponseLimit - now()), [this, cueTrial] {
+            if (m_sounding && m_trial == cueTrial)
+                timeout(now());
+        });
+    };
+    if (m_audio) {
+        const StereoSide side = m_side == kLeft ? StereoSide::left : StereoSide::right;
+        startStimulus(
+            OnsetBasis::frameAligned,
+            [this, side](OnsetReport report) {
+                // The stimulus's onset is the request until the output tells when the cue began.
+                const double requested = onset();
+                return m_audio->playTimedIn(side, [report = std::move(report), requested](std::optional<double> at) {
+                    report(at ? std::optional<double>(std::max(0.0, *at - requested)) : std::nullopt);
+                });
+            },
+            std::move(armTimeout));
+    } else {
+        // Without the cue nothing sounds, and its onset is the moment it would have been asked for.
+        startStimulus(
+            OnsetBasis::submit,
+            [](OnsetReport report) {
+                report(std::nullopt);
+                return ScheduledWork{};
+            },
+            std::move(armTimeout));
+    }
     changed();
 }
 
@@ -71,7 +93,8 @@ void AudioPanController::timeout(double t)
     ++m_data.wrong;
     m_flash = "超时未答";
     m_data.trialRTs.push_back(std::nullopt);
-    stamp(m_onset, t, false, 1);
+    stampResponse(t, false, 1);
+    endStimulus();
     pauseThenNext();
     changed();
 }
@@ -80,34 +103,50 @@ void AudioPanController::answer(int side, double t)
 {
     if (finished() || !m_started || (side != kLeft && side != kRight))
         return;
-    // A tap that went down before the cue started is a false start, even when it arrives after.
-    if (m_sounding && t >= m_onset) {
-        m_sounding = false;
-        m_timeout.cancel();
-        ++m_data.totalTrials;
-        ++m_trial;
-        const double rt = (t - m_onset) * 1000.0;
-        bool correct = false;
-        if (rt < kAnticipationMs) {
-            ++m_data.anticipations;
-            m_flash = "<100ms 抢跑，本试次作废";
-        } else if (side == m_side) {
-            correct = true;
-            ++m_data.correct;
-            m_rts.push_back(rt);
-            m_flash = "✓ " + formatReal("%.0f", rt) + " ms";
-        } else {
-            ++m_data.wrong;
-            m_flash = "方位误判";
-        }
-        m_data.trialRTs.push_back(rt);
-        stamp(m_onset, t, correct, 1);
-        pauseThenNext();
-    } else if (m_waiting || m_sounding) {
+    if (!m_sounding) {
         // The wait goes on and the cue still comes at its time.
-        ++m_data.anticipations;
-        m_flash = "抢跑：线索音未播放，本试次不计";
+        if (m_waiting)
+            falseStart();
+        return;
     }
+    switch (timePress(t, [this, side, t] { answer(side, t); })) {
+    case PressTiming::waiting:
+        return;
+    case PressTiming::unseen:
+        // It went down before the cue came out, even when it arrives after.
+        falseStart();
+        return;
+    case PressTiming::seen:
+        break;
+    }
+    m_sounding = false;
+    m_timeout.cancel();
+    ++m_data.totalTrials;
+    ++m_trial;
+    const double rt = (t - onset()) * 1000.0;
+    bool correct = false;
+    if (rt < kAnticipationMs) {
+        ++m_data.anticipations;
+        m_flash = "<100ms 抢跑，本试次作废";
+    } else if (side == m_side) {
+        correct = true;
+        ++m_data.correct;
+        m_rts.push_back(rt);
+        m_flash = "✓ " + formatReal("%.0f", rt) + " ms";
+    } else {
+        ++m_data.wrong;
+        m_flash = "方位误判";
+    }
+    m_data.trialRTs.push_back(rt);
+    stampResponse(t, correct, 1);
+    endStimulus();
+    pauseThenNext();
+}
+
+void AudioPanController::falseStart()
+{
+    ++m_data.anticipations;
+    m_flash = "抢跑：线索音未播放，本试次不计";
 }
 
 void AudioPanController::pauseThenNext()

@@ -15,8 +15,12 @@ struct AudioPanParams {
     int trials = 20;  // cues in the whole subject
 };
 
-// Records per answered or missed cue: one in totalTrials, a stamp (onset when the cue was started,
-// round 1) and a trialRTs entry (the ms since the cue for every answer, absent for a miss); per
+// The cue is a stimulus timed at the sound output: its onset is when its first sample left the
+// server's output, and it stamps "frameAligned" with the latency from the play request to then;
+// when the output cannot tell, the onset is the request and the stamp "submit". A tap that comes
+// before the onset is known waits for it and is judged by its own time.
+//
+// Records per answered or missed cue: one in totalTrials, a stamp (the cue's onset, round 1) and a trialRTs entry (the ms since the cue for every answer, absent for a miss); per
 // answer from 100 ms on the cued side correct + 1 and its time in the one roundRTs list, on the
 // other side wrong + 1; per answer under 100 ms and per tap before the cue anticipations + 1; per
 // miss missed + 1 and wrong + 1; per cue its side (−1 or +1) in sequenceSnapshots.
@@ -27,7 +31,7 @@ public:
     static constexpr double kWaitMin = 0.7;          // seconds before a cue, at least …
     static constexpr double kWaitMax = 1.6;          // … and at most
     static constexpr double kAnticipationMs = 100;   // an answer sooner than this is not a judgement
-    static constexpr double kResponseLimit = 1.8;    // seconds a cue waits for its answer
+    static constexpr double kResponseLimit = 1.8;    // seconds a cue waits for its answer, from its onset
     static constexpr double kPause = 0.45;           // seconds between a trial's end and the next wait
     // The bundle recording played as the cue: the subject-start sound.
     static constexpr const char* kCueName = "sfx-subject-start";
@@ -45,8 +49,6 @@ public:
     // Trials finished so far.
     int trial() const { return m_trial; }
     int side() const { return m_side; }
-    // When the current cue was started.
-    double onset() const { return m_onset; }
     bool sounding() const { return m_sounding; }
     bool waiting() const { return m_waiting; }
     bool started() const { return m_started; }
@@ -67,6 +69,7 @@ private:
     void scheduleNext();
     void playCue();
     void timeout(double t);
+    void falseStart();
     // The trial just answered or missed is over: the next wait after the pause.
     void pauseThenNext();
     void finishTrials();
@@ -75,7 +78,6 @@ private:
     AudioPanParams m_params;
     int m_trial = 0;
     int m_side = kLeft;
-    double m_onset = 0;
     bool m_sounding = false;
     bool m_waiting = false;
     bool m_started = false;

@@ -58,12 +58,13 @@ ScheduledWork TrialController::later(double delaySeconds, std::function<void()> 
 
 void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onShown, std::function<void()> onVisible)
 {
-    m_stimulus.basis = basis;
-    m_stimulus.onset = now();
-    m_stimulus.latencySeconds.reset();
-    m_stimulus.waiting.clear();
-    m_stimulus.held = !m_ports.frames.windowPresented();
-    if (m_stimulus.held) {
+    if (!m_ports.frames.windowPresented()) {
+        m_stimulus.basis = basis;
+        m_stimulus.onset = now();
+        m_stimulus.latencySeconds.reset();
+        m_stimulus.reported = false;
+        m_stimulus.waiting.clear();
+        m_stimulus.held = true;
         // The report of the window's first frame says only that the window now presents: its
         // swap returns long after its pixels. From then on the stimulus is shown and timed.
         m_stimulus.claim = m_ports.frames.schedule(
@@ -76,20 +77,51 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
             });
         return;
     }
-    // Counted from the onset's own reading, so that the onset moves onto the frame's presentation
-    // exactly.
-    m_stimulus.claim =
-        m_ports.frames.scheduleFrom(m_stimulus.onset, [this, onShown = std::move(onShown)](double latency) {
-            if (m_finished)
-                return;
-            m_stimulus.onset += latency;
-            m_stimulus.latencySeconds = latency;
-            if (onShown)
-                onShown();
-            judgeWaitingPresses();
-        });
+    claimOnset(
+        basis,
+        [this](OnsetReport report) {
+            // Counted from the onset's own reading, so that the onset moves onto the frame's
+            // presentation exactly.
+            return m_ports.frames.scheduleFrom(m_stimulus.onset,
+                                               [report = std::move(report)](double latency) { report(latency); });
+        },
+        std::move(onShown));
     if (onVisible)
         onVisible();
+}
+
+void TrialController::startStimulus(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown)
+{
+    claimOnset(basis, source, std::move(onShown));
+}
+
+void TrialController::claimOnset(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown)
+{
+    m_stimulus.basis = basis;
+    m_stimulus.onset = now();
+    m_stimulus.latencySeconds.reset();
+    m_stimulus.reported = false;
+    m_stimulus.waiting.clear();
+    m_stimulus.held = false;
+    // The earlier stimulus's claim ends first, so that a report that comes during the call below
+    // finds only this stimulus.
+    m_stimulus.claim.cancel();
+    const std::uint64_t serial = ++m_stimulusSerial;
+    ScheduledWork claim = source([this, onShown = std::move(onShown)](std::optional<double> latency) {
+        if (m_finished)
+            return;
+        if (latency) {
+            m_stimulus.onset += *latency;
+            m_stimulus.latencySeconds = latency;
+        }
+        m_stimulus.reported = true;
+        if (onShown)
+            onShown();
+        judgeWaitingPresses();
+    });
+    // Kept only while it is this stimulus's and its report is still to come.
+    if (serial == m_stimulusSerial && !m_stimulus.reported)
+        m_stimulus.claim = std::move(claim);
 }
 
 void TrialController::endStimulus()
@@ -103,7 +135,7 @@ TrialController::PressTiming TrialController::timePress(double t, std::function<
 {
     if (m_stimulus.held)
         return PressTiming::unseen;
-    if (!onsetPresented()) {
+    if (!m_stimulus.reported) {
         // A stimulus whose frame will never be reported (it is over) was not seen.
         if (!m_stimulus.claim.pending())
             return PressTiming::unseen;

@@ -1,12 +1,13 @@
 // The mechanics every trial screen shares: the tick with its frame-drop watch, delayed steps that
-// stop with the screen, the stimulus whose onset is the frame that shows it, the stamp, the
-// interrupt, and the one finish.
+// stop with the screen, the stimulus whose onset is the frame that shows it (or the first sample
+// of its sound at the output), the stamp, the interrupt, and the one finish.
 #pragma once
 
 #include "subject.h"
 #include "trialdata.h"
 #include "trialports.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,10 +44,11 @@ public:
     void setStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
 
     // The stimulus on screen: when it was made visible, moved to the presented frame that first
-    // showed it once that frame is reported.
+    // showed it once that frame is reported (for a sound, to its first sample at the output).
     double onset() const { return m_stimulus.onset; }
-    // The frame that first showed the current stimulus has been presented.
-    bool onsetPresented() const { return m_stimulus.latencySeconds.has_value(); }
+    // The current stimulus's onset report is in: the frame that first showed it has been
+    // presented, or its sound's output told when it began or that it cannot tell.
+    bool onsetPresented() const { return m_stimulus.reported; }
     // The current stimulus is kept off the screen until the window has presented a frame: a
     // window's first frame cannot be timed. What draws the screen hides its content meanwhile.
     bool stimulusHeld() const { return m_stimulus.held; }
@@ -77,6 +79,17 @@ protected:
     // onVisible runs once the stimulus is on its way to the screen: at once, or when a held one is
     // shown; a deadline scheduled there counts from the stimulus's showing, not from its hold.
     void showStimulus(OnsetBasis basis, std::function<void()> onShown = {}, std::function<void()> onVisible = {});
+    // Where a stimulus's onset report comes from when it is not the frame clock: it starts the
+    // stimulus (a sound) and returns the claim on its report, which tells the seconds from the
+    // start to the onset, or nothing when the onset cannot be told. The report may come during
+    // the call.
+    using OnsetReport = std::function<void(std::optional<double> latencySeconds)>;
+    using OnsetSource = std::function<ScheduledWork(OnsetReport report)>;
+    // A stimulus that is not drawn (a sound) was just started: its onset is now until its source
+    // reports, and then moves by the reported latency; an onset that cannot be told stays now and
+    // the stimulus stamps "submit" and no latency. Presses are timed against it by the same rule
+    // as against a frame (timePress). Never held: a window's frames have nothing to do with it.
+    void startStimulus(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown = {});
     // The stimulus is over (answered, timed out): a frame reported later changes nothing, a held
     // one is no longer held, and presses waiting for its frame answer nothing.
     void endStimulus();
@@ -110,12 +123,16 @@ private:
         OnsetBasis basis = OnsetBasis::submit;
         double onset = 0;
         std::optional<double> latencySeconds;
+        // The onset report is in, with a latency or without.
+        bool reported = false;
         bool held = false;
         ScheduledWork claim;
         // Presses that came before the stimulus's frame was reported, to judge once it is.
         std::vector<std::function<void()>> waiting;
     };
 
+    // The stimulus's onset is now, its claim from source, its report not in yet.
+    void claimOnset(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown);
     // The presses that waited for the stimulus's frame, judged now that it is in.
     void judgeWaitingPresses();
 
@@ -123,5 +140,8 @@ private:
     int m_plannedRounds;
     bool m_finished = false;
     Stimulus m_stimulus;
+    // Counts the claimed onsets, so that a claim returned after its report knows whether it is
+    // still the current stimulus's.
+    std::uint64_t m_stimulusSerial = 0;
     std::function<void()> m_stepObserver;
 };

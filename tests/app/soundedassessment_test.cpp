@@ -1,5 +1,6 @@
 #include "audiopanmodel.h"
 #include "bimanualmodel.h"
+#include "clock.h"
 #include "boardrecallmodel.h"
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
@@ -7,13 +8,14 @@
 #include "interferencemodel.h"
 #include "patternmodel.h"
 #include "privatesoundserver.h"
-#include "qtsoundoutput.h"
 #include "reactionmodel.h"
 #include "rhythmmodel.h"
 #include "rotationmodel.h"
 #include "satmodel.h"
 #include "sequencemodel.h"
 #include "simulatedparticipant.h"
+#include "soundengine.h"
+#include "soundmixer.h"
 #include "testwav.h"
 #include "trackingmodel.h"
 #include "visualsearchmodel.h"
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 
 namespace soundedassessment_test {
 
@@ -102,14 +105,21 @@ QByteArray cueWav(double seconds, double level)
     return testwav::mono16(data, kRate);
 }
 
-// One start of a clip, on the real clock, with the subject it belonged to.
+double uptime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// One start of a clip, at its request on the uptime clock, with the subject it belonged to.
 struct StartedClip {
     double at = 0;
     std::string subject;
     std::string clip;
 };
 
-// The real output, noting when every clip starts.
+// The app's sound engine, noting when every clip is asked to start.
 class NotingOutput final : public SoundOutput {
 public:
     std::unique_ptr<SoundClip> open(const QString& path) override
@@ -118,10 +128,11 @@ public:
         return clip ? std::make_unique<Noted>(std::move(clip), QFileInfo(path).baseName().toStdString(), *this)
                     : nullptr;
     }
+    SoundEngine& engine() { return m_real; }
 
-    QElapsedTimer clock;
     std::string subject = "check-in";
     std::vector<StartedClip> starts;
+    const Clock* screenClock = nullptr;
 
 private:
     class Noted final : public SoundClip {
@@ -140,17 +151,28 @@ private:
             note();
             m_clip->playFromStartIn(side);
         }
+        // The engine tells the onset on the uptime clock; the screens run on the harness's clock,
+        // which runs faster: the screen is told its own request plus the real latency.
+        ScheduledWork playTimedIn(StereoSide side, OnSounded onSounded) override
+        {
+            note();
+            const double requested = uptime();
+            const double onScreen = m_output.screenClock ? m_output.screenClock->now() : requested;
+            return m_clip->playTimedIn(side, [requested, onScreen, onSounded = std::move(onSounded)](std::optional<double> at) {
+                onSounded(at ? std::optional<double>(onScreen + (*at - requested)) : std::nullopt);
+            });
+        }
         void stop() override { m_clip->stop(); }
         void setVolume(float volume) override { m_clip->setVolume(volume); }
         void setLoopingForever(bool looping) override { m_clip->setLoopingForever(looping); }
 
     private:
-        void note() { m_output.starts.push_back({m_output.clock.nsecsElapsed() / 1e9, m_output.subject, m_name}); }
+        void note() { m_output.starts.push_back({uptime(), m_output.subject, m_name}); }
         std::unique_ptr<SoundClip> m_clip;
         std::string m_name;
         NotingOutput& m_output;
     };
-    QtSoundOutput m_real;
+    SoundEngine m_real;
 };
 
 // The smallest number on the grid not found yet.
@@ -249,19 +271,35 @@ std::vector<double> risesIn(const PrivateSoundServer::Recording& recording)
     return rises;
 }
 
+// How long after its request a start is looked for in the monitor. The engine mixes a start
+// into the next block its stream takes and plays it within the stream's buffer (some 80 ms on
+// PulseAudio, a cycle or two on PipeWire); on a core this busy the stream's thread can be held up
+// much longer, and the engine drops a start that waited kStaleStart for the stream rather than
+// play it late. So a start not heard by then was lost, and one heard after kPrompt was late.
+constexpr double kHeardWithin = SoundMixer::kStaleStart;
+constexpr double kPrompt = 0.15;
+
+class SoundedAssessment : public testing::TestWithParam<PrivateSoundServer::Kind> {};
+
 // A candidate takes the whole assessment with a sound server running, on a machine so busy that
 // the app shares its one core with the server and two other programs: the app never aborts, and
 // every cue of every subject, the feedback after each answer and the tracking screens' twenty a
-// second included, is heard from its start.
-TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
+// second included, is heard from its start, its loud part whole.
+TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
 {
     OneBusyCore busy;
-    PrivateSoundServer server;
-    if (const QString why = server.whyNotPlayable(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    PrivateSoundServer server(GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
 
     NotingOutput output;
+    QElapsedTimer connecting;
+    connecting.start();
+    while (output.engine().server() == SoundEngine::Server::none && connecting.elapsed() < 10000)
+        spin(10);
+    ASSERT_NE(output.engine().server(), SoundEngine::Server::none) << output.engine().whyNone();
     SessionHarness h(&output);
+    output.screenClock = &h.clock;
     const std::map<SoundCue, double> lengths = {
         {SoundCue::subjectStart, 0.29}, {SoundCue::subjectEnd, 0.3},  {SoundCue::trialCorrect, 0.07},
         {SoundCue::trialWrong, 0.185},  {SoundCue::reportReady, 0.4},
@@ -280,21 +318,14 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
     TrialFeedback trialFeedback(h.player, diagnostics, p.feedback);
     trialFeedback.install();
 
-    ASSERT_TRUE(server.startRecording());
-    output.clock.start();
-    double recordingBegan = 0;
-    const auto noteRecording = [&] {
-        recordingBegan = std::min(recordingBegan, output.clock.nsecsElapsed() / 1e9 - server.recordedSeconds());
-    };
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
     // The real clock catches up with the screen's: queued cues play meanwhile.
     double screenFrom = 0;
     double realFrom = 0;
     const auto keepPace = [&](double speed) {
         const double due = realFrom + (h.clock.now() - screenFrom) / speed;
-        for (double now = output.clock.nsecsElapsed() / 1e9; now < due; now = output.clock.nsecsElapsed() / 1e9) {
+        for (double now = uptime(); now < due; now = uptime())
             spin(std::max(1, int((due - now) * 1000)));
-            noteRecording();
-        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     };
@@ -308,7 +339,7 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         const double speed = tracking ? 1.0 : kQuickened;
         const double interval = screen.tickIntervalMs() > 0 ? screen.tickIntervalMs() / 1000.0 : 0.05;
         screenFrom = h.clock.now();
-        realFrom = output.clock.nsecsElapsed() / 1e9;
+        realFrom = uptime();
         double nextAnswer = h.clock.now() + kAnswerEvery;
         for (int turn = 0; p.page.screen() == &screen && !screen.finished() && h.clock.now() - screenFrom < kScreenCap;) {
             h.scheduler.advance(interval);
@@ -326,82 +357,119 @@ TEST(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
             interrupted.push_back(plugin->id());
         }
         std::printf("%s ran %.1f s on its clock, %.1f s real\n", plugin->id().c_str(), h.clock.now() - screenFrom,
-                    output.clock.nsecsElapsed() / 1e9 - realFrom);
+                    uptime() - realFrom);
         keepPace(speed);
         // The result page shows its subject-end cue a while before the next brief.
-        realFrom = output.clock.nsecsElapsed() / 1e9;
+        realFrom = uptime();
         screenFrom = h.clock.now();
         h.scheduler.advance(0.4);
         keepPace(1.0);
     }
     output.subject = "report";
     p.finishAssessment();
-    realFrom = output.clock.nsecsElapsed() / 1e9;
+    realFrom = uptime();
     screenFrom = h.clock.now();
     h.scheduler.advance(0.8);
     keepPace(1.0);
+    spin(int(kHeardWithin * 1000));
     const PrivateSoundServer::Recording recording = server.stopRecording();
+    std::printf("the monitor on the sink's clock: blocks within %.3f ms, %d frames not recorded\n", recording.spreadMs,
+                recording.missedFrames);
 
-    // Starts of one clip closer together than its loud part sound as one; so do those of two clips
-    // closer together than the difference of their streams' latencies. The bed is too faint to tell.
+    // Starts of one clip closer together than its loud part sound as one. The bed is too faint to
+    // tell.
     std::vector<StartedClip> expected;
     for (const StartedClip& start : output.starts) {
         if (start.clip == "bgm-focus")
             continue;
-        if (expected.empty() || start.at - expected.back().at > (start.clip == expected.back().clip ? 0.03 : 0.08))
+        if (expected.empty() || start.clip != expected.back().clip || start.at - expected.back().at > 0.03)
             expected.push_back(start);
     }
     const std::vector<double> rises = risesIn(recording);
-    // A start is heard when the monitor rises from a little before its time (the recording's start is
-    // an estimate) to as late as the stream's latency and the recorder's put it, and a main thread
-    // that the busy core holds up before it feeds the stream (a subject's end holds it over half a
-    // second): a second, or until the same clip starts again (another clip's stream may be slower to
-    // start than this one).
-    std::vector<bool> heard(expected.size(), false);
+    // Each start's rise: the first from its request on, before the same clip starts again and
+    // within kHeardWithin.
+    std::vector<std::optional<double>> heardAt(expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        const double due = expected[k].at - recordingBegan;
-        double until = due + 1.0;
-        for (std::size_t later = k + 1; later < expected.size() && expected[later].at - recordingBegan < until; ++later)
+        const double due = recording.at(expected[k].at);
+        double until = due + kHeardWithin;
+        for (std::size_t later = k + 1; later < expected.size() && recording.at(expected[later].at) < until; ++later)
             if (expected[later].clip == expected[k].clip)
-                until = expected[later].at - recordingBegan;
-        const auto rise = std::lower_bound(rises.begin(), rises.end(), due - 0.03);
-        heard[k] = rise != rises.end() && *rise < until;
+                until = recording.at(expected[later].at);
+        const auto rise = std::lower_bound(rises.begin(), rises.end(), due - 0.002);
+        if (rise != rises.end() && *rise < until)
+            heardAt[k] = *rise - due;
     }
     std::map<std::string, std::pair<int, int>> bySubject;  // starts, heard
-    std::vector<std::string> silent;
+    std::vector<std::string> lost;
+    std::vector<std::string> late;
+    std::vector<std::string> cut;
     int cutBeforeHeard = 0;
+    int unrecorded = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const StartedClip& start = expected[k];
+        const double due = recording.at(start.at);
         ++bySubject[start.subject].first;
-        bySubject[start.subject].second += heard[k] ? 1 : 0;
-        if (heard[k])
+        if (!recording.recorded(due, due + kHeardWithin)) {
+            ++unrecorded;
             continue;
-        // A start the same clip's next start cut within a tenth of a second, before a held-up main
-        // thread fed it, is rightly not heard: the next one must be.
+        }
+        if (heardAt[k]) {
+            ++bySubject[start.subject].second;
+            // Its loud first 20 ms, less a window, in either ear (the audio subject's cue is in
+            // one): a gap there is a cut (another cue only adds).
+            const double rise = due + *heardAt[k];
+            for (double t = rise; t + 0.002 <= rise + 0.018; t += 0.002)
+                if (recording.recorded(t, t + 0.002) &&
+                    std::max(recording.rms(0, t, t + 0.002), recording.rms(1, t, t + 0.002)) < 0.1) {
+                    cut.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, heard " +
+                                  std::to_string(int(std::lround(*heardAt[k] * 1000))) + " ms after its request, "
+                                  "silent " + std::to_string(int(std::lround((t - rise) * 1000))) + " ms after that");
+                    break;
+                }
+            if (*heardAt[k] > kPrompt)
+                late.push_back(start.subject + " " + start.clip + " " + std::to_string(int(*heardAt[k] * 1000)) + " ms");
+            continue;
+        }
+        // A start that the same clip's next start replaced within a tenth of a second, before the
+        // stream took either, is rightly not heard: the next one must be.
         const std::size_t again = k + 1;
         if (again < expected.size() && expected[again].clip == start.clip && expected[again].at - start.at < 0.1 &&
-            heard[again]) {
+            heardAt[again]) {
             ++cutBeforeHeard;
             continue;
         }
-        const double due = start.at - recordingBegan;
         std::string near;
-        for (auto r = std::lower_bound(rises.begin(), rises.end(), due - 0.5); r != rises.end() && *r < due + 0.6; ++r)
+        for (auto r = std::lower_bound(rises.begin(), rises.end(), due - 0.5); r != rises.end() && *r < due + 1.2; ++r)
             near += " " + std::to_string(int(std::lround((*r - due) * 1000)));
-        silent.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, rises at (ms)" + near);
+        lost.push_back(start.subject + " " + start.clip + " at " + std::to_string(due) + " s, rises at (ms)" + near);
     }
-    std::printf("cut by their own clip's next start before they were heard: %d\n", cutBeforeHeard);
+    std::printf("replaced by their own clip's next start before they were heard: %d; not recorded: %d\n",
+                cutBeforeHeard, unrecorded);
+    std::printf("heard later than %.0f ms after the request: %zu\n", kPrompt * 1000, late.size());
+    for (const std::string& l : late)
+        std::printf("  late: %s\n", l.c_str());
     for (const auto& [subject, counts] : bySubject)
         std::printf("%-6s cues started %3d  heard %3d\n", subject.c_str(), counts.first, counts.second);
 
     // Every subject, and the report-ready cue.
     EXPECT_EQ(bySubject.size(), p.session->plugins().size() + 1) << "a subject played no cue";
     EXPECT_GT(bySubject["C1"].first, 100) << "the tracking screen's cue every tick";
-    std::string silentList;
-    for (const std::string& cue : silent)
-        silentList += "\n  " + cue;
-    EXPECT_TRUE(silent.empty()) << silent.size() << " of " << expected.size() << " cues not heard:" << silentList;
+    EXPECT_GE(bySubject["M1"].first, 20) << "the audio subject's twenty cues and their feedback";
+    std::string lostList;
+    for (const std::string& cue : lost)
+        lostList += "\n  " + cue;
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << expected.size() << " cues not heard:" << lostList;
+    std::string cutList;
+    for (const std::string& cue : cut)
+        cutList += "\n  " + cue;
+    EXPECT_TRUE(cut.empty()) << cut.size() << " of " << expected.size() << " cues cut short:" << cutList;
     EXPECT_TRUE(interrupted.size() < 4) << "too few subjects finished their run: " << interrupted.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothServers, SoundedAssessment,
+                         testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
+                         [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {
+                             return std::string(PrivateSoundServer::nameOf(info.param));
+                         });
 
 } // namespace soundedassessment_test

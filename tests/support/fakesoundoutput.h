@@ -1,4 +1,5 @@
-// A sound output that plays nothing and records every clip it opened and what each was told.
+// A sound output that plays nothing and records every clip it opened and what each was told. A
+// timed start's onset is unknown at once, or, with holdOnsets, told when the test says.
 #pragma once
 
 #include "soundoutput.h"
@@ -31,7 +32,11 @@ public:
         float volume = 0;
         bool looping = false;
         std::optional<StereoSide> side;  // set for a one-sided start
+        bool timed = false;
     };
+
+    // From now on timed starts wait for tellOnset instead of being told unknown during the call.
+    void holdOnsets(bool hold = true) { m_log->holdOnsets = hold; }
 
     std::unique_ptr<SoundClip> open(const QString& path) override
     {
@@ -62,10 +67,38 @@ public:
     }
     void clearPlays() { m_log->plays.clear(); }
 
+    // Tells the newest timed start that waits (its claim still held, its clip still there) that
+    // its first sample left the output at uptime, or that this is unknown; false when none waits.
+    bool tellOnset(std::optional<double> uptime)
+    {
+        if (m_log->waiting.empty())
+            return false;
+        Waiting w = std::move(m_log->waiting.back());
+        m_log->waiting.clear();
+        if (!*w.wanted || w.clip->destroyed)
+            return false;
+        *w.wanted = false;
+        w.onSounded(uptime);
+        return true;
+    }
+    // A timed start waits for its onset.
+    bool onsetWaits() const
+    {
+        return !m_log->waiting.empty() && *m_log->waiting.back().wanted && !m_log->waiting.back().clip->destroyed;
+    }
+
 private:
+    struct Waiting {
+        std::shared_ptr<Clip> clip;
+        std::shared_ptr<bool> wanted;
+        SoundClip::OnSounded onSounded;
+    };
     struct Log {
         std::vector<std::shared_ptr<Clip>> clips;
         std::vector<Play> plays;
+        bool holdOnsets = false;
+        // A new timed start ends the one before, as a start of a real clip cuts it.
+        std::vector<Waiting> waiting;
     };
 
     // Shares the log, so a clip kept by a long-lived player may outlive the fake.
@@ -86,6 +119,19 @@ private:
         }
         void setVolume(float volume) override { m_state->volume = volume; }
         void setLoopingForever(bool looping) override { m_state->looping = looping; }
+        ScheduledWork playTimedIn(StereoSide side, OnSounded onSounded) override
+        {
+            start(side);
+            m_log->plays.back().timed = true;
+            auto wanted = std::make_shared<bool>(true);
+            if (m_log->holdOnsets) {
+                m_log->waiting = {Waiting{m_state, wanted, std::move(onSounded)}};
+                return ScheduledWork(wanted);
+            }
+            *wanted = false;
+            onSounded(std::nullopt);
+            return {};
+        }
 
     private:
         void start(std::optional<StereoSide> side)

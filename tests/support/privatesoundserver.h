@@ -1,16 +1,17 @@
-// A PulseAudio server of the test's own on a temporary folder, with a null sink whose monitor the
-// test records: what the process plays there can be measured, channel by channel.
+// A sound server of the test's own on a temporary folder, PulseAudio or PipeWire (with its
+// session bus, WirePlumber and pipewire-pulse, as a Debian desktop runs it), with a null sink
+// made the default whose monitor the test records on the sink's clock: what the process played
+// there can be measured, channel by channel and against the times it says.
 #pragma once
 
+#include "monitorrecorder.h"
 #include "testfiles.h"
 
-#include <QAudioDevice>
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -29,54 +30,82 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-// Everything stays in the temporary folder: the server's runtime, state and socket, and the
-// recording. The server lives no longer than the test process: it runs under a shell that the
-// kernel signals when the process dies, however it dies, and that then ends the server and removes
-// the folder; a folder whose process and shell were killed at once (a time-out kills the whole
-// process tree) is removed by the next server of any test. Qt Multimedia reaches the server through PULSE_SERVER, which is set while the server
-// lives and given back afterwards. Qt's audio backend looks for a server when it starts and, having
-// found none, never again: a test that uses this server must make the first sound of its process
-// (ctest runs every test in a process of its own).
+// Everything stays in the temporary folder: the servers' runtime, state, configuration and
+// sockets. The servers live no longer than the test process: each runs under a shell that the
+// kernel signals when the process dies, however it dies, and that then ends its server (setpriv,
+// where there is one, has the kernel end the server should its shell be killed); a keeper shell
+// of the same kind removes the folder. A folder whose process and shells were killed at once (a
+// time-out kills the whole process tree) is removed by the next server of any test.
+//
+// While the server lives the process reaches it, and only it, by the variable the app's sound
+// engine reads: PULSE_SERVER for PulseAudio, PIPEWIRE_REMOTE (the socket's path) for PipeWire,
+// the other one removed; both are given back afterwards. The engine looks for its server when it
+// is made, so a test makes its engine after its server.
 class PrivateSoundServer {
 public:
+    enum class Kind { pulseAudio, pipeWire };
+
     // The rate and layout of the null sink and of its recording.
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
 
-    // A recording: interleaved left and right samples from -1 to 1.
+    // A recording: interleaved left and right samples from -1 to 1, its first frame placed on the
+    // uptime clock by the sink's own timing.
     struct Recording {
         std::vector<float> samples;
+        double firstFrameAt = 0;
+        double secondsPerFrame = 1.0 / kRate;
+        double spreadMs = 0;
+        int outliers = 0;
+        int missedFrames = 0;
+        bool dropped = false;
         qsizetype frames() const { return qsizetype(samples.size()) / kChannels; }
-        // Root mean square of one channel (0 left, 1 right) between two times from the start.
+        // Seconds into the recording (frames at the nominal rate) of an uptime, and back.
+        double at(double uptime) const { return (uptime - firstFrameAt) / secondsPerFrame / kRate; }
+        double uptimeAt(double seconds) const { return firstFrameAt + seconds * kRate * secondsPerFrame; }
+        // Root mean square of one channel (0 left, 1 right) between two times from the start, over
+        // the frames recorded there; 0 when none was.
         double rms(int channel, double from, double to) const
         {
             const auto [first, last] = range(from, to);
-            if (last <= first)
-                return 0;
             double sum = 0;
+            qsizetype n = 0;
             for (qsizetype f = first; f < last; ++f) {
-                const double v = at(f, channel);
-                sum += v * v;
+                const double v = sample(f, channel);
+                if (std::isfinite(v)) {
+                    sum += v * v;
+                    ++n;
+                }
             }
-            return std::sqrt(sum / double(last - first));
+            return n > 0 ? std::sqrt(sum / double(n)) : 0.0;
+        }
+        // Some frame between two times was recorded (the recorder may miss a cycle of the sink).
+        bool recorded(double from, double to) const
+        {
+            const auto [first, last] = range(from, to);
+            for (qsizetype f = first; f < last; ++f)
+                if (std::isfinite(sample(f, 0)))
+                    return true;
+            return false;
         }
         // The first time between from and to at which the channel reaches the level.
         std::optional<double> firstAbove(int channel, float level, double from, double to) const
         {
             const auto [first, last] = range(from, to);
             for (qsizetype f = first; f < last; ++f)
-                if (std::fabs(at(f, channel)) >= level)
+                if (std::fabs(sample(f, channel)) >= level)
                     return double(f) / kRate;
             return std::nullopt;
         }
         double seconds() const { return double(frames()) / kRate; }
+        float sample(qsizetype frame, int channel) const { return samples[std::size_t(frame * kChannels + channel)]; }
 
     private:
-        float at(qsizetype frame, int channel) const { return samples[std::size_t(frame * kChannels + channel)]; }
         std::pair<qsizetype, qsizetype> range(double from, double to) const
         {
             return {std::clamp<qsizetype>(qsizetype(std::lround(from * kRate)), 0, frames()),
@@ -84,95 +113,102 @@ public:
         }
     };
 
-    // withSink false: a server without any output, so the process has no audio device.
-    explicit PrivateSoundServer(bool withSink = true)
+    // withSink false: a server without any output; a PipeWire one then runs without pipewire-pulse
+    // (which makes a sink of its own when there is none), as PipeWire runs for video only beside
+    // the PulseAudio that plays a desktop's sound.
+    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true) : m_kind(kind), m_withSink(withSink)
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (daemon.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
-            m_failure = QStringLiteral("pulseaudio, pactl or parec is not installed");
-            return;
-        }
+        const QStringList needed = kind == Kind::pulseAudio
+                                       ? QStringList{QStringLiteral("pulseaudio"), QStringLiteral("pactl")}
+                                       : QStringList{QStringLiteral("dbus-daemon"), QStringLiteral("pipewire"),
+                                                     QStringLiteral("wireplumber"), QStringLiteral("pipewire-pulse"),
+                                                     QStringLiteral("pactl")};
+        for (const QString& program : needed)
+            if (QStandardPaths::findExecutable(program).isEmpty()) {
+                m_failure = program + QStringLiteral(" is not installed");
+                return;
+            }
         if (!m_dir.isValid()) {
             m_failure = QStringLiteral("no temporary folder");
             return;
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The server keeps nothing outside the folder and asks no session bus or X server.
-        for (const char* name :
-             {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
-            env.insert(QString::fromLatin1(name), m_dir.path());
-        for (const char* name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"})
-            env.remove(QString::fromLatin1(name));
-        m_env = env;
-        m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
-        const QString socket = m_dir.filePath(QStringLiteral("native"));
-        const QStringList args = {
-            QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
-            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
-            QStringLiteral("--realtime=false"), QStringLiteral("--high-priority=false"),
-            QStringLiteral("--log-target=stderr"),
-            QStringLiteral("-L"),
-            QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-        };
-        // The shell passes its own end on to the server (setpriv, where there is one, does the same
-        // should the shell be killed), and removes the folder once the server has gone.
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        QStringList wrapped = {QStringLiteral("-c"), QString::fromLatin1(kWrapper), m_dir.path()};
-        if (!setpriv.isEmpty())
-            wrapped << setpriv << QStringLiteral("--pdeathsig") << QStringLiteral("TERM") << QStringLiteral("--");
-        wrapped << daemon << args;
-        m_server = QStringLiteral("unix:") + socket;
-        // A name of this server's own: Qt may still list the sink of a server gone before it.
+        // The sink's name is the server's own, so that nothing of a server gone before matches it.
         m_sink = QStringLiteral("pinewick_") + QFileInfo(m_dir.path()).fileName().remove(QLatin1Char('-'));
-        m_daemon.setChildProcessModifier(endWithThisProcess());
-        m_daemon.start(QStringLiteral("/bin/sh"), wrapped);
-        if (!m_daemon.waitForStarted(5000)) {
-            m_failure = QStringLiteral("the PulseAudio server did not start: ") + m_daemon.errorString();
-            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER",
+                                 "PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
+            env.remove(QString::fromLatin1(name));
+        if (kind == Kind::pulseAudio) {
+            // The server keeps nothing outside the folder and asks no session bus or X server.
+            for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
+                env.insert(QString::fromLatin1(name), m_dir.path());
+            m_socket = m_dir.filePath(QStringLiteral("native"));
+            m_server = QStringLiteral("unix:") + m_socket;
+        } else {
+            const QString run = m_dir.filePath(QStringLiteral("run"));
+            for (const char* sub : {"run", "home", "config/wireplumber/main.lua.d", "config/wireplumber/bluetooth.lua.d", "state"})
+                QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+            QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            // No device of the machine: only the null sink plays.
+            writeFile(QStringLiteral("config/wireplumber/main.lua.d/51-no-devices.lua"),
+                      "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n");
+            writeFile(QStringLiteral("config/wireplumber/bluetooth.lua.d/51-no-devices.lua"), "bluez_monitor.enabled = false\n");
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+            env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+            env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + run + QStringLiteral("/bus"));
+            m_socket = run + QStringLiteral("/pipewire-0");
+            m_server = QStringLiteral("unix:") + run + QStringLiteral("/pulse/native");
         }
-        QElapsedTimer waited;
-        waited.start();
-        while (!pactl({QStringLiteral("info")})) {
-            if (m_daemon.state() != QProcess::Running || waited.elapsed() > 10000) {
-                m_failure = QStringLiteral("the PulseAudio server did not come up: ") + serverLog();
-                return;
-            }
-            QThread::msleep(50);
-        }
-        if (withSink && !addSink())
+        m_env = env;
+        if (!startKeeper() || !startServer() || (withSink && !addSink()))
             return;
-        m_previousServer = qgetenv("PULSE_SERVER");
-        m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-        qputenv("PULSE_SERVER", m_server.toLocal8Bit());
+        if (kind == Kind::pulseAudio) {
+            m_variable = "PULSE_SERVER";
+            m_other = "PIPEWIRE_REMOTE";
+            m_value = m_server.toLocal8Bit();
+        } else {
+            m_variable = "PIPEWIRE_REMOTE";
+            m_other = "PULSE_SERVER";
+            m_value = m_socket.toLocal8Bit();
+        }
+        for (const char* name : {m_variable, m_other}) {
+            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        }
+        qputenv(m_variable, m_value);
+        qunsetenv(m_other);
         m_running = true;
     }
 
     ~PrivateSoundServer()
     {
         stopRecording();
-        if (m_running) {
-            if (m_hadServer)
-                qputenv("PULSE_SERVER", m_previousServer);
+        for (const Saved& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
             else
-                qunsetenv("PULSE_SERVER");
+                qunsetenv(s.name);
         }
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(5000)) {
-                m_daemon.kill();
-                m_daemon.waitForFinished(5000);
-            }
-        }
+        stopServer();
+        for (auto& p : m_daemons)
+            end(*p);
+        if (m_keeper)
+            end(*m_keeper);
     }
 
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
-    // The folder the server and the recording live in.
+    Kind kind() const { return m_kind; }
+    static const char* nameOf(Kind kind) { return kind == Kind::pulseAudio ? "PulseAudio" : "PipeWire"; }
+    // The folder the servers live in.
     QString folder() const { return m_dir.path(); }
+    // The sink's name.
+    const QString& sink() const { return m_sink; }
+    // The pulse-protocol address (PipeWire's through pipewire-pulse), and PipeWire's own socket.
+    const QString& pulseServer() const { return m_server; }
+    const QString& pipeWireSocket() const { return m_socket; }
 
     // Empty while the server runs; else why it does not.
     const QString& failure() const { return m_failure; }
@@ -180,40 +216,28 @@ public:
     // Loads the null sink and makes it the default output.
     bool addSink()
     {
-        if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                    QStringLiteral("sink_name=%1").arg(m_sink), QStringLiteral("rate=%1").arg(kRate),
-                    QStringLiteral("channels=%1").arg(kChannels)}) ||
-            !pactl({QStringLiteral("set-default-sink"), m_sink})) {
+        QStringList load = {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=%1").arg(m_sink), QStringLiteral("rate=%1").arg(kRate),
+                            QStringLiteral("channels=%1").arg(kChannels)};
+        if (m_kind == Kind::pipeWire)
+            load << QStringLiteral("format=s16le");
+        if (!pactl(load) || !pactl({QStringLiteral("set-default-sink"), m_sink})) {
             m_failure = QStringLiteral("the null sink could not be loaded: ") + serverLog();
             return false;
         }
         return true;
     }
 
-    // Waits until Qt offers the null sink as the default output, running the event loop meanwhile;
-    // false when it does not within the time (Qt's audio backend was started on another server).
-    bool qtUsesSink(int withinMs = 5000) const
+    // The sound server's own processes end (the session bus stays); the socket goes with them.
+    void stopServer()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (QMediaDevices::defaultAudioOutput().id() != m_sink.toUtf8()) {
-            if (waited.elapsed() > withinMs)
-                return false;
-            spin(20);
-        }
-        return true;
+        for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it)
+            if ((*it)->objectName() == QLatin1String("server"))
+                end(**it);
+        std::erase_if(m_daemons, [](const std::unique_ptr<QProcess>& p) { return p->state() == QProcess::NotRunning; });
     }
-
-    // Empty when this process can play to the sink; else why a test that would must skip.
-    QString whyNotPlayable() const
-    {
-        if (!m_failure.isEmpty())
-            return QStringLiteral("no private sound server: ") + m_failure;
-        if (!qtUsesSink())
-            return QStringLiteral("Qt's audio backend started before the private server, earlier in this process: "
-                                  "run this test on its own");
-        return {};
-    }
+    // The sound server again on the same socket, with its sink, as a desktop restarts it.
+    bool restartServer() { return startServer() && addSink(); }
 
     // The playback streams the server holds now, from any client; none when it cannot be asked.
     std::optional<int> playbackStreams()
@@ -228,65 +252,153 @@ public:
     // Starts recording the sink's monitor; false when the recorder does not start.
     bool startRecording()
     {
-        m_recorder.setProcessEnvironment(m_env);
-        m_recorder.setChildProcessModifier(endWithThisProcess());
-        m_recorder.setStandardOutputFile(m_dir.filePath(QStringLiteral("monitor.raw")));
-        m_recorder.setStandardErrorFile(m_dir.filePath(QStringLiteral("recorder.log")));
-        m_recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                         {QStringLiteral("--server=") + m_server,
-                          QStringLiteral("--device=%1.monitor").arg(m_sink),
-                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
-                          QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--latency-msec=10"),
-                          QStringLiteral("--raw")});
-        if (!m_recorder.waitForStarted(5000))
+        m_recorder = std::make_unique<MonitorRecorder>(
+            m_kind == Kind::pulseAudio ? MonitorRecorder::Kind::pulseAudio : MonitorRecorder::Kind::pipeWire,
+            (m_kind == Kind::pulseAudio ? m_server : m_socket).toStdString(), m_sink.toStdString());
+        std::string why;
+        if (!m_recorder->start(why)) {
+            m_failure = QString::fromStdString(why);
+            m_recorder.reset();
             return false;
-        // The recording has begun once the monitor's first samples have arrived.
-        const QString file = m_dir.filePath(QStringLiteral("monitor.raw"));
-        QElapsedTimer waited;
-        waited.start();
-        while (QFileInfo(file).size() < kRate * kChannels * 2 / 10) {
-            if (m_recorder.state() != QProcess::Running || waited.elapsed() > 5000)
-                return false;
-            QThread::msleep(10);
         }
         return true;
-    }
-
-    // How much the recorder has written so far, in seconds of sound. Every sample reaches the file
-    // after the server played it, so the clock time now less this is never before the start of
-    // the recording, and comes close to it when the recorder is keeping up.
-    double recordedSeconds() const
-    {
-        return double(QFileInfo(m_dir.filePath(QStringLiteral("monitor.raw"))).size()) / (kRate * kChannels * 2);
     }
 
     // Ends the recording and returns it.
     Recording stopRecording()
     {
         Recording recording;
-        if (m_recorder.state() == QProcess::NotRunning)
+        if (!m_recorder)
             return recording;
-        m_recorder.terminate();
-        if (!m_recorder.waitForFinished(5000)) {
-            m_recorder.kill();
-            m_recorder.waitForFinished(5000);
-        }
-        const QByteArray raw = contentOf(m_dir.filePath(QStringLiteral("monitor.raw")));
-        recording.samples.resize(std::size_t(raw.size() / 2));
-        for (std::size_t i = 0; i < recording.samples.size(); ++i) {
-            std::int16_t v;
-            std::memcpy(&v, raw.constData() + 2 * i, 2);
-            recording.samples[i] = float(v) / 32768.0f;
-        }
+        MonitorRecorder::Result r = m_recorder->stop();
+        m_recorder.reset();
+        recording.samples = std::move(r.samples);
+        recording.firstFrameAt = r.firstFrameAt;
+        recording.secondsPerFrame = r.secondsPerFrame;
+        recording.spreadMs = r.spreadMs;
+        recording.outliers = r.outliers;
+        recording.missedFrames = r.missedFrames;
+        recording.dropped = r.dropped;
         return recording;
     }
 
     QString serverLog() const
     {
-        return QString::fromLocal8Bit(contentOf(m_dir.filePath(QStringLiteral("server.log"))).right(2000));
+        QString log;
+        for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files))
+            log += name + QStringLiteral(": ") +
+                   QString::fromLocal8Bit(contentOf(m_dir.filePath(name)).right(1500)) + QLatin1Char('\n');
+        return log;
     }
 
 private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+
+    void writeFile(const QString& relative, const char* text)
+    {
+        QFile f(m_dir.filePath(relative));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+    }
+
+    // A shell that removes the folder when it is told to end or the test process dies.
+    bool startKeeper()
+    {
+        m_keeper = std::make_unique<QProcess>();
+        m_keeper->setChildProcessModifier(endWithThisProcess());
+        QStringList args = {QStringLiteral("-c"), QString::fromLatin1(kKeeper), m_dir.path()};
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        args << (setpriv.isEmpty() ? QStringLiteral("sleep") : setpriv);
+        m_keeper->start(QStringLiteral("/bin/sh"), args);
+        if (!m_keeper->waitForStarted(5000)) {
+            m_failure = QStringLiteral("no shell");
+            return false;
+        }
+        return true;
+    }
+
+    // Starts one program under its shell, logging to name.log; role "server" is the sound server.
+    QProcess* launch(const QString& name, const QString& program, const QStringList& args, const QString& role)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setObjectName(role);
+        p->setProcessEnvironment(m_env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setStandardOutputFile(m_dir.filePath(name + QStringLiteral(".log")), QIODevice::Append);
+        // The shell passes its own end on to the program (setpriv, where there is one, does the
+        // same should the shell be killed).
+        QStringList wrapped = {QStringLiteral("-c"), QString::fromLatin1(kWrapper), m_dir.path()};
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (!setpriv.isEmpty())
+            wrapped << setpriv << QStringLiteral("--pdeathsig") << QStringLiteral("TERM") << QStringLiteral("--");
+        wrapped << QStandardPaths::findExecutable(program) << args;
+        p->setChildProcessModifier(endWithThisProcess());
+        p->start(QStringLiteral("/bin/sh"), wrapped);
+        if (!p->waitForStarted(5000)) {
+            m_failure = name + QStringLiteral(" did not start: ") + p->errorString();
+            return nullptr;
+        }
+        m_daemons.push_back(std::move(p));
+        return m_daemons.back().get();
+    }
+
+    // Waits until the condition holds while the process runs; false, with the failure, otherwise.
+    template <class Condition>
+    bool comesUp(const QString& name, QProcess* p, Condition condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (!p || p->state() != QProcess::Running || waited.elapsed() > 10000) {
+                m_failure = name + QStringLiteral(" did not come up: ") + serverLog();
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    bool startServer()
+    {
+        if (m_kind == Kind::pulseAudio) {
+            const QStringList args = {
+                QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
+                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
+                QStringLiteral("--realtime=false"), QStringLiteral("--high-priority=false"),
+                QStringLiteral("--log-target=stderr"),
+                QStringLiteral("-L"),
+                QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
+            };
+            QProcess* p = launch(QStringLiteral("pulseaudio"), QStringLiteral("pulseaudio"), args, QStringLiteral("server"));
+            return comesUp(QStringLiteral("pulseaudio"), p, [this] { return pactl({QStringLiteral("info")}); });
+        }
+        const QString run = m_dir.filePath(QStringLiteral("run"));
+        // WirePlumber exits without a session bus; the bus outlives a restart of the server.
+        if (!m_busUp) {
+            QProcess* bus = launch(QStringLiteral("dbus"), QStringLiteral("dbus-daemon"),
+                                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                    QStringLiteral("--address=unix:path=") + run + QStringLiteral("/bus")},
+                                   QStringLiteral("bus"));
+            if (!comesUp(QStringLiteral("dbus-daemon"), bus, [run] { return QFileInfo::exists(run + QStringLiteral("/bus")); }))
+                return false;
+            m_busUp = true;
+        }
+        QProcess* pw = launch(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {}, QStringLiteral("server"));
+        if (!comesUp(QStringLiteral("pipewire"), pw, [this] { return QFileInfo::exists(m_socket); }))
+            return false;
+        QProcess* wp = launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server"));
+        if (!wp)
+            return false;
+        if (!m_withSink)
+            return true;
+        QProcess* pulse = launch(QStringLiteral("pipewire-pulse"), QStringLiteral("pipewire-pulse"), {}, QStringLiteral("server"));
+        return comesUp(QStringLiteral("pipewire-pulse"), pulse, [this] { return pactl({QStringLiteral("info")}); });
+    }
+
     std::optional<QByteArray> pactlOutput(const QStringList& args)
     {
         QProcess p;
@@ -303,6 +415,17 @@ private:
         return p.readAllStandardOutput();
     }
     bool pactl(const QStringList& args) { return pactlOutput(args).has_value(); }
+
+    static void end(QProcess& p)
+    {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        p.terminate();
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
 
     // The folders of this kind that belong to no running process: a killed test's.
     static bool removeFoldersLeftBehind()
@@ -331,21 +454,35 @@ private:
         };
     }
 
-    // $0 is the folder, the arguments are the server's command.
+    // $0 is the folder, the arguments are the program's command.
     static constexpr const char* kWrapper =
-        "trap 'kill -TERM \"$server\" 2>/dev/null; wait \"$server\"; rm -rf -- \"$0\"; exit 0' TERM INT HUP\n"
+        "trap 'kill -TERM \"$server\" 2>/dev/null; wait \"$server\"; exit 0' TERM INT HUP\n"
         "\"$@\" & server=$!\n"
         "wait \"$server\"\n";
+    // $0 is the folder, $1 setpriv (or sleep alone): waits, and removes the folder at its end.
+    static constexpr const char* kKeeper =
+        "trap 'kill -TERM \"$waiter\" 2>/dev/null; rm -rf -- \"$0\"; exit 0' TERM INT HUP\n"
+        "if [ \"$1\" = sleep ]; then sleep 100000 & else \"$1\" --pdeathsig TERM -- sleep 100000 & fi\n"
+        "waiter=$!\n"
+        "wait \"$waiter\"\n"
+        "rm -rf -- \"$0\"\n";
 
+    Kind m_kind;
+    bool m_withSink;
     bool m_sweptBefore = removeFoldersLeftBehind();
     QTemporaryDir m_dir{folderTemplate()};
     QString m_server;
+    QString m_socket;
     QString m_sink;
     QProcessEnvironment m_env;
-    QProcess m_daemon;
-    QProcess m_recorder;
+    std::unique_ptr<QProcess> m_keeper;
+    std::vector<std::unique_ptr<QProcess>> m_daemons;
+    std::unique_ptr<MonitorRecorder> m_recorder;
     QString m_failure;
-    QByteArray m_previousServer;
-    bool m_hadServer = false;
+    bool m_busUp = false;
+    const char* m_variable = nullptr;
+    const char* m_other = nullptr;
+    QByteArray m_value;
+    std::vector<Saved> m_saved;
     bool m_running = false;
 };

@@ -326,6 +326,134 @@ TEST(AudioPanController, InterruptingDuringAWaitCountsOneRoundAndNoCuePlaysAfter
     EXPECT_EQ(r.h.finishes, 1);
 }
 
+// The cue's first sample left the output 40 ms after it was asked for: that is its onset, and the
+// stamp says so, with the latency; taps that came before the output told it waited, and each is
+// judged by its own time against the real onset.
+TEST(AudioPanController, TheOnsetIsWhenTheCueLeftTheOutputAndEarlyTapsWaitForIt)
+{
+    struct Case {
+        const char* name;
+        double tapAfterRequest;  // the tap's own time, from the play request
+        double toldAfter;        // when the output tells the onset, from the request
+        int correct, anticipations;
+        const char* flash;
+    };
+    const Case kCases[] = {
+        // Before the cue came out: a false start, though it arrived while the cue was playing.
+        {"a tap before the first sample", 0.03, 0.06, 0, 1, "抢跑：线索音未播放，本试次不计"},
+        // 80 ms after the request is 40 ms after the onset: under 100 ms.
+        {"a tap 40 ms after the first sample", 0.08, 0.09, 0, 1, "<100ms 抢跑，本试次作废"},
+        {"a tap 312 ms after the first sample", 0.352, 0.4, 1, 0, "✓ 312 ms"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        AudioRun r;
+        r.h.output.holdOnsets();
+        r.h.clock.set(256.0);
+        r.h.random.reals = {0.75};
+        r.h.random.ints = {1};
+        r.audio->start();
+        r.audio->begin();
+        r.wait(0.75);
+        ASSERT_TRUE(r.audio->sounding());
+        const double requested = 256.75;
+        ASSERT_TRUE(r.h.output.onsetWaits());
+        EXPECT_FALSE(r.audio->onsetPresented());
+        // The tap arrives before the output has told the onset: it waits.
+        r.wait(c.tapAfterRequest);
+        r.audio->answer(r.cued(), requested + c.tapAfterRequest);
+        EXPECT_EQ(r.audio->data().totalTrials, 0);
+        EXPECT_EQ(r.audio->data().anticipations, 0);
+        r.wait(c.toldAfter - c.tapAfterRequest);
+        ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
+        EXPECT_DOUBLE_EQ(r.audio->onset(), requested + 0.04);
+        const TrialData& d = r.audio->data();
+        EXPECT_EQ(d.correct, c.correct);
+        EXPECT_EQ(d.anticipations, c.anticipations);
+        EXPECT_EQ(r.audio->flash(), c.flash);
+        if (c.anticipations == 1 && c.correct == 0 && std::string(c.flash).starts_with("抢跑")) {
+            // The false start leaves the cue to be answered.
+            EXPECT_TRUE(r.audio->sounding());
+            r.tapAfter(0.3, r.cued());
+        }
+        ASSERT_EQ(d.stamps.size(), 1u);
+        EXPECT_DOUBLE_EQ(d.stamps[0].onsetUptime, requested + 0.04);
+        EXPECT_EQ(d.stamps[0].onsetBasis, "frameAligned");
+        ASSERT_TRUE(d.stamps[0].renderLatencyMs);
+        EXPECT_NEAR(*d.stamps[0].renderLatencyMs, 40.0, 1e-6);
+    }
+}
+
+// The output could not tell when the cue came out (no sound server, or it went away): the onset
+// is the play request, the stamp says "submit" with no latency, and a tap that waited is judged
+// against the request.
+TEST(AudioPanController, AnOnsetTheOutputCannotTellIsTheRequestAndStampsSubmit)
+{
+    AudioRun r;
+    r.h.output.holdOnsets();
+    r.h.random.reals = {0.7};
+    r.audio->start();
+    r.audio->begin();
+    r.wait(0.7);
+    ASSERT_TRUE(r.audio->sounding());
+    const double requested = r.h.clock.now();
+    r.wait(0.25);
+    r.audio->answer(r.cued(), requested + 0.25);
+    EXPECT_EQ(r.audio->data().totalTrials, 0);
+    r.wait(0.5);
+    ASSERT_TRUE(r.h.output.tellOnset(std::nullopt));
+    const TrialData& d = r.audio->data();
+    ASSERT_EQ(d.stamps.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.stamps[0].onsetUptime, requested);
+    EXPECT_EQ(d.stamps[0].onsetBasis, "submit");
+    EXPECT_FALSE(d.stamps[0].renderLatencyMs);
+    ASSERT_EQ(d.trialRTs.size(), 1u);
+    EXPECT_NEAR(*d.trialRTs[0], 250, 1e-6);
+}
+
+// The cue came out 0.3 s after it was asked for (a stalled server): the candidate still has the
+// whole 1.8 s from the onset, and a miss is stamped at the check's time.
+TEST(AudioPanController, TheMissWindowCountsFromTheOnset)
+{
+    AudioRun r;
+    r.h.output.holdOnsets();
+    r.h.random.reals = {0.7};
+    r.audio->start();
+    r.audio->begin();
+    r.wait(0.7);
+    const double requested = r.h.clock.now();
+    // No time-out runs while the onset is not known.
+    r.wait(2.0);
+    EXPECT_TRUE(r.audio->sounding());
+    ASSERT_TRUE(r.h.output.tellOnset(requested + 0.3));
+    r.h.scheduler.advance(requested + 0.3 + 1.79 - r.h.clock.now());
+    EXPECT_TRUE(r.audio->sounding());
+    r.wait(0.02);
+    EXPECT_FALSE(r.audio->sounding());
+    const TrialData& d = r.audio->data();
+    EXPECT_EQ(d.missed, 1);
+    ASSERT_EQ(d.stamps.size(), 1u);
+    EXPECT_NEAR(d.stamps[0].responseUptime, requested + 0.3 + 1.8, 1e-9);
+    EXPECT_DOUBLE_EQ(d.stamps[0].onsetUptime, requested + 0.3);
+}
+
+// A screen that goes while its cue's onset is still to come is told nothing later: an onset
+// reported after an interrupt changes no recording and arms no time-out.
+TEST(AudioPanController, AnOnsetToldAfterTheScreenFinishedDoesNothing)
+{
+    AudioRun r;
+    r.h.output.holdOnsets();
+    r.audio->start();
+    r.audio->begin();
+    r.untilCue();
+    ASSERT_TRUE(r.h.output.onsetWaits());
+    r.audio->interrupt();
+    EXPECT_FALSE(r.h.output.tellOnset(r.h.clock.now()));
+    r.wait(3.0);
+    EXPECT_EQ(r.h.finishes, 1);
+    EXPECT_TRUE(r.audio->data().stamps.empty());
+}
+
 TEST(AudioPanModel, DelayedStepsReachTheViewAsTheyHappen)
 {
     TrialHarness h("M1");

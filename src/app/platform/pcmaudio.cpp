@@ -147,20 +147,3 @@ QByteArray encodePcm(const PcmSamples& pcm, int sampleRate, int channels, PcmEnc
     }
     return out;
 }
-
-PcmSamples oneSided(const PcmSamples& pcm, StereoSide side)
-{
-    PcmSamples out;
-    out.sampleRate = pcm.sampleRate;
-    out.channels = 2;
-    const qsizetype frames = pcm.frames();
-    out.samples.assign(std::size_t(frames * 2), 0.0f);
-    const std::size_t heard = side == StereoSide::left ? 0 : 1;
-    for (qsizetype f = 0; f < frames; ++f) {
-        float v = 0.0f;
-        for (int c = 0; c < pcm.channels; ++c)
-            v += pcm.samples[std::size_t(f * pcm.channels + c)];
-        out.samples[std::size_t(f * 2) + heard] = v / float(pcm.channels);
-    }
-    return out;
-}

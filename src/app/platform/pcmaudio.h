@@ -1,8 +1,6 @@
 // Sound samples in memory: WAV decoding to float frames and conversion to what an audio device takes.
 #pragma once
 
-#include "soundoutput.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -33,7 +31,3 @@ std::optional<PcmSamples> decodePcm(const QByteArray& wavFile);
 // encoded as interleaved little-endian bytes. Empty when either side's rate or channel count is
 // outside the bounds of readWavHeader, or the result would exceed kMaxEncodedBytes.
 QByteArray encodePcm(const PcmSamples& pcm, int sampleRate, int channels, PcmEncoding encoding);
-
-// The samples as two-channel frames heard in one ear only: every channel of the source mixed into
-// that side's channel, the other channel all zeros; the rate and length stay.
-PcmSamples oneSided(const PcmSamples& pcm, StereoSide side);

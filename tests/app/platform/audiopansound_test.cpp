@@ -3,29 +3,33 @@
 #include "audiopanmodel.h"
 #include "clock.h"
 #include "feedback.h"
+#include "heardcues.h"
 #include "manualscheduler.h"
 #include "privatesoundserver.h"
 #include "qtscheduler.h"
-#include "qtsoundoutput.h"
 #include "soundcueplayer.h"
+#include "soundengine.h"
 #include "subject.h"
 #include "testfiles.h"
 #include "testwav.h"
 #include "trialscreens.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace audiopansound_test {
 
-// The audio-pan screen stamps its onsets "submit": it never asks for a frame.
+// The audio-pan screen times its cue at the sound output: it never asks for a frame.
 class NoFrames final : public FrameOnsetClock {
 public:
     ScheduledWork schedule(OnPresent) override { return {}; }
@@ -34,31 +38,20 @@ public:
 
 // One cue as the screen played it, and the answer it got.
 struct PlayedCue {
-    double onset = 0;
+    double requested = 0;
     int side = 0;
     double answeredAt = 0;
     bool correct = false;
 };
 
-// A level the test tones (about 0.24 at their peak) pass at once and silence never reaches.
-constexpr float kHeard = 0.05f;
-// The answer comes once the cue is over; the cue is measured in a shorter window at most.
+// The cue's length, as the bundle's.
+constexpr double kCueLength = 0.287;
+// The answer comes once the cue is over.
 constexpr double kAnswerAfter = 0.45;
-constexpr double kCueWindow = 0.15;
-// How long after its time on the clock a sound is looked for: cues are 1.6 s apart at least.
-constexpr double kSearch = 0.6;
-
-// The first time between from and to at which the channel sounds and the other is silent.
-std::optional<double> oneSidedOnset(const PrivateSoundServer::Recording& recording, int channel, double from,
-                                    double to)
-{
-    constexpr double kStep = 0.001;
-    constexpr double kSpan = 0.005;
-    for (double t = from; t < to; t += kStep)
-        if (recording.rms(channel, t, t + kSpan) > 0.05 && recording.rms(1 - channel, t, t + kSpan) < 0.005)
-            return t;
-    return std::nullopt;
-}
+// How far a row's onset may lie from the cue's first frame in the monitor: the server's timing
+// places a frame to a fraction of a millisecond on a quiet machine and to a millisecond or two on
+// a loaded one; the onset taken when the play was asked for lay 20 ms and more early.
+constexpr double kOnsetWithinMs = 5.0;
 
 PluginPtr m1()
 {
@@ -68,25 +61,30 @@ PluginPtr m1()
     return nullptr;
 }
 
-// A candidate with headphones on runs the whole audio subject: every cue is heard in the ear it
-// names and not in the other, and every answer is followed by its feedback cue.
-TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
+class AudioPanSound : public testing::TestWithParam<PrivateSoundServer::Kind> {};
+
+// A candidate with headphones on runs the whole audio subject: every cue is heard whole in the ear
+// it names and not in the other, same-side repeats included; every row's onset is the cue's first
+// frame at the output, with the latency from the request; every answer is followed by its
+// feedback cue.
+TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
 {
-    PrivateSoundServer server;
-    if (const QString why = server.whyNotPlayable(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    PrivateSoundServer server(GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
 
     // The bundle's kind of sounds: 44.1 kHz mono, the cue some 0.3 s, the feedback shorter.
     QTemporaryDir bundle;
-    const auto tone = [&](const char* name, double seconds) {
-        testwav::writeFile(bundle.path(), QStringLiteral("Sounds/%1.wav").arg(QLatin1String(name)),
-                           testwav::pcm16(seconds, 44100));
-    };
-    tone("sfx-subject-start", 0.29);
-    tone("sfx-trial-correct", 0.07);
-    tone("sfx-trial-wrong", 0.185);
+    testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-trial-correct.wav"), testwav::pcm16(0.07, 44100));
+    testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-trial-wrong.wav"), testwav::pcm16(0.185, 44100));
     AssetLocator assets(bundle.path());
-    QtSoundOutput output;
+    SoundEngine output;
+    QElapsedTimer connecting;
+    connecting.start();
+    while (output.server() == SoundEngine::Server::none && connecting.elapsed() < 10000)
+        spin(10);
+    ASSERT_NE(output.server(), SoundEngine::Server::none) << output.whyNone();
     SoundCuePlayer player(assets, output);
     FeedbackDiagnostics diagnostics;
     TrialFeedbackPort port;
@@ -95,9 +93,10 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
 
     SystemClock clock;
     QtScheduler scheduler;
-    // The shortest waits keep the run short; the sides follow the script.
+    // The shortest waits keep the run short; the sides follow the script: runs of one to four on
+    // one side, and changes.
     ScriptedRandom random;
-    random.ints = {1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0};
+    random.ints = {1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0};
     NoFrames frames;
     AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player, clock);
     const PluginPtr plugin = m1();
@@ -120,13 +119,7 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
     ASSERT_NE(model, nullptr);
     AudioPanController& audio = model->controller();
 
-    ASSERT_TRUE(server.startRecording());
-    // When the recording began on the clock: the earliest of its guesses while it runs.
-    double recordingBegan = clock.now();
-    const auto noteRecording = [&] {
-        recordingBegan = std::min(recordingBegan, clock.now() - server.recordedSeconds());
-    };
-
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
     model->start();
     ASSERT_TRUE(audio.hasAudio());
     model->begin();
@@ -134,50 +127,59 @@ TEST(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEar)
     const double deadline = clock.now() + 60;
     while (!finished && clock.now() < deadline) {
         spin(2);
-        noteRecording();
         if (!audio.sounding())
             continue;
         if (cues.size() == std::size_t(audio.trial()))
-            cues.push_back({audio.onset(), audio.side()});
-        // A prompt answer; every fourth on the wrong side, for the other feedback cue.
-        if (clock.now() - cues.back().onset >= kAnswerAfter) {
+            cues.push_back({clock.now(), audio.side()});
+        // A prompt answer once the onset is known; every fourth on the wrong side, for the other
+        // feedback cue.
+        if (audio.onsetPresented() && clock.now() - audio.onset() >= kAnswerAfter) {
             cues.back().correct = cues.size() % 4 != 0;
             cues.back().answeredAt = clock.now();
             model->answer(cues.back().correct ? audio.side() : -audio.side(), -1);
         }
     }
     spin(600);
-    noteRecording();
     const PrivateSoundServer::Recording recording = server.stopRecording();
     ASSERT_TRUE(finished);
     ASSERT_EQ(cues.size(), 20u);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-correct"), 15);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-wrong"), 5);
+    const std::vector<TrialStamp>& stamps = audio.data().stamps;
+    ASSERT_EQ(stamps.size(), 20u);
 
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const PlayedCue& c = cues[i];
+        const TrialStamp& row = stamps[i];
         const int cued = c.side < 0 ? 0 : 1;
-        const int other = 1 - cued;
-        // Where the cue begins, in its ear alone: from its time on, as late as the stream's latency
-        // puts it, and never the feedback, which sounds in both.
-        const double due = c.onset - recordingBegan;
-        const std::optional<double> begins = oneSidedOnset(recording, cued, due - 0.1, due + kSearch);
-        const double from = begins.value_or(due);
-        // The answer's feedback sounds in both ears: the ear the cue left silent shows where it
-        // begins. The cue is measured alone, up to there (a late stream can bring them close).
-        const std::optional<double> feedbackBegins =
-            recording.firstAbove(other, kHeard, from, from + (c.answeredAt - c.onset) + kSearch);
-        const double until = std::min(from + kCueWindow, feedbackBegins.value_or(from + kCueWindow));
-        const double cueRms = recording.rms(cued, from, until);
-        const double otherRms = recording.rms(other, from, until);
-        std::printf("cue %2zu %-5s  rms left %.4f right %.4f  feedback %s\n", i + 1, c.side < 0 ? "left" : "right",
-                    cued == 0 ? cueRms : otherRms, cued == 1 ? cueRms : otherRms, feedbackBegins ? "heard" : "silent");
         SCOPED_TRACE(testing::Message() << "cue " << i + 1 << (c.side < 0 ? " (left)" : " (right)"));
-        EXPECT_TRUE(begins) << "no cue in one ear near its time";
-        EXPECT_GT(cueRms, 0.05) << "the cue is not heard in its ear";
-        EXPECT_LT(otherRms, 0.005) << "the cue is heard in the other ear";
-        EXPECT_TRUE(feedbackBegins) << "the answer's feedback cue is not heard";
+        // The cue in its ear, from the play request on; the feedback sounds in both ears, after it.
+        const heardcues::Heard h = heardcues::hear(recording, cued, c.requested - 0.01, c.requested + 0.4, kCueLength);
+        const double errorMs = h.onset ? (row.onsetUptime - *h.onset) * 1000.0 : NAN;
+        std::printf("cue %2zu %-5s  row onset %+7.3f ms from the monitor's, latency %s ms, sounded %.1f ms, "
+                    "other ear %.4f\n",
+                    i + 1, c.side < 0 ? "left" : "right", errorMs,
+                    row.renderLatencyMs ? std::to_string(*row.renderLatencyMs).c_str() : "none", h.soundedSeconds * 1000,
+                    h.otherEarRms);
+        ASSERT_TRUE(h.onset) << "the cue is not heard in its ear";
+        EXPECT_EQ(row.onsetBasis, "frameAligned");
+        ASSERT_TRUE(row.renderLatencyMs);
+        EXPECT_NEAR(row.onsetUptime - *row.renderLatencyMs / 1000.0, c.requested, 0.05)
+            << "the latency does not count from the play request";
+        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+        EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+        EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the cue is heard in the other ear";
+        // The answer's feedback: in the ear the cue left silent, after the answer.
+        const double answered = recording.at(c.answeredAt);
+        EXPECT_TRUE(recording.firstAbove(1 - cued, 0.05f, answered, answered + 0.5))
+            << "the answer's feedback cue is not heard";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothServers, AudioPanSound,
+                         testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
+                         [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {
+                             return std::string(PrivateSoundServer::nameOf(info.param));
+                         });
 
 } // namespace audiopansound_test

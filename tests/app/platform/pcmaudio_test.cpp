@@ -1,5 +1,4 @@
 #include "pcmaudio.h"
-#include "pcmsource.h"
 #include "testwav.h"
 
 #include <gtest/gtest.h>
@@ -73,46 +72,6 @@ TEST(PcmAudio, ConvertsChannelsRateAndEncoding)
     EXPECT_TRUE(encodePcm(samples(8000, 1, {}), 8000, 1, PcmEncoding::int16).isEmpty());
 }
 
-// The audio-localisation cue: the left-only version is silent in the right ear and the right-only
-// version in the left, also after conversion to what the device takes.
-TEST(PcmAudio, AOneSidedBufferIsSilentOnTheOtherChannel)
-{
-    const std::optional<PcmSamples> cue = decodePcm(testwav::pcm16(0.05, 8000));
-    ASSERT_TRUE(cue);
-    const PcmSamples left = oneSided(*cue, StereoSide::left);
-    const PcmSamples right = oneSided(*cue, StereoSide::right);
-    for (const PcmSamples* side : {&left, &right}) {
-        EXPECT_EQ(side->channels, 2);
-        EXPECT_EQ(side->sampleRate, 8000);
-        EXPECT_EQ(side->frames(), cue->frames());
-    }
-    bool heard = false;
-    for (qsizetype f = 0; f < cue->frames(); ++f) {
-        const float v = cue->samples[std::size_t(f)];
-        EXPECT_EQ(left.samples[std::size_t(2 * f)], v);
-        EXPECT_EQ(left.samples[std::size_t(2 * f + 1)], 0.0f);
-        EXPECT_EQ(right.samples[std::size_t(2 * f)], 0.0f);
-        EXPECT_EQ(right.samples[std::size_t(2 * f + 1)], v);
-        heard = heard || v != 0.0f;
-    }
-    EXPECT_TRUE(heard);
-
-    // As 16-bit stereo at 48 kHz, every other sample of the silent side is a zero word.
-    const QByteArray device = encodePcm(left, 48000, 2, PcmEncoding::int16);
-    ASSERT_GT(device.size(), 4);
-    bool loud = false;
-    for (qsizetype i = 0; i + 3 < device.size(); i += 4) {
-        EXPECT_EQ(device[i + 2], '\0');
-        EXPECT_EQ(device[i + 3], '\0');
-        loud = loud || device[i] != '\0' || device[i + 1] != '\0';
-    }
-    EXPECT_TRUE(loud);
-
-    // A stereo source is mixed into the heard side.
-    const PcmSamples both = oneSided(samples(8000, 2, {0.5f, -0.25f, 1.0f, 1.0f}), StereoSide::right);
-    EXPECT_EQ(both.samples, (std::vector<float>{0.0f, 0.125f, 0.0f, 1.0f}));
-}
-
 // A device or a clip with a format no real sound has converts to nothing, and so does a clip that
 // would take more memory than any sound needs.
 TEST(PcmAudio, ConversionStaysWithinBounds)
@@ -134,49 +93,6 @@ TEST(PcmAudio, ConversionStaysWithinBounds)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(!encodePcm(c.pcm, c.rate, c.channels, PcmEncoding::float32).isEmpty(), c.converts);
     }
-}
-
-// A cue cut off mid-play and started again sounds from its first sample, not from where the cut
-// play had read ahead to; a looping bed wraps around.
-TEST(PcmSource, EveryStartReadsFromTheFirstByte)
-{
-    QByteArray bytes(40000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i % 251);
-    PcmSource source(bytes);
-    source.restart(false);
-    // A sink reads in blocks far smaller than the clip.
-    EXPECT_EQ(source.read(3528), bytes.left(3528));
-    source.restart(false);
-    EXPECT_EQ(source.read(3528), bytes.left(3528));
-    EXPECT_EQ(source.readAll(), bytes.mid(3528));
-    EXPECT_EQ(source.bytesAvailable(), 0);
-
-    source.restart(true);
-    source.read(bytes.size() - 10);
-    EXPECT_EQ(source.read(20), bytes.right(10) + bytes.left(10));
-}
-
-// A cue replayed on the stream that is still open: mid-play or read to its end, the source starts
-// over from its first byte and tells its sink there is more to read.
-TEST(PcmSource, ARewindStartsOverAndWakesTheSink)
-{
-    QByteArray bytes(9000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i % 239);
-    PcmSource source(bytes);
-    int woken = 0;
-    QObject::connect(&source, &QIODevice::readyRead, [&] { ++woken; });
-    source.restart(false);
-    source.read(3000);
-    source.rewind(false);
-    EXPECT_EQ(source.read(3000), bytes.left(3000));
-    source.readAll();
-    EXPECT_EQ(source.read(10), QByteArray());
-    source.rewind(false);
-    EXPECT_EQ(source.bytesAvailable(), bytes.size());
-    EXPECT_EQ(source.readAll(), bytes);
-    EXPECT_EQ(woken, 2);
 }
 
 } // namespace pcmaudio_test

@@ -17,10 +17,12 @@
 
 namespace privatesoundserver_test {
 
-// Set for the process the kill test starts: there the holding test runs instead of skipping.
+// Set for the process the kill test starts, to the kind of server to hold: there the holding test
+// runs instead of skipping.
 constexpr const char* kHoldServer = "PINEWICK_HOLD_SOUND_SERVER";
 
-// The processes whose command line names the folder: the server, its shell, the recorder.
+// The processes whose command line or environment names the folder: the servers, their shells
+// and the keeper (a PipeWire server's programs take no arguments; their environment names it).
 std::vector<pid_t> processesNamingFolder(const QString& folder)
 {
     std::vector<pid_t> found;
@@ -37,7 +39,7 @@ std::vector<pid_t> processesNamingFolder(const QString& folder)
         if (afterName >= 0 && stat.mid(afterName + 2, 1) == "Z")
             continue;
         line.replace('\0', ' ');
-        if (line.contains(needle))
+        if (line.contains(needle) || contentOf(QStringLiteral("/proc/%1/environ").arg(entry)).contains(needle))
             found.push_back(pid);
     }
     return found;
@@ -63,7 +65,8 @@ TEST(PrivateSoundServer, HoldsItsServerUntilKilled)
 {
     if (!qEnvironmentVariableIsSet(kHoldServer))
         GTEST_SKIP() << "run by PrivateSoundServer.AKilledTestLeavesNoServerAndNoFolder";
-    PrivateSoundServer server;
+    PrivateSoundServer server(qgetenv(kHoldServer) == "PipeWire" ? PrivateSoundServer::Kind::pipeWire
+                                                                 : PrivateSoundServer::Kind::pulseAudio);
     if (!server.failure().isEmpty()) {
         std::printf("no server: %s\n", qPrintable(server.failure()));
         std::fflush(stdout);
@@ -76,24 +79,28 @@ TEST(PrivateSoundServer, HoldsItsServerUntilKilled)
         QThread::sleep(1);
 }
 
-// A sound test that crashes or runs out of time leaves no PulseAudio server running and no folder
-// behind: killed alone, its server ends and the folder goes at once; killed with its whole process
-// tree, as a time-out kills it, nothing runs on and the next server of any test removes the folder.
+// A sound test that crashes or runs out of time leaves no sound server running and no folder
+// behind, PulseAudio or PipeWire with its bus, session manager and pulse server: killed alone, its
+// servers end and the folder goes at once; killed with its whole process tree, as a time-out kills
+// it, nothing runs on and the next server of any test removes the folder.
 TEST(PrivateSoundServer, AKilledTestLeavesNoServerAndNoFolder)
 {
     struct Case {
         const char* name;
+        const char* kind;
         bool wholeTree;
     };
     const Case kCases[] = {
-        {"the test process alone", false},
-        {"the test with its server, shell and recorder", true},
+        {"PulseAudio, the test process alone", "PulseAudio", false},
+        {"PulseAudio, the test with its server, shells and recorder", "PulseAudio", true},
+        {"PipeWire, the test process alone", "PipeWire", false},
+        {"PipeWire, the test with its servers, shells and recorder", "PipeWire", true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         QProcess test;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kHoldServer), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kHoldServer), QString::fromLatin1(c.kind));
         test.setProcessEnvironment(env);
         test.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         test.start(QCoreApplication::applicationFilePath(),
@@ -132,7 +139,7 @@ TEST(PrivateSoundServer, AKilledTestLeavesNoServerAndNoFolder)
             << "a process of the killed test's server still runs";
         if (c.wholeTree) {
             // The next sound test starts: its server's folder is new, the killed test's is gone.
-            PrivateSoundServer next(false);
+            PrivateSoundServer next(PrivateSoundServer::Kind::pulseAudio, false);
             EXPECT_NE(next.folder(), folder);
         }
         EXPECT_TRUE(holdsWithin(10000, [&] { return !QFileInfo::exists(folder); }))

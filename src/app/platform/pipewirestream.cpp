@@ -1,0 +1,283 @@
+// The playback stream on PipeWire, through its own API: a thread loop and one pw_stream whose
+// blocks are made in the graph's cycle.
+#include "soundstream.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <spa/utils/result.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
+// The cycle the stream asks the graph for: 21 ms. A block is made in the cycle that plays it, and a
+// cycle whose block comes late plays silence and cuts the sound: a shorter cycle leaves less time
+// for the wake-up of this process's thread, which a busy or virtual machine delays by several
+// milliseconds at times, real-time or not. The graph runs the shortest cycle any of its streams
+// asks for; a start is heard within about a cycle whatever it is.
+constexpr const char* kLatency = "1024/48000";
+// How long the connection may take to answer.
+constexpr double kOpenWithinSeconds = 3.0;
+
+class PipeWireStream final : public SoundStream {
+public:
+    explicit PipeWireStream(SoundStreamHooks& hooks) : m_hooks(hooks) {}
+
+    ~PipeWireStream() override
+    {
+        if (!m_loop)
+            return;
+        m_ending = true;
+        pw_thread_loop_lock(m_loop);
+        if (m_stream) {
+            spa_hook_remove(&m_streamListener);
+            pw_stream_destroy(m_stream);
+        }
+        if (m_registry) {
+            spa_hook_remove(&m_registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(m_registry));
+        }
+        if (m_core) {
+            spa_hook_remove(&m_coreListener);
+            pw_core_disconnect(m_core);
+        }
+        pw_thread_loop_unlock(m_loop);
+        pw_thread_loop_stop(m_loop);
+        if (m_context)
+            pw_context_destroy(m_context);
+        pw_thread_loop_destroy(m_loop);
+    }
+    PipeWireStream(const PipeWireStream&) = delete;
+    PipeWireStream& operator=(const PipeWireStream&) = delete;
+
+    bool open(bool needsSink, std::string& why)
+    {
+        static std::once_flag init;
+        std::call_once(init, [] { pw_init(nullptr, nullptr); });
+        m_loop = pw_thread_loop_new("pinewick-sound", nullptr);
+        if (!m_loop) {
+            why = "no thread loop";
+            return false;
+        }
+        pw_thread_loop_lock(m_loop);
+        const bool open = openLocked(needsSink, why);
+        m_open = open;
+        if (open && m_gone)
+            tellLost();
+        pw_thread_loop_unlock(m_loop);
+        return open;
+    }
+
+private:
+    bool openLocked(bool needsSink, std::string& why)
+    {
+        m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
+        if (!m_context) {
+            why = "no context";
+            return false;
+        }
+        // The server named by PIPEWIRE_REMOTE, or the user's; the socket is connected at once, and
+        // a missing one fails here without waiting.
+        m_core = pw_context_connect(m_context, nullptr, 0);
+        if (!m_core) {
+            why = std::string("no PipeWire server: ") + std::strerror(errno);
+            return false;
+        }
+        static const pw_core_events coreEvents = [] {
+            pw_core_events e{};
+            e.version = PW_VERSION_CORE_EVENTS;
+            e.done = &PipeWireStream::onCoreDone;
+            e.error = &PipeWireStream::onCoreError;
+            return e;
+        }();
+        pw_core_add_listener(m_core, &m_coreListener, &coreEvents, this);
+        if (pw_thread_loop_start(m_loop) < 0) {
+            why = "the thread loop did not start";
+            return false;
+        }
+        // Every object the server has is announced before the answer to this round trip.
+        static const pw_registry_events registryEvents = [] {
+            pw_registry_events e{};
+            e.version = PW_VERSION_REGISTRY_EVENTS;
+            e.global = &PipeWireStream::onGlobal;
+            return e;
+        }();
+        m_registry = pw_core_get_registry(m_core, PW_VERSION_REGISTRY, 0);
+        pw_registry_add_listener(m_registry, &m_registryListener, &registryEvents, this);
+        m_syncSeq = pw_core_sync(m_core, PW_ID_CORE, 0);
+        while (!m_synced && !m_gone)
+            if (pw_thread_loop_timed_wait(m_loop, int(kOpenWithinSeconds)) != 0)
+                break;
+        if (!m_synced) {
+            why = m_gone ? "the PipeWire server went away" : "the PipeWire server did not answer";
+            return false;
+        }
+        if (needsSink && m_sinks == 0) {
+            why = "the PipeWire server has no audio sink";
+            return false;
+        }
+        pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                                 PW_KEY_MEDIA_ROLE, "Game", PW_KEY_APP_NAME, "Pinewick",
+                                                 PW_KEY_NODE_NAME, "pinewick", PW_KEY_NODE_LATENCY, kLatency,
+                                                 nullptr);
+        static const pw_stream_events streamEvents = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.state_changed = &PipeWireStream::onStreamState;
+
+            e.process = &PipeWireStream::onProcess;
+            return e;
+        }();
+        m_stream = pw_stream_new(m_core, "Pinewick", props);
+        if (!m_stream) {
+            why = "no stream";
+            return false;
+        }
+        pw_stream_add_listener(m_stream, &m_streamListener, &streamEvents, this);
+        std::uint8_t buffer[1024];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+        spa_audio_info_raw info{};
+        info.format = SPA_AUDIO_FORMAT_F32;
+        info.rate = SoundMixer::kRate;
+        info.channels = SoundMixer::kChannels;
+        info.position[0] = SPA_AUDIO_CHANNEL_FL;
+        info.position[1] = SPA_AUDIO_CHANNEL_FR;
+        const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+        // The blocks are made in the graph's cycle, on its data thread (RT_PROCESS): a block
+        // queued there is the one this cycle takes, so its timing is this cycle's.
+        const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                           PW_STREAM_FLAG_RT_PROCESS);
+        if (pw_stream_connect(m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0) {
+            why = "the stream did not connect";
+            return false;
+        }
+        return true;
+    }
+
+    static void onCoreDone(void* self, std::uint32_t id, int seq)
+    {
+        auto* me = static_cast<PipeWireStream*>(self);
+        if (id == PW_ID_CORE && seq == me->m_syncSeq) {
+            me->m_synced = true;
+            pw_thread_loop_signal(me->m_loop, false);
+        }
+    }
+
+    static void onCoreError(void* self, std::uint32_t id, int, int res, const char*)
+    {
+        auto* me = static_cast<PipeWireStream*>(self);
+        // The connection is broken (the server has gone): nothing on it works any more.
+        if (id == PW_ID_CORE && res == -EPIPE) {
+            me->m_gone = true;
+            me->tellLost();
+            pw_thread_loop_signal(me->m_loop, false);
+        }
+    }
+
+    static void onGlobal(void* self, std::uint32_t, std::uint32_t, const char* type, std::uint32_t,
+                         const spa_dict* props)
+    {
+        auto* me = static_cast<PipeWireStream*>(self);
+        if (std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0 || !props)
+            return;
+        const char* mediaClass = spa_dict_lookup(props, PW_KEY_MEDIA_CLASS);
+        if (mediaClass && std::strcmp(mediaClass, "Audio/Sink") == 0)
+            ++me->m_sinks;
+    }
+
+    static void onStreamState(void* self, pw_stream_state, pw_stream_state state, const char*)
+    {
+        auto* me = static_cast<PipeWireStream*>(self);
+        if (state == PW_STREAM_STATE_ERROR) {
+            me->m_gone = true;
+            me->tellLost();
+        }
+    }
+
+    void tellLost()
+    {
+        if (m_open && !m_ending && !m_toldLost.exchange(true))
+            m_hooks.lost();
+    }
+
+    // On the graph's data thread, in every cycle that wants a block: the block made here is the
+    // one this cycle takes (RT_PROCESS; made on another thread it would be the next cycle's).
+    static void onProcess(void* self)
+    {
+        auto* me = static_cast<PipeWireStream*>(self);
+        if (!me->m_scheduled) {
+            me->m_scheduled = true;
+            raiseStreamThread();
+        }
+        pw_buffer* b = pw_stream_dequeue_buffer(me->m_stream);
+        if (!b)
+            return;
+        spa_data& d = b->buffer->datas[0];
+        if (!d.data) {
+            pw_stream_queue_buffer(me->m_stream, b);
+            return;
+        }
+        const auto room = std::uint64_t(d.maxsize / kFrameBytes);
+        const int frames = int(std::min(room, b->requested > 0 ? b->requested : room));
+        me->m_started.clear();
+        me->m_hooks.mixer.render(static_cast<float*>(d.data), frames, monotonicSeconds(), me->m_started);
+        d.chunk->offset = 0;
+        d.chunk->stride = kFrameBytes;
+        d.chunk->size = std::uint32_t(frames * kFrameBytes);
+        // The stream's queued data is counted in frames.
+        b->size = std::uint64_t(frames);
+        // Read before this block is queued. now is the start of this cycle, which takes this
+        // block; delay is what the graph and the device add from the stream to the output, in the
+        // graph's rate; queued (blocks queued before, none when this cycle asked for this one) and
+        // buffered (frames held in the stream's converter) come before this block's first frame,
+        // in the stream's rate. So the first frame leaves the output at
+        // now + delay + queued + buffered.
+        std::optional<double> firstFrameOut;
+        pw_time t{};
+        if (pw_stream_get_time_n(me->m_stream, &t, sizeof t) == 0 && t.now > 0 && t.rate.denom > 0)
+            firstFrameOut = double(t.now) * 1e-9 + double(t.delay) * t.rate.num / t.rate.denom +
+                            double(t.queued + t.buffered) / SoundMixer::kRate;
+        pw_stream_queue_buffer(me->m_stream, b);
+        // Held up past the end of its cycle (a machine too busy for even this thread), the block
+        // is taken by a later cycle than the one timed: its onset is not known.
+        if (firstFrameOut && monotonicSeconds() > double(t.now) * 1e-9 + double(frames) / SoundMixer::kRate)
+            firstFrameOut.reset();
+        if (!me->m_started.empty())
+            me->m_hooks.timed(me->m_started, firstFrameOut);
+    }
+
+    SoundStreamHooks& m_hooks;
+    pw_thread_loop* m_loop = nullptr;
+    pw_context* m_context = nullptr;
+    pw_core* m_core = nullptr;
+    pw_registry* m_registry = nullptr;
+    pw_stream* m_stream = nullptr;
+    spa_hook m_coreListener{};
+    spa_hook m_registryListener{};
+    spa_hook m_streamListener{};
+    int m_syncSeq = 0;
+    bool m_synced = false;
+    int m_sinks = 0;
+    std::atomic_bool m_gone{false};
+    std::atomic_bool m_open{false};
+    std::atomic_bool m_ending{false};
+    std::atomic_bool m_toldLost{false};
+    // The data thread's own.
+    std::vector<SoundMixer::Started> m_started;
+    bool m_scheduled = false;
+};
+
+} // namespace
+
+std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why)
+{
+    auto stream = std::make_unique<PipeWireStream>(hooks);
+    if (!stream->open(needsSink, why))
+        return nullptr;
+    return stream;
+}

@@ -1,0 +1,284 @@
+// The playback stream on PulseAudio, through libpulse's threaded main loop.
+#include "soundstream.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
+// The most the server keeps queued of the stream, and the least it asks for at a time. A start is
+// heard some 80 ms after the request, about what the server holds; a smaller buffer runs dry when a
+// busy machine holds the stream's thread or the server up for longer than it lasts, and a cue is
+// then cut.
+constexpr pa_usec_t kTargetLatencyUs = 80'000;
+constexpr pa_usec_t kRequestUs = 10'000;
+// A new stream plays silence first: the sink, which ran dry until the stream's first data came,
+// rewinds what it had already rendered to play that data sooner, and a sound in the stream's first
+// blocks would come out moved and cut. After this much nothing of the start is left to rewind.
+constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
+// How long the connection and the stream may take to come up.
+constexpr pa_usec_t kOpenWithinUs = 3'000'000;
+
+class PulseStream final : public SoundStream {
+public:
+    explicit PulseStream(SoundStreamHooks& hooks) : m_hooks(hooks) {}
+
+    ~PulseStream() override
+    {
+        if (!m_loop)
+            return;
+        // Ending the stream makes its context and stream change state: that is no loss to tell.
+        m_ending = true;
+        pa_threaded_mainloop_lock(m_loop);
+        if (m_stream) {
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+    PulseStream(const PulseStream&) = delete;
+    PulseStream& operator=(const PulseStream&) = delete;
+
+    bool open(std::string& why)
+    {
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop) {
+            why = "no main loop";
+            return false;
+        }
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Pinewick");
+        if (!m_context) {
+            why = "no context";
+            return false;
+        }
+        pa_context_set_state_callback(m_context, &PulseStream::onContextState, this);
+        // The server named by PULSE_SERVER, or the user's; never one started for the app.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            why = pa_strerror(pa_context_errno(m_context));
+            return false;
+        }
+        if (pa_threaded_mainloop_start(m_loop) < 0) {
+            why = "the main loop did not start";
+            return false;
+        }
+        pa_threaded_mainloop_lock(m_loop);
+        const bool open = openLocked(why);
+        // From now on a failure of the context or the stream is a loss; before, it is a failed open.
+        m_open = open;
+        if (open && (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) ||
+                     !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))))
+            tellLost();
+        pa_threaded_mainloop_unlock(m_loop);
+        return open;
+    }
+
+private:
+    bool openLocked(std::string& why)
+    {
+        // A server that takes the connection and then says nothing must not hold this thread.
+        pa_time_event* limit = pa_context_rttime_new(m_context, pa_rtclock_now() + kOpenWithinUs,
+                                                     &PulseStream::onOpenLimit, this);
+        const auto waitWhile = [this](auto pending) {
+            while (pending() && !m_timedOut)
+                pa_threaded_mainloop_wait(m_loop);
+        };
+        waitWhile([this] {
+            const pa_context_state_t s = pa_context_get_state(m_context);
+            return PA_CONTEXT_IS_GOOD(s) && s != PA_CONTEXT_READY;
+        });
+        if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+            why = m_timedOut ? "the server did not answer" : pa_strerror(pa_context_errno(m_context));
+            freeLimit(limit);
+            return false;
+        }
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SoundMixer::kRate, SoundMixer::kChannels};
+        pa_channel_map map;
+        pa_channel_map_init_stereo(&map);
+        m_stream = pa_stream_new(m_context, "Pinewick", &spec, &map);
+        if (!m_stream) {
+            why = pa_strerror(pa_context_errno(m_context));
+            freeLimit(limit);
+            return false;
+        }
+        pa_stream_set_state_callback(m_stream, &PulseStream::onStreamState, this);
+        pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+        attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestUs, &spec));
+        // Playing starts, and after running dry starts again, once one request's worth is queued:
+        // the server's default (the whole target) can be more than it first asks for with an
+        // adjusted latency, and the stream would then wait for data it never asks for.
+        attr.prebuf = attr.minreq;
+        attr.fragsize = std::uint32_t(-1);
+        // Timing kept up to date and interpolated between updates, so that a latency is that of
+        // the moment it is read.
+        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                             PA_STREAM_ADJUST_LATENCY);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+            why = pa_strerror(pa_context_errno(m_context));
+            freeLimit(limit);
+            return false;
+        }
+        waitWhile([this] { return pa_stream_get_state(m_stream) == PA_STREAM_CREATING; });
+        freeLimit(limit);
+        if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+            why = m_timedOut ? "the server did not open the stream" : pa_strerror(pa_context_errno(m_context));
+            return false;
+        }
+        return true;
+    }
+
+    void freeLimit(pa_time_event* limit)
+    {
+        if (limit)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(limit);
+    }
+
+    static void onOpenLimit(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        me->m_timedOut = true;
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    static void onContextState(pa_context* context, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+            me->tellLost();
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    static void onStreamState(pa_stream* stream, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+            me->tellLost();
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    void tellLost()
+    {
+        if (m_open && !m_ending && !m_toldLost.exchange(true))
+            m_hooks.lost();
+    }
+
+    // On the main loop's thread, whenever the server has room: the mix fills it, block by block.
+    static void onWrite(pa_stream* stream, size_t bytes, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        if (!me->m_scheduled) {
+            me->m_scheduled = true;
+            raiseStreamThread();
+        }
+        while (bytes >= std::size_t(kFrameBytes)) {
+            const int frames = int(bytes / kFrameBytes);
+            me->m_block.resize(std::size_t(frames) * SoundMixer::kChannels);
+            me->m_started.clear();
+            me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started,
+                                     me->m_written >= kWarmUpFrames);
+            if (pa_stream_write(stream, me->m_block.data(), std::size_t(frames) * kFrameBytes, nullptr, 0,
+                                PA_SEEK_RELATIVE) < 0)
+                return;
+            // The block's first frame is the frame count written before it.
+            if (!me->m_started.empty()) {
+                me->m_timed.push_back({me->m_started, me->m_written});
+                me->askTiming(stream);
+            }
+            me->m_written += std::uint64_t(frames);
+            bytes -= std::size_t(frames) * kFrameBytes;
+        }
+    }
+
+    // libpulse interpolates the timing the server last sent with a smoother that follows the
+    // sink's clock slowly, and places a frame a few milliseconds off for a second or more after a
+    // stream starts or the timing changes. So a block with timed starts asks for fresh timing,
+    // and its starts are placed from that reply's own figures once it is in.
+    void askTiming(pa_stream* stream)
+    {
+        if (m_timingAsked)
+            return;
+        if (pa_operation* o = pa_stream_update_timing_info(stream, &PulseStream::onTiming, this)) {
+            m_timingAsked = true;
+            pa_operation_unref(o);
+        } else {
+            onTiming(stream, 0, this);
+        }
+    }
+
+    static void onTiming(pa_stream* stream, int success, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        me->m_timingAsked = false;
+        // At the reply's timestamp (the server's clock when it made the reply, the system's wall
+        // clock on this machine) the sink was taking the frame at the read index, which it plays
+        // sink_usec later; every later frame of the stream follows at the stream's rate. The
+        // stream's indexes count the bytes written, from the stream's start, as m_written does.
+        const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        std::optional<double> readIndexOut;
+        if (timing && !timing->read_index_corrupt && timing->synchronized_clocks) {
+            timespec wall{};
+            timespec mono{};
+            clock_gettime(CLOCK_REALTIME, &wall);
+            clock_gettime(CLOCK_MONOTONIC, &mono);
+            const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
+                                      (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
+            const double at = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) * 1e-6 + wallToMono;
+            readIndexOut = at + double(timing->sink_usec) * 1e-6;
+        }
+        for (const Timed& t : me->m_timed) {
+            std::optional<double> firstFrameOut;
+            if (readIndexOut)
+                firstFrameOut = *readIndexOut + (double(t.firstFrame) * kFrameBytes - double(timing->read_index)) /
+                                                    (double(kFrameBytes) * SoundMixer::kRate);
+            me->m_hooks.timed(t.started, firstFrameOut);
+        }
+        me->m_timed.clear();
+    }
+
+    SoundStreamHooks& m_hooks;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    bool m_timedOut = false;
+    std::atomic_bool m_open{false};
+    std::atomic_bool m_ending{false};
+    std::atomic_bool m_toldLost{false};
+    // The audio thread's own.
+    std::vector<float> m_block;
+    std::vector<SoundMixer::Started> m_started;
+    // Blocks with timed starts, waiting for the timing asked for.
+    struct Timed {
+        std::vector<SoundMixer::Started> started;
+        std::uint64_t firstFrame = 0;
+    };
+    std::uint64_t m_written = 0;
+    bool m_scheduled = false;
+    std::vector<Timed> m_timed;
+    bool m_timingAsked = false;
+};
+
+} // namespace
+
+std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why)
+{
+    auto stream = std::make_unique<PulseStream>(hooks);
+    if (!stream->open(why))
+        return nullptr;
+    return stream;
+}

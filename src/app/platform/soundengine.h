@@ -1,0 +1,44 @@
+// The sound output the app plays through: every clip mixed into one stereo stream to the sound
+// server found at start, PipeWire or PulseAudio, and a timed start's onset read at the output.
+#pragma once
+
+#include "soundoutput.h"
+
+#include <memory>
+#include <string>
+
+// The server: PIPEWIRE_REMOTE alone names a PipeWire server and PULSE_SERVER alone a PulseAudio
+// one, and only that one is asked. Otherwise (both or neither) the PipeWire server is taken when
+// it has an audio sink, and else PulseAudio: a desktop may run PipeWire for video only beside the
+// PulseAudio that plays its sound. No server is ever started for the app.
+//
+// Main thread only; no call waits on the server. The connection is made on a thread of the
+// engine: at start, and again after a loss on a play request, at most every two seconds. Without
+// a server every sound is silent and a timed start's onset is unknown at once.
+class SoundEngine final : public SoundOutput {
+public:
+    enum class Server { none, pipeWire, pulseAudio };
+
+    SoundEngine();
+    ~SoundEngine() override;
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    std::unique_ptr<SoundClip> open(const QString& path) override;
+
+    // The server the stream plays to now.
+    Server server() const;
+    // Why there is none, after a failed attempt; empty while connected.
+    std::string whyNone() const;
+
+    // How long a timed start waits for the stream before its onset is reported unknown and the
+    // start is dropped: the stream has stalled, or the server went away with the start queued.
+    static constexpr double kOnsetWithin = 1.0;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+const char* nameOf(SoundEngine::Server server);

@@ -1,0 +1,109 @@
+// The one mix of every sound the app plays: clips as voices, rendered block by block into one
+// stereo stream whose every frame has a number.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Main-thread calls change a voice's wanted state under a short lock; the audio thread takes the
+// changes at the start of a block, only when it gets the lock at once (try_lock), so it never
+// waits on the main thread. So a start, a stop or a level applies from the first frame of the
+// next block the stream takes, and a start that came in while the stream ran no blocks (no
+// server, the server gone or stalled) is left out once it is older than kStaleStart.
+//
+// The mix has no clock of its own: the stream it feeds numbers its frames, and a timed start is
+// told with the number of the block's first frame, which the stream's timing turns into the time
+// that frame leaves the server's output.
+class SoundMixer {
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kChannels = 2;
+    // A start that has waited this long for the stream is not played: late, it would mislead more
+    // than it helps (a cue heard seconds after its trial), and after a long outage every queued
+    // start would sound at once.
+    static constexpr double kStaleStart = 1.0;
+
+    // Interleaved stereo frames at kRate, every sample from -1 to 1.
+    using Samples = std::vector<float>;
+    using VoiceId = std::uint32_t;
+
+    // Where a voice is heard: as it is, or every channel of it in one ear, the other silent.
+    enum class Placement { asItIs, left, right };
+
+    // A timed start, as the main thread asks for it: its number, and a flag the main thread sets
+    // when it no longer wants the start (its onset reported unknown): a start not yet taken is
+    // then left out.
+    struct Timed {
+        std::uint64_t token = 0;
+        std::shared_ptr<std::atomic_bool> dropped;
+    };
+    // A timed start that the audio thread took: its first frame is the block's first frame.
+    struct Started {
+        std::uint64_t token = 0;
+    };
+
+    SoundMixer() = default;
+    SoundMixer(const SoundMixer&) = delete;
+    SoundMixer& operator=(const SoundMixer&) = delete;
+
+    // Main thread. A voice plays one sound at a time; a start cuts what it still plays.
+    VoiceId addVoice(std::shared_ptr<const Samples> samples);
+    // The voice goes; its samples are let go by whichever thread holds them last.
+    void removeVoice(VoiceId voice);
+    // requestedAt: the uptime of the request, against kStaleStart.
+    void start(VoiceId voice, Placement placement, double requestedAt, std::optional<Timed> timed = std::nullopt);
+    void stop(VoiceId voice);
+    void setVolume(VoiceId voice, float volume);
+    void setLooping(VoiceId voice, bool looping);
+
+    // Audio thread: the next frames of the mix into out (frames × kChannels samples), at uptime
+    // now; the timed starts taken at this block's first frame are appended to started. With
+    // takeChanges false the block plays on as before and the changes wait for a later block.
+    void render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges = true);
+
+    // Audio thread: the voices sounding after the last block (for tests and diagnostics).
+    int sounding() const;
+
+private:
+    // What the main thread wants of a voice.
+    struct Wanted {
+        VoiceId id = 0;
+        std::shared_ptr<const Samples> samples;
+        Placement placement = Placement::asItIs;
+        float volume = 1.0f;
+        bool looping = false;
+        bool playing = false;
+        // Counts the starts: a new number is a new start from the first frame.
+        std::uint64_t starts = 0;
+        double requestedAt = 0;
+        std::optional<Timed> timed;
+        bool changed = false;
+    };
+    // What the audio thread plays.
+    struct Voice {
+        VoiceId id = 0;
+        std::shared_ptr<const Samples> samples;
+        Placement placement = Placement::asItIs;
+        float volume = 1.0f;
+        bool looping = false;
+        bool playing = false;
+        std::uint64_t starts = 0;
+        std::size_t frame = 0;
+    };
+
+    Wanted* wanted(VoiceId voice);
+    void take(double now, std::vector<Started>& started);
+
+    std::mutex m_lock;
+    std::vector<Wanted> m_wanted;
+    // Voices gone since the audio thread last took the changes.
+    std::vector<VoiceId> m_removed;
+    bool m_changed = false;
+    VoiceId m_nextId = 1;
+    // The audio thread's own.
+    std::vector<Voice> m_voices;
+};

@@ -1,0 +1,43 @@
+// One playback stream to a sound server, kept open, that takes its blocks from the mix.
+#pragma once
+
+#include "soundmixer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a stream tells the engine, from the stream's own threads.
+struct SoundStreamHooks {
+    SoundMixer& mixer;
+    // Audio thread, once per block that took timed starts: the uptime (CLOCK_MONOTONIC seconds)
+    // at which the block's first frame leaves the server's output, from the server's own timing;
+    // none when the stream cannot tell yet.
+    std::function<void(const std::vector<SoundMixer::Started>& started, std::optional<double> firstFrameOut)> timed;
+    // The server or the stream has gone; told once, from a thread of the stream, never while the
+    // stream is being ended. The stream is then of no use and is ended by whoever made it.
+    std::function<void()> lost;
+};
+
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+};
+
+// The uptime now, the clock the app stamps everything on.
+double monotonicSeconds();
+// Called once on a stream's own thread: a block made late leaves the output silent and cuts what
+// plays, so where the system lets the process (a desktop's real-time kit does it through
+// PipeWire's own module, root may do it) the thread runs before ordinary work, below the
+// servers' own threads; elsewhere, or when it already runs so, it stays as it is.
+void raiseStreamThread();
+
+// Connect to the server and open the stream; they block the calling thread (never the main
+// thread) for at most a few seconds and never start a server. Null, with the reason in why,
+// when there is no server or it does not take the stream.
+std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why);
+// needsSink: a server without any audio sink is taken for none (a desktop where PipeWire runs
+// only for video and PulseAudio plays the sound).
+std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why);

@@ -1,0 +1,372 @@
+#include "soundengine.h"
+
+#include "assetlocator.h"
+#include "eventbus.h"
+#include "feedback.h"
+#include "heardcues.h"
+#include "localnarrator.h"
+#include "privatesoundserver.h"
+#include "soundcueplayer.h"
+#include "testfiles.h"
+#include "testwav.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace soundengine_test {
+
+double uptime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop until the condition holds; false when it does not within the time.
+template <class Condition>
+bool within(int ms, Condition condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > ms)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+SoundEngine::Server serverOf(PrivateSoundServer::Kind kind)
+{
+    return kind == PrivateSoundServer::Kind::pulseAudio ? SoundEngine::Server::pulseAudio : SoundEngine::Server::pipeWire;
+}
+
+// The sink-input numbers of the server's playback streams, as pactl lists them.
+std::vector<QByteArray> streamsOn(const PrivateSoundServer& server)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+            {QStringLiteral("--server=") + server.pulseServer(), QStringLiteral("list"), QStringLiteral("short"),
+             QStringLiteral("sink-inputs")});
+    p.waitForFinished(5000);
+    std::vector<QByteArray> ids;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            ids.push_back(line.split('\t').value(0));
+    return ids;
+}
+
+// Sets an environment variable, or removes it, for the life of the guard.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const QByteArray& value) : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvGuard()
+    {
+        if (m_set)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* m_name;
+    bool m_set;
+    QByteArray m_old;
+};
+
+// The cue's length, as the bundle's localisation cue.
+constexpr double kCueLength = 0.287;
+// How far a cue's onset as the output told it may lie from its first frame in the monitor. The
+// server's own timing places a frame to a small fraction of a millisecond when the machine is
+// quiet; a loaded one delays the timing updates the estimate is drawn from, by a millisecond or
+// two. A stamp taken when the play was asked for, as before, lies 20 ms and more early.
+constexpr double kOnsetWithinMs = 5.0;
+
+// A machine without a sound server: every sound is silent, a timed start is told unknown without
+// waiting for anything, and no server is started for the app.
+TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
+{
+    QTemporaryDir runtime;
+    // Both servers named, neither there: both are asked, neither answers.
+    const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const EnvGuard pulse("PULSE_SERVER", ("unix:" + runtime.filePath(QStringLiteral("native"))).toLocal8Bit());
+    const EnvGuard pipeWire("PIPEWIRE_REMOTE", runtime.filePath(QStringLiteral("pipewire-0")).toLocal8Bit());
+    QTemporaryDir bundle;
+    const QString path = bundle.filePath(QStringLiteral("cue.wav"));
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+    {
+        SoundEngine engine;
+        std::unique_ptr<SoundClip> clip = engine.open(path);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(within(10000, [&] { return !engine.whyNone().empty(); })) << "the first attempt never ended";
+        EXPECT_EQ(engine.server(), SoundEngine::Server::none);
+
+        for (int i = 0; i < 200; ++i)
+            clip->playFromStart();
+        clip->setLoopingForever(true);
+        clip->setVolume(0.3f);
+        clip->stop();
+        // Timed starts: each is told unknown, once, on the main thread, after the call.
+        std::vector<std::optional<double>> told;
+        std::vector<ScheduledWork> claims;
+        bool duringCall = true;
+        for (int i = 0; i < 20; ++i)
+            claims.push_back(clip->playTimedIn(i % 2 ? StereoSide::left : StereoSide::right,
+                                               [&](std::optional<double> at) {
+                                                   EXPECT_FALSE(duringCall);
+                                                   told.push_back(at);
+                                               }));
+        duringCall = false;
+        // A later start cuts the one before, which is then told unknown at once; the last waits for
+        // the stream at most kOnsetWithin, as when the server is being looked for.
+        ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 5000, [&] { return told.size() == 20; }));
+        for (const std::optional<double>& at : told)
+            EXPECT_FALSE(at);
+        // A claim dropped before its report is told nothing.
+        int late = 0;
+        {
+            ScheduledWork dropped = clip->playTimedIn(StereoSide::left, [&](std::optional<double>) { ++late; });
+        }
+        spin(50);
+        EXPECT_EQ(late, 0);
+        clip.reset();
+    }
+    // No server came up for the app: neither socket exists.
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("native"))));
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pulse/native"))));
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
+}
+
+// A desktop where PipeWire runs beside PulseAudio, both named: the engine plays through PipeWire
+// when it has an audio sink, and through PulseAudio when PipeWire runs for video only.
+TEST(SoundEngine, PipeWireWithoutAnAudioSinkLeavesTheSoundToPulseAudio)
+{
+    struct Case {
+        const char* name;
+        bool pipeWireSink;
+        SoundEngine::Server expected;
+    };
+    const Case kCases[] = {
+        {"PipeWire with a sink", true, SoundEngine::Server::pipeWire},
+        {"PipeWire without a sink", false, SoundEngine::Server::pulseAudio},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PrivateSoundServer pipeWire(PrivateSoundServer::Kind::pipeWire, c.pipeWireSink);
+        PrivateSoundServer pulse(PrivateSoundServer::Kind::pulseAudio);
+        if (!pipeWire.failure().isEmpty() || !pulse.failure().isEmpty())
+            GTEST_SKIP() << "no private sound servers: " << pipeWire.failure().toStdString()
+                         << pulse.failure().toStdString();
+        const EnvGuard named("PIPEWIRE_REMOTE", pipeWire.pipeWireSocket().toLocal8Bit());
+        SoundEngine engine;
+        ASSERT_TRUE(within(10000, [&] { return engine.server() != SoundEngine::Server::none; })) << engine.whyNone();
+        EXPECT_EQ(engine.server(), c.expected);
+    }
+}
+
+TEST(SoundEngine, OpensNothingThatIsNotASoundFile)
+{
+    QTemporaryDir bundle;
+    SoundEngine engine;
+    EXPECT_EQ(engine.open(testwav::writeFile(bundle.path(), "vo-A1.wav", "not a wav file")), nullptr);
+    EXPECT_EQ(engine.open(bundle.filePath("missing.wav")), nullptr);
+}
+
+class SoundEngineOnServer : public testing::TestWithParam<PrivateSoundServer::Kind> {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<PrivateSoundServer>(GetParam());
+        if (!server->failure().isEmpty())
+            GTEST_SKIP() << "no private sound server: " << server->failure().toStdString();
+        testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+        engine = std::make_unique<SoundEngine>();
+        ASSERT_TRUE(within(10000, [&] { return engine->server() != SoundEngine::Server::none; }))
+            << "the engine found no server: " << engine->whyNone();
+        EXPECT_EQ(engine->server(), serverOf(GetParam()));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        server.reset();
+    }
+
+    // A timed start of the clip, with what the output tells of it.
+    struct Timed {
+        double requested = 0;
+        int channel = 0;
+        std::optional<double> told;
+        bool answered = false;
+        ScheduledWork claim;
+    };
+    Timed& playTimed(SoundClip& clip, int channel)
+    {
+        starts.push_back(std::make_unique<Timed>());
+        Timed& t = *starts.back();
+        t.channel = channel;
+        t.requested = uptime();
+        t.claim = clip.playTimedIn(channel == 0 ? StereoSide::left : StereoSide::right, [&t](std::optional<double> at) {
+            t.told = at;
+            t.answered = true;
+        });
+        return t;
+    }
+
+    QTemporaryDir bundle;
+    std::unique_ptr<PrivateSoundServer> server;
+    std::unique_ptr<SoundEngine> engine;
+    std::vector<std::unique_ptr<Timed>> starts;
+};
+
+// A candidate hears cues in one ear after another, the same ear again and again and then the
+// other: every cue sounds whole, in its ear alone, its onset as the output tells it is its first
+// frame at the sink, and it all plays on the one stream the engine opened.
+TEST_P(SoundEngineOnServer, EveryCueIsHeardWholeInItsEarAndTimedAtTheOutput)
+{
+    std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    ASSERT_TRUE(within(5000, [&] { return streamsOn(*server).size() == 1; })) << "the engine's stream is not on the server";
+    const std::vector<QByteArray> before = streamsOn(*server);
+    // Same-side runs of one, two and three, and changes of ear.
+    const int sides[] = {0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1};
+    for (int side : sides) {
+        playTimed(*cue, side);
+        spin(400);
+    }
+    ASSERT_TRUE(within(2000, [&] { return starts.back()->answered; }));
+    spin(300);
+    const std::vector<QByteArray> after = streamsOn(*server);
+    const PrivateSoundServer::Recording recording = server->stopRecording();
+    EXPECT_FALSE(recording.dropped);
+    EXPECT_EQ(after, before) << "a stream was closed or opened";
+    std::printf("the monitor on the sink's clock: %+.1f ppm off the nominal rate, blocks within %.3f ms (%d left out), "
+                "%d frames missed\n",
+                (recording.secondsPerFrame * PrivateSoundServer::kRate - 1) * 1e6, recording.spreadMs, recording.outliers,
+                recording.missedFrames);
+
+    int k = 0;
+    for (const auto& t : starts) {
+        SCOPED_TRACE(testing::Message() << "cue " << ++k << (t->channel == 0 ? " (left)" : " (right)"));
+        ASSERT_TRUE(t->answered);
+        ASSERT_TRUE(t->told) << "the output did not tell the onset";
+        const heardcues::Heard h = heardcues::hear(recording, t->channel, t->requested, t->requested + 0.39, kCueLength);
+        ASSERT_TRUE(h.onset) << "not heard in its ear";
+        const double errorMs = (*t->told - *h.onset) * 1000.0;
+        std::printf("cue %2d %-5s onset told %+7.3f ms from the monitor's, %.0f ms after the request, sounded %.1f ms"
+                    " (%.1f ms not recorded)\n",
+                    k, t->channel == 0 ? "left" : "right", errorMs, (*h.onset - t->requested) * 1000,
+                    h.soundedSeconds * 1000, h.unrecordedSeconds * 1000);
+        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+        EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+        EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the other ear's level " << h.otherEarRms;
+    }
+}
+
+// The desktop's sound server stops in the middle of a subject and is started again on the same
+// socket a little later: the sounds meanwhile are silent and untimed, and the next sound after
+// it is back plays and is timed, with no restart of the app.
+TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
+{
+    std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    // A PulseAudio null sink nobody records may take no more than the stream's first request.
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    Timed& first = playTimed(*cue, 0);
+    ASSERT_TRUE(within(3000, [&] { return first.answered; }));
+    EXPECT_TRUE(first.told);
+    server->stopRecording();
+
+    server->stopServer();
+    ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
+        << "the engine did not notice the server had gone";
+    Timed& during = playTimed(*cue, 1);
+    cue->playFromStart();
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return during.answered; }));
+    EXPECT_FALSE(during.told);
+
+    ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    Timed& back = playTimed(*cue, 1);
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return back.answered; }));
+    spin(400);
+    const PrivateSoundServer::Recording recording = server->stopRecording();
+    EXPECT_EQ(engine->server(), serverOf(GetParam()));
+    ASSERT_TRUE(back.told) << "the first sound after the server came back was not played";
+    const heardcues::Heard h = heardcues::hear(recording, 1, back.requested, back.requested + 0.5, kCueLength);
+    ASSERT_TRUE(h.onset) << "not heard";
+    EXPECT_LE(std::fabs(*back.told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength));
+}
+
+// Sounds let go from inside the code that handles a sound (a bus handler stopping the bed, the
+// narrator switching its voice-over, a cue's onset report dropping its own clip) while the server
+// plays them: nothing crashes or hangs, and what was let go falls silent.
+TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
+{
+    for (const char* name : {"bgm-focus", "vo-A1", "vo-B2"})
+        testwav::writeFile(bundle.path(), QStringLiteral("%1.wav").arg(QLatin1String(name)), heardcues::cueWav(3.0));
+    AssetLocator assets(bundle.path());
+    SoundCuePlayer player(assets, *engine);
+    DomainEventBus bus;
+    TrialFeedbackPort port;
+    FeedbackSideEffect feedback(player, bus, port);
+    feedback.install();
+    LocalNarrator narrator(player);
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+
+    bus.publish(event::AssessmentStarted{});
+    ASSERT_TRUE(player.hasBed());
+    // A handler of the bus that narrates: the voice-over before is let go inside it.
+    const std::string token = bus.subscribe([&](const DomainEvent& e) {
+        if (std::holds_alternative<event::SubjectCompleted>(e))
+            narrator.narrate(QStringLiteral("B2"), QStringLiteral("brief"));
+    });
+    narrator.narrate(QStringLiteral("A1"), QStringLiteral("brief"));
+    spin(200);
+    bus.publish(event::SubjectCompleted{});
+    spin(200);
+    // A cue whose onset report lets go of its own clip, and of the bed and the voice-over.
+    std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    bool told = false;
+    ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double>) {
+        told = true;
+        cue.reset();
+        narrator.stop();
+        bus.publish(event::AssessmentCompleted{});
+    });
+    ASSERT_TRUE(within(3000, [&] { return told; }));
+    EXPECT_FALSE(player.hasBed());
+    EXPECT_FALSE(player.hasVoice());
+    const double silentFrom = uptime() + 0.1;
+    spin(500);
+    bus.unsubscribe(token);
+    const PrivateSoundServer::Recording recording = server->stopRecording();
+    EXPECT_LT(recording.rms(0, recording.at(silentFrom), recording.at(silentFrom + 0.35)), 0.005);
+    EXPECT_LT(recording.rms(1, recording.at(silentFrom), recording.at(silentFrom + 0.35)), 0.005);
+    EXPECT_GT(recording.rms(1, recording.at(silentFrom - 0.6), recording.at(silentFrom - 0.3)), 0.1)
+        << "the voice-over and the bed never sounded";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, SoundEngineOnServer,
+                         testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
+                         [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {
+                             return std::string(PrivateSoundServer::nameOf(info.param));
+                         });
+
+} // namespace soundengine_test

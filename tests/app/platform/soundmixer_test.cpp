@@ -1,0 +1,193 @@
+#include "soundmixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace soundmixer_test {
+
+constexpr int kChannels = SoundMixer::kChannels;
+
+// A sound of the given frames, left and right of their own: frame i is (i + 1) / 1000 on the left
+// and minus that on the right, so that every frame and channel can be told apart.
+std::shared_ptr<const SoundMixer::Samples> ramp(int frames)
+{
+    auto s = std::make_shared<SoundMixer::Samples>();
+    for (int i = 0; i < frames; ++i) {
+        s->push_back(float(i + 1) / 1000.0f);
+        s->push_back(-float(i + 1) / 1000.0f);
+    }
+    return s;
+}
+
+// The mix of one block, with the timed starts it took.
+struct Block {
+    std::vector<float> samples;
+    std::vector<std::uint64_t> timed;
+    float left(int frame) const { return samples[std::size_t(frame * kChannels)]; }
+    float right(int frame) const { return samples[std::size_t(frame * kChannels + 1)]; }
+};
+
+Block render(SoundMixer& mixer, int frames, double now = 100.0)
+{
+    Block b;
+    b.samples.assign(std::size_t(frames * kChannels), 99.0f);
+    std::vector<SoundMixer::Started> started;
+    mixer.render(b.samples.data(), frames, now, started);
+    for (const SoundMixer::Started& s : started)
+        b.timed.push_back(s.token);
+    return b;
+}
+
+SoundMixer::Timed timed(std::uint64_t token)
+{
+    return SoundMixer::Timed{token, std::make_shared<std::atomic_bool>(false)};
+}
+
+// Between sounds the stream plays silence; a sound starts at the first frame of the next block,
+// whole, and a replay cuts it and starts over, on the same stream.
+TEST(SoundMixer, PlaysSilenceAndEveryStartFromItsFirstFrame)
+{
+    SoundMixer mixer;
+    const SoundMixer::VoiceId cue = mixer.addVoice(ramp(6));
+    Block quiet = render(mixer, 4);
+    for (float v : quiet.samples)
+        EXPECT_EQ(v, 0.0f);
+
+    mixer.start(cue, SoundMixer::Placement::asItIs, 100.0);
+    Block first = render(mixer, 4);
+    EXPECT_FLOAT_EQ(first.left(0), 0.001f);
+    EXPECT_FLOAT_EQ(first.right(0), -0.001f);
+    EXPECT_FLOAT_EQ(first.left(3), 0.004f);
+    Block rest = render(mixer, 4);
+    EXPECT_FLOAT_EQ(rest.left(1), 0.006f);
+    EXPECT_EQ(rest.left(2), 0.0f);
+    EXPECT_EQ(mixer.sounding(), 0);
+
+    // A replay mid-sound starts from the first frame again.
+    mixer.start(cue, SoundMixer::Placement::asItIs, 100.0);
+    render(mixer, 3);
+    mixer.start(cue, SoundMixer::Placement::asItIs, 100.0);
+    Block again = render(mixer, 2);
+    EXPECT_FLOAT_EQ(again.left(0), 0.001f);
+    EXPECT_FLOAT_EQ(again.left(1), 0.002f);
+}
+
+// A one-sided start has every channel of the sound in its ear and nothing in the other; the next
+// start in the other ear, or as it is, changes only the samples.
+TEST(SoundMixer, OneEarHoldsTheWholeSoundAndTheOtherNothing)
+{
+    struct Case {
+        const char* name;
+        SoundMixer::Placement placement;
+        float left, right;  // the stereo sound's first frame: its channels cancel in one ear
+    };
+    const Case kCases[] = {
+        {"left", SoundMixer::Placement::left, 0.0f, 0.0f},
+        {"right", SoundMixer::Placement::right, 0.0f, 0.0f},
+        {"as it is", SoundMixer::Placement::asItIs, 0.001f, -0.001f},
+    };
+    // A mono sound (both channels alike), as the bundle's cues are.
+    auto mono = std::make_shared<SoundMixer::Samples>(SoundMixer::Samples{0.5f, 0.5f, 0.25f, 0.25f});
+    SoundMixer mixer;
+    const SoundMixer::VoiceId cue = mixer.addVoice(mono);
+    const SoundMixer::VoiceId stereo = mixer.addVoice(ramp(2));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        mixer.start(cue, c.placement, 100.0);
+        Block b = render(mixer, 3);
+        const float heard = c.placement == SoundMixer::Placement::right ? b.right(0) : b.left(0);
+        EXPECT_FLOAT_EQ(heard, 0.5f);
+        EXPECT_FLOAT_EQ(c.placement == SoundMixer::Placement::right ? b.right(1) : b.left(1), 0.25f);
+        if (c.placement == SoundMixer::Placement::left) {
+            EXPECT_EQ(b.right(0), 0.0f);
+        }
+        if (c.placement == SoundMixer::Placement::right) {
+            EXPECT_EQ(b.left(0), 0.0f);
+        }
+        EXPECT_EQ(b.left(2), 0.0f);
+
+        mixer.start(stereo, c.placement, 100.0);
+        Block s = render(mixer, 1);
+        EXPECT_FLOAT_EQ(s.left(0), c.left);
+        EXPECT_FLOAT_EQ(s.right(0), c.right);
+    }
+}
+
+// Several sounds at once add up, each at its own level, and the sum never leaves -1 to 1; a bed
+// loops until stopped, and a voice let go goes silent.
+TEST(SoundMixer, MixesVoicesAtTheirLevelsLoopsAndStops)
+{
+    SoundMixer mixer;
+    auto loud = std::make_shared<SoundMixer::Samples>(SoundMixer::Samples(8, 0.8f));
+    auto bedSound = std::make_shared<SoundMixer::Samples>(SoundMixer::Samples{0.5f, 0.5f, 0.1f, 0.1f});
+    const SoundMixer::VoiceId a = mixer.addVoice(loud);
+    const SoundMixer::VoiceId b = mixer.addVoice(loud);
+    const SoundMixer::VoiceId bed = mixer.addVoice(bedSound);
+    mixer.setVolume(bed, 0.5f);
+    mixer.setLooping(bed, true);
+    mixer.start(bed, SoundMixer::Placement::asItIs, 100.0);
+    Block bedOnly = render(mixer, 5);
+    EXPECT_FLOAT_EQ(bedOnly.left(0), 0.25f);
+    EXPECT_FLOAT_EQ(bedOnly.left(1), 0.05f);
+    EXPECT_FLOAT_EQ(bedOnly.left(4), 0.25f);
+
+    mixer.start(a, SoundMixer::Placement::asItIs, 100.0);
+    mixer.start(b, SoundMixer::Placement::asItIs, 100.0);
+    mixer.setVolume(bed, 0.0f);
+    Block loudest = render(mixer, 2);
+    EXPECT_EQ(loudest.left(0), 1.0f);
+    EXPECT_EQ(mixer.sounding(), 3);
+
+    mixer.stop(bed);
+    mixer.removeVoice(a);
+    Block after = render(mixer, 2);
+    EXPECT_FLOAT_EQ(after.left(0), 0.8f);
+    render(mixer, 4);
+    EXPECT_EQ(mixer.sounding(), 0);
+}
+
+// A timed start is told with the block it begins; one that the main thread gave up (its onset
+// was reported unknown) or that waited for the stream longer than a start may is never played.
+TEST(SoundMixer, TellsTimedStartsAndDropsStaleOrAbandonedOnes)
+{
+    SoundMixer mixer;
+    const SoundMixer::VoiceId cue = mixer.addVoice(ramp(10));
+    const SoundMixer::VoiceId other = mixer.addVoice(ramp(10));
+    mixer.start(cue, SoundMixer::Placement::left, 100.0, timed(7));
+    mixer.start(other, SoundMixer::Placement::right, 100.0);
+    Block b = render(mixer, 2, 100.01);
+    EXPECT_EQ(b.timed, std::vector<std::uint64_t>{7});
+    EXPECT_TRUE(render(mixer, 2).timed.empty());
+
+    struct Case {
+        const char* name;
+        double requestedAt;
+        bool abandoned;
+        bool plays;
+    };
+    const Case kCases[] = {
+        {"taken in time", 200.0 - SoundMixer::kStaleStart + 0.01, false, true},
+        {"waited too long for the stream", 200.0 - SoundMixer::kStaleStart - 0.01, false, false},
+        {"given up by the main thread", 200.0, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SoundMixer fresh;
+        const SoundMixer::VoiceId v = fresh.addVoice(ramp(10));
+        SoundMixer::Timed t = timed(9);
+        t.dropped->store(c.abandoned);
+        fresh.start(v, SoundMixer::Placement::left, c.requestedAt, t);
+        Block first = render(fresh, 3, 200.0);
+        EXPECT_EQ(first.timed.size(), c.plays ? 1u : 0u);
+        EXPECT_EQ(fresh.sounding(), c.plays ? 1 : 0);
+        // A start given up stays silent later too.
+        Block later = render(fresh, 3, 200.1);
+        EXPECT_TRUE(later.timed.empty());
+        EXPECT_EQ(fresh.sounding(), c.plays ? 1 : 0);
+    }
+}
+
+} // namespace soundmixer_test
