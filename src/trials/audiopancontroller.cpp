@@ -103,22 +103,19 @@ void AudioPanController::answer(int side, double t)
 {
     if (finished() || !m_started || (side != kLeft && side != kRight))
         return;
-    if (!m_sounding) {
-        // The wait goes on and the cue still comes at its time.
-        if (m_waiting)
+    timePress({t, side});
+}
+
+void AudioPanController::judgePress(const StimulusPress& press, bool seen)
+{
+    if (!seen) {
+        // During the wait, or before the cue came out even when it arrives after: the cue still
+        // comes, or plays on, to be answered. In the pause after an answer it counts nothing.
+        if (m_waiting || m_sounding)
             falseStart();
         return;
     }
-    switch (timePress(t, [this, side, t] { answer(side, t); })) {
-    case PressTiming::waiting:
-        return;
-    case PressTiming::unseen:
-        // It went down before the cue came out, even when it arrives after.
-        falseStart();
-        return;
-    case PressTiming::seen:
-        break;
-    }
+    const double t = press.t;
     m_sounding = false;
     m_timeout.cancel();
     ++m_data.totalTrials;
@@ -128,7 +125,7 @@ void AudioPanController::answer(int side, double t)
     if (rt < kAnticipationMs) {
         ++m_data.anticipations;
         m_flash = "<100ms 抢跑，本试次作废";
-    } else if (side == m_side) {
+    } else if (press.target == m_side) {
         correct = true;
         ++m_data.correct;
         m_rts.push_back(rt);

@@ -59,14 +59,20 @@ void BimanualController::press(int side, double t)
 {
     if (finished() || !m_showing || (side != kLeft && side != kRight))
         return;
+    timePress({t, side});
+}
+
+void BimanualController::judgePress(const StimulusPress& press, bool seen)
+{
     // A press that went down before the frame that showed the pad saw no lit pad.
-    if (timePress(t, [this, side, t] { press(side, t); }) != PressTiming::seen)
+    if (!seen)
         return;
+    const double t = press.t;
     m_showing = false;
     ++m_data.totalTrials;
     ++m_trial;
     const double rt = (t - onset()) * 1000.0;
-    const bool correct = side == m_side;
+    const bool correct = press.target == m_side;
     if (correct) {
         m_rts.push_back(rt);
         ++m_data.correct;

@@ -39,12 +39,18 @@ void GridController::press(int cell, double t)
 {
     if (finished() || m_rounds.resting() || cell < 0 || cell >= static_cast<int>(m_values.size()))
         return;
+    timePress({t, cell});
+}
+
+void GridController::judgePress(const StimulusPress& press, bool seen)
+{
     // A tap that went down before the frame that showed the layout was not aimed at it.
-    if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
+    if (!seen)
         return;
-    const bool correct = m_values[static_cast<size_t>(cell)] == m_next;
+    const double t = press.t;
+    const bool correct = m_values[static_cast<size_t>(press.target)] == m_next;
     if (correct) {
-        m_done.insert(cell);
+        m_done.insert(press.target);
         ++m_next;
     } else {
         ++m_data.wrong;

@@ -57,15 +57,21 @@ void SatController::press(int button, double t)
 {
     if (finished() || !m_showing || button < 0 || button >= kButtons)
         return;
+    timePress({t, button});
+}
+
+void SatController::judgePress(const StimulusPress& press, bool seen)
+{
     // A press that went down before the frame that showed the target cannot answer it.
-    if (timePress(t, [this, button, t] { press(button, t); }) != PressTiming::seen)
+    if (!seen)
         return;
+    const double t = press.t;
     m_showing = false;
     ++m_data.totalTrials;
     ++m_trial;
     // Judged by its button alone: no floor past the onset, and the window is closed only by the tick.
     const double ms = (t - onset()) * 1000.0;
-    const bool correct = button == m_active;
+    const bool correct = press.target == m_active;
     if (correct) {
         m_rts.push_back(ms);
         ++m_data.correct;

@@ -384,6 +384,43 @@ TEST(AudioPanController, TheOnsetIsWhenTheCueLeftTheOutputAndEarlyTapsWaitForIt)
     }
 }
 
+// Three quick taps on the cued side, the first before the cue came out, all reach the screen
+// before the output tells the onset: the record is the one the screen makes when the onset is
+// told first, a false start, the answer, and nothing for the tap after the answer.
+TEST(AudioPanController, SeveralTapsWaitingForTheOnsetAreJudgedInTheirOrder)
+{
+    for (bool tapsFirst : {true, false}) {
+        SCOPED_TRACE(tapsFirst ? "taps first" : "onset first");
+        AudioRun r;
+        r.h.output.holdOnsets();
+        r.h.clock.set(256.0);
+        r.h.random.reals = {0.75};
+        r.h.random.ints = {1};
+        r.audio->start();
+        r.audio->begin();
+        r.wait(0.75);
+        ASSERT_TRUE(r.audio->sounding());
+        const double requested = 256.75;
+        r.wait(0.4);
+        if (!tapsFirst) {
+            ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
+        }
+        for (double after : {0.03, 0.3, 0.35})
+            r.audio->answer(r.cued(), requested + after);
+        if (tapsFirst) {
+            ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
+        }
+        const TrialData& d = r.audio->data();
+        EXPECT_EQ(d.anticipations, 1);
+        EXPECT_EQ(d.correct, 1);
+        EXPECT_EQ(d.totalTrials, 1);
+        ASSERT_EQ(d.stamps.size(), 1u);
+        EXPECT_NEAR(d.stamps[0].responseUptime - d.stamps[0].onsetUptime, 0.26, 1e-9);
+        EXPECT_EQ(r.audio->flash(), "✓ 260 ms");
+        EXPECT_FALSE(r.audio->sounding());
+    }
+}
+
 // The output could not tell when the cue came out (no sound server, or it went away): the onset
 // is the play request, the stamp says "submit" with no latency, and a tap that waited is judged
 // against the request.

@@ -33,12 +33,7 @@ public:
     void over() { endStimulus(); }
     void respond() { stampResponse(now(), true, 1); }
     // A press at uptime t on the stimulus: whether it saw it, once that is known.
-    void press(double t)
-    {
-        const PressTiming timing = timePress(t, [this, t] { press(t); });
-        if (timing != PressTiming::waiting)
-            judged.emplace_back(t, timing == PressTiming::seen);
-    }
+    void press(double t) { timePress({t, 0}); }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }
     void end() { finish(); }
 
@@ -49,6 +44,7 @@ public:
 
 private:
     void onTick(double) override {}
+    void judgePress(const StimulusPress& press, bool seen) override { judged.emplace_back(press.t, seen); }
 };
 
 struct Probe {
