@@ -103,10 +103,10 @@ void AudioPanController::answer(int side, double t)
 {
     if (finished() || !m_started || (side != kLeft && side != kRight))
         return;
-    timePress({t, side});
+    timePress(side, t);
 }
 
-void AudioPanController::judgePress(const StimulusPress& press, bool seen)
+void AudioPanController::judgePress(int side, double t, bool seen)
 {
     if (!seen) {
         // During the wait, or before the cue came out even when it arrives after: the cue still
@@ -115,7 +115,6 @@ void AudioPanController::judgePress(const StimulusPress& press, bool seen)
             falseStart();
         return;
     }
-    const double t = press.t;
     m_sounding = false;
     m_timeout.cancel();
     ++m_data.totalTrials;
@@ -125,7 +124,7 @@ void AudioPanController::judgePress(const StimulusPress& press, bool seen)
     if (rt < kAnticipationMs) {
         ++m_data.anticipations;
         m_flash = "<100ms 抢跑，本试次作废";
-    } else if (press.target == m_side) {
+    } else if (side == m_side) {
         correct = true;
         ++m_data.correct;
         m_rts.push_back(rt);

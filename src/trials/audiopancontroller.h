@@ -66,7 +66,7 @@ public:
 
 private:
     void onTick(double now) override;
-    void judgePress(const StimulusPress& press, bool seen) override;
+    void judgePress(int side, double t, bool seen) override;
     void scheduleNext();
     void playCue();
     void timeout(double t);

@@ -59,20 +59,19 @@ void BimanualController::press(int side, double t)
 {
     if (finished() || !m_showing || (side != kLeft && side != kRight))
         return;
-    timePress({t, side});
+    timePress(side, t);
 }
 
-void BimanualController::judgePress(const StimulusPress& press, bool seen)
+void BimanualController::judgePress(int side, double t, bool seen)
 {
     // A press that went down before the frame that showed the pad saw no lit pad.
     if (!seen)
         return;
-    const double t = press.t;
     m_showing = false;
     ++m_data.totalTrials;
     ++m_trial;
     const double rt = (t - onset()) * 1000.0;
-    const bool correct = press.target == m_side;
+    const bool correct = side == m_side;
     if (correct) {
         m_rts.push_back(rt);
         ++m_data.correct;

@@ -60,14 +60,14 @@ void DirectionTaskController::press(int cell, double t)
 {
     if (finished() || !m_showing || cell < 0 || cell >= kCells)
         return;
-    timePress({t, cell});
+    timePress(cell, t);
 }
 
-void DirectionTaskController::judgePress(const StimulusPress& press, bool seen)
+void DirectionTaskController::judgePress(int cell, double t, bool seen)
 {
     // A tap that went down before the frame that showed the cell saw no lit cell.
     if (seen)
-        endTrial(press.t, (press.t - onset()) * 1000.0, press.target == m_active);
+        endTrial(t, (t - onset()) * 1000.0, cell == m_active);
 }
 
 void DirectionTaskController::endTrial(double t, std::optional<double> rtMs, bool correct)

@@ -39,18 +39,17 @@ void GridController::press(int cell, double t)
 {
     if (finished() || m_rounds.resting() || cell < 0 || cell >= static_cast<int>(m_values.size()))
         return;
-    timePress({t, cell});
+    timePress(cell, t);
 }
 
-void GridController::judgePress(const StimulusPress& press, bool seen)
+void GridController::judgePress(int cell, double t, bool seen)
 {
     // A tap that went down before the frame that showed the layout was not aimed at it.
     if (!seen)
         return;
-    const double t = press.t;
-    const bool correct = m_values[static_cast<size_t>(press.target)] == m_next;
+    const bool correct = m_values[static_cast<size_t>(cell)] == m_next;
     if (correct) {
-        m_done.insert(press.target);
+        m_done.insert(cell);
         ++m_next;
     } else {
         ++m_data.wrong;

@@ -70,10 +70,10 @@ void ReactionController::press(int target, double t)
 {
     if (finished() || m_cancelled || m_rounds.resting() || target < 0 || target >= m_params.options)
         return;
-    timePress({t, target});
+    timePress(target, t);
 }
 
-void ReactionController::judgePress(const StimulusPress& press, bool seen)
+void ReactionController::judgePress(int target, double t, bool seen)
 {
     if (!seen) {
         // Foreperiod, the pause after a response, before the first stimulus or before the frame
@@ -81,8 +81,6 @@ void ReactionController::judgePress(const StimulusPress& press, bool seen)
         ++m_data.anticipations;
         return;
     }
-    const double t = press.t;
-    const int target = press.target;
     m_showing = false;
     ++m_seq;
     m_deadline.cancel();

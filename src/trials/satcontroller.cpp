@@ -57,21 +57,20 @@ void SatController::press(int button, double t)
 {
     if (finished() || !m_showing || button < 0 || button >= kButtons)
         return;
-    timePress({t, button});
+    timePress(button, t);
 }
 
-void SatController::judgePress(const StimulusPress& press, bool seen)
+void SatController::judgePress(int button, double t, bool seen)
 {
     // A press that went down before the frame that showed the target cannot answer it.
     if (!seen)
         return;
-    const double t = press.t;
     m_showing = false;
     ++m_data.totalTrials;
     ++m_trial;
     // Judged by its button alone: no floor past the onset, and the window is closed only by the tick.
     const double ms = (t - onset()) * 1000.0;
-    const bool correct = press.target == m_active;
+    const bool correct = button == m_active;
     if (correct) {
         m_rts.push_back(ms);
         ++m_data.correct;

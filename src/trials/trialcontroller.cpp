@@ -145,18 +145,18 @@ TrialController::PressTiming TrialController::timingOf(double t) const
     return t < m_stimulus.onset ? PressTiming::unseen : PressTiming::seen;
 }
 
-void TrialController::timePress(StimulusPress press)
+void TrialController::timePress(int target, double t)
 {
     if (m_finished)
         return;
-    const PressTiming timing = timingOf(press.t);
+    const PressTiming timing = timingOf(t);
     if (timing == PressTiming::waiting)
-        m_stimulus.waiting.push_back(press);
+        m_stimulus.waiting.push_back({target, t});
     else
-        judgePress(press, timing == PressTiming::seen);
+        judgePress(target, t, timing == PressTiming::seen);
 }
 
-void TrialController::judgePress(const StimulusPress&, bool) {}
+void TrialController::judgePress(int, double, bool) {}
 
 void TrialController::judgeWaitingPresses()
 {
@@ -164,9 +164,9 @@ void TrialController::judgeWaitingPresses()
         return;
     // Taken out first: a press that answers ends the stimulus, and those after it are then timed
     // against no stimulus, as they would have been had the report come first.
-    const std::vector<StimulusPress> waiting = std::exchange(m_stimulus.waiting, {});
-    for (const StimulusPress& press : waiting)
-        timePress(press);
+    const std::vector<Press> waiting = std::exchange(m_stimulus.waiting, {});
+    for (const Press& press : waiting)
+        timePress(press.target, press.t);
     if (m_stepObserver)
         m_stepObserver();
 }

@@ -94,27 +94,22 @@ protected:
     // one is no longer held, presses waiting for its frame answer nothing and later ones are unseen.
     void endStimulus();
 
-    // A press on the current stimulus as the controller keeps it until it is judged: its own time
-    // and what it went down on (a cell, a pad, a side; the screen says which).
-    struct StimulusPress {
-        double t = 0;
-        int target = 0;
-    };
-    // The one rule for a press on a frame-timed stimulus. The screen calls it once it has checked
-    // what belongs to its own state (a target out of range, an input of another phase), so that
-    // check runs once per press; judgePress then gets the press, seen when it went down from the
-    // frame that showed the stimulus on, unseen when it went down before that frame, while the
-    // stimulus was held off the screen or while none is on. Whether a press went down before or
-    // after that frame can only be told once the frame is reported, and the press's event may
-    // reach the loop before the report does. Such a press waits: it is judged once the report is
-    // in, in the order the presses came, with its own time and against the stimulus as the presses
-    // before it left it (after one that answered, none is on), and what draws the screen follows.
-    // A stimulus that ends, is replaced or whose screen finishes before its frame is reported
-    // drops the presses that wait for it: none of them saw it.
-    void timePress(StimulusPress press);
+    // The one rule for a press at uptime t on target (a cell, a pad, a side: the screen's own) of a
+    // frame-timed stimulus. The screen calls it once it has checked what belongs to its own state
+    // (a target out of range, an input of another phase), so that check runs once per press;
+    // judgePress then gets the press, seen when it went down from the frame that showed the
+    // stimulus on, unseen when it went down before that frame, while the stimulus was held off the
+    // screen or while none is on. Whether a press went down before or after that frame can only be
+    // told once the frame is reported, and the press's event may reach the loop before the report
+    // does. Such a press waits: it is judged once the report is in, in the order the presses came,
+    // with its own time and against the stimulus as the presses before it left it (after one that
+    // answered, none is on), and what draws the screen follows. A stimulus that ends, is replaced
+    // or whose screen finishes before its frame is reported drops the presses that wait for it:
+    // none of them saw it.
+    void timePress(int target, double t);
     // The screen's judgement of a press it timed, once per press: at once, or when the report it
     // waited for is in; never once finished. A screen that times presses overrides it.
-    virtual void judgePress(const StimulusPress& press, bool seen);
+    virtual void judgePress(int target, double t, bool seen);
     // A response to the current stimulus at uptime response: onset, and for a frame-aligned
     // stimulus whose frame was presented, the frame's latency; then the feedback.
     void stampResponse(double response, std::optional<bool> correct, int round);
@@ -126,6 +121,11 @@ protected:
     TrialData m_data;
 
 private:
+    // A press kept until it is judged.
+    struct Press {
+        int target = 0;
+        double t = 0;
+    };
     struct Stimulus {
         OnsetBasis basis = OnsetBasis::submit;
         double onset = 0;
@@ -137,7 +137,7 @@ private:
         // Made visible (or started) and not ended since: presses can answer it.
         bool on = false;
         // Presses that came before the stimulus's frame was reported, to judge once it is.
-        std::vector<StimulusPress> waiting;
+        std::vector<Press> waiting;
     };
 
     // Where a press at uptime t stands against the current stimulus.

@@ -52,17 +52,17 @@ void VisualSearchController::press(int cell, double t)
         m_onsetAt = t + m_params.isi;
         m_ports.sound.play(SoundCue::trialCorrect);
     } else if (phase() == Phase::searching) {
-        timePress({t, cell});
+        timePress(cell, t);
     }
 }
 
-void VisualSearchController::judgePress(const StimulusPress& press, bool seen)
+void VisualSearchController::judgePress(int cell, double t, bool seen)
 {
     // A tap that went down before the frame that showed the display was made while waiting.
     if (!seen)
         return;
-    if (press.target == m_target) {
-        resolveTrial(true, press.t - searchStart(), press.t);
+    if (cell == m_target) {
+        resolveTrial(true, t - searchStart(), t);
         return;
     }
     // The armed square and the circles alike: the search goes on.

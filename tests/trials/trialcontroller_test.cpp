@@ -33,7 +33,7 @@ public:
     void over() { endStimulus(); }
     void respond() { stampResponse(now(), true, 1); }
     // A press at uptime t on the stimulus: whether it saw it, once that is known.
-    void press(double t, int target = 0) { timePress({t, target}); }
+    void press(double t, int target = 0) { timePress(target, t); }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }
     void end() { finish(); }
 
@@ -47,11 +47,11 @@ public:
 
 private:
     void onTick(double) override {}
-    void judgePress(const StimulusPress& press, bool seen) override
+    void judgePress(int target, double t, bool seen) override
     {
-        judged.emplace_back(press.t, seen);
-        judgedTargets.push_back(press.target);
-        if (seen && press.target == answering)
+        judged.emplace_back(t, seen);
+        judgedTargets.push_back(target);
+        if (seen && target == answering)
             over();
     }
 };
