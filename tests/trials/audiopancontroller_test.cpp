@@ -47,6 +47,20 @@ struct AudioRun {
     int other() const { return -audio->side(); }
 };
 
+// The trials begun with the output holding each onset until the test tells it, up to the first
+// cue, on the right: the uptime it was asked for.
+double playHeldCue(AudioRun& r)
+{
+    r.h.output.holdOnsets();
+    r.h.clock.set(256.0);
+    r.h.random.reals = {0.75};
+    r.h.random.ints = {1};
+    r.audio->start();
+    r.audio->begin();
+    r.wait(0.75);
+    return 256.75;
+}
+
 // A candidate localises twenty cues: right, wrong, too fast, a miss and a false start among them;
 // each cue plays in the ear it names, and the subject is scored once.
 TEST(AudioPanController, TwentyCuesPlayInTheirEarAndDeliverTheRecordingOnce)
@@ -348,15 +362,8 @@ TEST(AudioPanController, TheOnsetIsWhenTheCueLeftTheOutputAndEarlyTapsWaitForIt)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         AudioRun r;
-        r.h.output.holdOnsets();
-        r.h.clock.set(256.0);
-        r.h.random.reals = {0.75};
-        r.h.random.ints = {1};
-        r.audio->start();
-        r.audio->begin();
-        r.wait(0.75);
+        const double requested = playHeldCue(r);
         ASSERT_TRUE(r.audio->sounding());
-        const double requested = 256.75;
         ASSERT_TRUE(r.h.output.onsetWaits());
         EXPECT_FALSE(r.audio->onsetPresented());
         // The tap arrives before the output has told the onset: it waits.
@@ -392,15 +399,8 @@ TEST(AudioPanController, SeveralTapsWaitingForTheOnsetAreJudgedInTheirOrder)
     for (bool tapsFirst : {true, false}) {
         SCOPED_TRACE(tapsFirst ? "taps first" : "onset first");
         AudioRun r;
-        r.h.output.holdOnsets();
-        r.h.clock.set(256.0);
-        r.h.random.reals = {0.75};
-        r.h.random.ints = {1};
-        r.audio->start();
-        r.audio->begin();
-        r.wait(0.75);
+        const double requested = playHeldCue(r);
         ASSERT_TRUE(r.audio->sounding());
-        const double requested = 256.75;
         r.wait(0.4);
         if (!tapsFirst) {
             ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
