@@ -103,21 +103,17 @@ void AudioPanController::answer(int side, double t)
 {
     if (finished() || !m_started || (side != kLeft && side != kRight))
         return;
-    if (!m_sounding) {
-        // The wait goes on and the cue still comes at its time.
-        if (m_waiting)
+    timePress(side, t);
+}
+
+void AudioPanController::judgePress(int side, double t, bool seen)
+{
+    if (!seen) {
+        // During the wait, or before the cue came out even when it arrives after: the cue still
+        // comes, or plays on, to be answered. In the pause after an answer it counts nothing.
+        if (m_waiting || m_sounding)
             falseStart();
         return;
-    }
-    switch (timePress(t, [this, side, t] { answer(side, t); })) {
-    case PressTiming::waiting:
-        return;
-    case PressTiming::unseen:
-        // It went down before the cue came out, even when it arrives after.
-        falseStart();
-        return;
-    case PressTiming::seen:
-        break;
     }
     m_sounding = false;
     m_timeout.cancel();

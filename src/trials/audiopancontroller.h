@@ -66,6 +66,7 @@ public:
 
 private:
     void onTick(double now) override;
+    void judgePress(int side, double t, bool seen) override;
     void scheduleNext();
     void playCue();
     void timeout(double t);

@@ -59,8 +59,13 @@ void BimanualController::press(int side, double t)
 {
     if (finished() || !m_showing || (side != kLeft && side != kRight))
         return;
+    timePress(side, t);
+}
+
+void BimanualController::judgePress(int side, double t, bool seen)
+{
     // A press that went down before the frame that showed the pad saw no lit pad.
-    if (timePress(t, [this, side, t] { press(side, t); }) != PressTiming::seen)
+    if (!seen)
         return;
     m_showing = false;
     ++m_data.totalTrials;

@@ -55,6 +55,7 @@ public:
 
 private:
     void onTick(double now) override;
+    void judgePress(int side, double t, bool seen) override;
     void scheduleNext(double t);
     void advance(double t);
     void startRound(double t);

@@ -60,10 +60,14 @@ void DirectionTaskController::press(int cell, double t)
 {
     if (finished() || !m_showing || cell < 0 || cell >= kCells)
         return;
+    timePress(cell, t);
+}
+
+void DirectionTaskController::judgePress(int cell, double t, bool seen)
+{
     // A tap that went down before the frame that showed the cell saw no lit cell.
-    if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
-        return;
-    endTrial(t, (t - onset()) * 1000.0, cell == m_active);
+    if (seen)
+        endTrial(t, (t - onset()) * 1000.0, cell == m_active);
 }
 
 void DirectionTaskController::endTrial(double t, std::optional<double> rtMs, bool correct)

@@ -77,6 +77,7 @@ protected:
     RoundCycle m_rounds;
 
 private:
+    void judgePress(int cell, double t, bool seen) override;
     // The trial's end by a tap (rt, correct) or a miss (no rt); one stamp either way.
     void endTrial(double t, std::optional<double> rtMs, bool correct);
 

@@ -39,8 +39,13 @@ void GridController::press(int cell, double t)
 {
     if (finished() || m_rounds.resting() || cell < 0 || cell >= static_cast<int>(m_values.size()))
         return;
+    timePress(cell, t);
+}
+
+void GridController::judgePress(int cell, double t, bool seen)
+{
     // A tap that went down before the frame that showed the layout was not aimed at it.
-    if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
+    if (!seen)
         return;
     const bool correct = m_values[static_cast<size_t>(cell)] == m_next;
     if (correct) {

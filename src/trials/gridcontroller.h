@@ -52,6 +52,7 @@ private:
     // A fresh layout.
     void startRound();
     void onTick(double now) override;
+    void judgePress(int cell, double t, bool seen) override;
     // The round that took roundTime seconds ended at uptime t.
     void endRound(double roundTime, double t);
 

@@ -70,15 +70,14 @@ void ReactionController::press(int target, double t)
 {
     if (finished() || m_cancelled || m_rounds.resting() || target < 0 || target >= m_params.options)
         return;
-    // A press that went down before the frame that showed the stimulus was made while nothing
-    // was shown, like one in the foreperiod.
-    const PressTiming timing =
-        m_showing ? timePress(t, [this, target, t] { press(target, t); }) : PressTiming::unseen;
-    if (timing == PressTiming::waiting)
-        return;
-    if (timing == PressTiming::unseen) {
-        // Foreperiod, the pause after a response, or before the first stimulus: the stimulus
-        // that is coming still comes.
+    timePress(target, t);
+}
+
+void ReactionController::judgePress(int target, double t, bool seen)
+{
+    if (!seen) {
+        // Foreperiod, the pause after a response, before the first stimulus or before the frame
+        // that showed it: made while nothing was shown, and the stimulus that is coming still comes.
         ++m_data.anticipations;
         return;
     }

@@ -63,6 +63,7 @@ public:
 
 private:
     void onTick(double now) override;
+    void judgePress(int target, double t, bool seen) override;
     void startRound();
     void scheduleNext();
     // The foreperiod of trial token is over.

@@ -57,8 +57,13 @@ void SatController::press(int button, double t)
 {
     if (finished() || !m_showing || button < 0 || button >= kButtons)
         return;
+    timePress(button, t);
+}
+
+void SatController::judgePress(int button, double t, bool seen)
+{
     // A press that went down before the frame that showed the target cannot answer it.
-    if (timePress(t, [this, button, t] { press(button, t); }) != PressTiming::seen)
+    if (!seen)
         return;
     m_showing = false;
     ++m_data.totalTrials;

@@ -52,6 +52,7 @@ public:
 
 private:
     void onTick(double now) override;
+    void judgePress(int button, double t, bool seen) override;
     // The next foreperiod from uptime t, or the finish after the last trial.
     void scheduleNext(double t);
     void timeout(double t);

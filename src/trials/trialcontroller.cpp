@@ -65,6 +65,7 @@ void TrialController::showStimulus(OnsetBasis basis, std::function<void()> onSho
         m_stimulus.reported = false;
         m_stimulus.waiting.clear();
         m_stimulus.held = true;
+        m_stimulus.on = true;
         // The report of the window's first frame says only that the window now presents: its
         // swap returns long after its pixels. From then on the stimulus is shown and timed.
         m_stimulus.claim = m_ports.frames.schedule(
@@ -103,6 +104,7 @@ void TrialController::claimOnset(OnsetBasis basis, const OnsetSource& source, st
     m_stimulus.reported = false;
     m_stimulus.waiting.clear();
     m_stimulus.held = false;
+    m_stimulus.on = true;
     // The earlier stimulus's claim ends first, so that a report that comes during the call below
     // finds only this stimulus.
     m_stimulus.claim.cancel();
@@ -128,35 +130,43 @@ void TrialController::endStimulus()
 {
     m_stimulus.claim.cancel();
     m_stimulus.held = false;
+    m_stimulus.on = false;
     m_stimulus.waiting.clear();
 }
 
-TrialController::PressTiming TrialController::timePress(double t, std::function<void()> judge)
+TrialController::PressTiming TrialController::timingOf(double t) const
 {
-    if (m_stimulus.held)
+    if (!m_stimulus.on || m_stimulus.held)
         return PressTiming::unseen;
     if (!m_stimulus.reported) {
-        // A stimulus whose frame will never be reported (it is over) was not seen.
-        if (!m_stimulus.claim.pending())
-            return PressTiming::unseen;
-        m_stimulus.waiting.push_back(std::move(judge));
-        return PressTiming::waiting;
+        // A stimulus whose frame will never be reported was not seen.
+        return m_stimulus.claim.pending() ? PressTiming::waiting : PressTiming::unseen;
     }
     return t < m_stimulus.onset ? PressTiming::unseen : PressTiming::seen;
 }
+
+void TrialController::timePress(int target, double t)
+{
+    if (m_finished)
+        return;
+    const PressTiming timing = timingOf(t);
+    if (timing == PressTiming::waiting)
+        m_stimulus.waiting.push_back({target, t});
+    else
+        judgePress(target, t, timing == PressTiming::seen);
+}
+
+void TrialController::judgePress(int, double, bool) {}
 
 void TrialController::judgeWaitingPresses()
 {
     if (m_stimulus.waiting.empty())
         return;
-    // Taken out first: a press that answers ends the stimulus, and those after it then find
-    // nothing to answer, as they would have had the report come first.
-    std::vector<std::function<void()>> waiting = std::exchange(m_stimulus.waiting, {});
-    for (const std::function<void()>& judge : waiting) {
-        if (m_finished)
-            break;
-        judge();
-    }
+    // Taken out first: a press that answers ends the stimulus, and those after it are then timed
+    // against no stimulus, as they would have been had the report come first.
+    const std::vector<Press> waiting = std::exchange(m_stimulus.waiting, {});
+    for (const Press& press : waiting)
+        timePress(press.target, press.t);
     if (m_stepObserver)
         m_stepObserver();
 }

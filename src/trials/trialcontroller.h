@@ -91,23 +91,25 @@ protected:
     // as against a frame (timePress). Never held: a window's frames have nothing to do with it.
     void startStimulus(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown = {});
     // The stimulus is over (answered, timed out): a frame reported later changes nothing, a held
-    // one is no longer held, and presses waiting for its frame answer nothing.
+    // one is no longer held, presses waiting for its frame answer nothing and later ones are unseen.
     void endStimulus();
 
-    // Where a press on the current stimulus stands against the frame that showed it.
-    enum class PressTiming {
-        seen,     // it went down from that frame on: the screen judges it now
-        unseen,   // it went down before that frame, or while the stimulus was held off the screen
-        waiting,  // that frame is not reported yet: the press is judged once it is
-    };
-    // The one rule for a press on a frame-timed stimulus. Whether a press went down before or
-    // after the frame that showed the stimulus can only be told once that frame is reported, and
-    // the press's event may reach the loop before the report does. Such a press waits: judge runs
-    // once the report is in (the screen then asks again and gets seen or unseen), in the order the
-    // presses came and with the press's own time, and what draws the screen follows. A stimulus
-    // that ends, is replaced or whose screen finishes before its frame is reported drops the
-    // presses that wait for it: none of them saw it.
-    PressTiming timePress(double t, std::function<void()> judge);
+    // The one rule for a press at uptime t on target (a cell, a pad, a side: the screen's own) of a
+    // frame-timed stimulus. The screen calls it once it has checked what belongs to its own state
+    // (a target out of range, an input of another phase), so that check runs once per press;
+    // judgePress then gets the press, seen when it went down from the frame that showed the
+    // stimulus on, unseen when it went down before that frame, while the stimulus was held off the
+    // screen or while none is on. Whether a press went down before or after that frame can only be
+    // told once the frame is reported, and the press's event may reach the loop before the report
+    // does. Such a press waits: it is judged once the report is in, in the order the presses came,
+    // with its own time and against the stimulus as the presses before it left it (after one that
+    // answered, none is on), and what draws the screen follows. A stimulus that ends, is replaced
+    // or whose screen finishes before its frame is reported drops the presses that wait for it:
+    // none of them saw it.
+    void timePress(int target, double t);
+    // The screen's judgement of a press it timed, once per press: at once, or when the report it
+    // waited for is in; never once finished. A screen that times presses overrides it.
+    virtual void judgePress(int target, double t, bool seen);
     // A response to the current stimulus at uptime response: onset, and for a frame-aligned
     // stimulus whose frame was presented, the frame's latency; then the feedback.
     void stampResponse(double response, std::optional<bool> correct, int round);
@@ -119,6 +121,11 @@ protected:
     TrialData m_data;
 
 private:
+    // A press kept until it is judged.
+    struct Press {
+        int target = 0;
+        double t = 0;
+    };
     struct Stimulus {
         OnsetBasis basis = OnsetBasis::submit;
         double onset = 0;
@@ -127,9 +134,19 @@ private:
         bool reported = false;
         bool held = false;
         ScheduledWork claim;
+        // Made visible (or started) and not ended since: presses can answer it.
+        bool on = false;
         // Presses that came before the stimulus's frame was reported, to judge once it is.
-        std::vector<std::function<void()>> waiting;
+        std::vector<Press> waiting;
     };
+
+    // Where a press at uptime t stands against the current stimulus.
+    enum class PressTiming {
+        seen,     // it went down from the frame that showed it on: judged now
+        unseen,   // before that frame, while the stimulus is held, or with no stimulus on
+        waiting,  // that frame is not reported yet: judged once it is
+    };
+    PressTiming timingOf(double t) const;
 
     // The stimulus's onset is now, its claim from source, its report not in yet.
     void claimOnset(OnsetBasis basis, const OnsetSource& source, std::function<void()> onShown);

@@ -52,17 +52,22 @@ void VisualSearchController::press(int cell, double t)
         m_onsetAt = t + m_params.isi;
         m_ports.sound.play(SoundCue::trialCorrect);
     } else if (phase() == Phase::searching) {
-        // A tap that went down before the frame that showed the display was made while waiting.
-        if (timePress(t, [this, cell, t] { press(cell, t); }) != PressTiming::seen)
-            return;
-        if (cell == m_target) {
-            resolveTrial(true, t - searchStart(), t);
-            return;
-        }
-        // The armed square and the circles alike: the search goes on.
-        ++m_data.wrong;
-        m_ports.sound.play(SoundCue::trialWrong);
+        timePress(cell, t);
     }
+}
+
+void VisualSearchController::judgePress(int cell, double t, bool seen)
+{
+    // A tap that went down before the frame that showed the display was made while waiting.
+    if (!seen)
+        return;
+    if (cell == m_target) {
+        resolveTrial(true, t - searchStart(), t);
+        return;
+    }
+    // The armed square and the circles alike: the search goes on.
+    ++m_data.wrong;
+    m_ports.sound.play(SoundCue::trialWrong);
 }
 
 void VisualSearchController::onTick(double t)

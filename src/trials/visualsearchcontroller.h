@@ -61,6 +61,7 @@ public:
 
 private:
     void onTick(double now) override;
+    void judgePress(int cell, double t, bool seen) override;
     // A fresh layout of solid squares and hollow circles, waiting to be armed.
     void startTrial();
     // One cell other than the armed one becomes the hollow square.

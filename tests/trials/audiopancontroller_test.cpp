@@ -47,6 +47,20 @@ struct AudioRun {
     int other() const { return -audio->side(); }
 };
 
+// The trials begun with the output holding each onset until the test tells it, up to the first
+// cue, on the right: the uptime it was asked for.
+double playHeldCue(AudioRun& r)
+{
+    r.h.output.holdOnsets();
+    r.h.clock.set(256.0);
+    r.h.random.reals = {0.75};
+    r.h.random.ints = {1};
+    r.audio->start();
+    r.audio->begin();
+    r.wait(0.75);
+    return 256.75;
+}
+
 // A candidate localises twenty cues: right, wrong, too fast, a miss and a false start among them;
 // each cue plays in the ear it names, and the subject is scored once.
 TEST(AudioPanController, TwentyCuesPlayInTheirEarAndDeliverTheRecordingOnce)
@@ -348,15 +362,8 @@ TEST(AudioPanController, TheOnsetIsWhenTheCueLeftTheOutputAndEarlyTapsWaitForIt)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         AudioRun r;
-        r.h.output.holdOnsets();
-        r.h.clock.set(256.0);
-        r.h.random.reals = {0.75};
-        r.h.random.ints = {1};
-        r.audio->start();
-        r.audio->begin();
-        r.wait(0.75);
+        const double requested = playHeldCue(r);
         ASSERT_TRUE(r.audio->sounding());
-        const double requested = 256.75;
         ASSERT_TRUE(r.h.output.onsetWaits());
         EXPECT_FALSE(r.audio->onsetPresented());
         // The tap arrives before the output has told the onset: it waits.
@@ -381,6 +388,36 @@ TEST(AudioPanController, TheOnsetIsWhenTheCueLeftTheOutputAndEarlyTapsWaitForIt)
         EXPECT_EQ(d.stamps[0].onsetBasis, "frameAligned");
         ASSERT_TRUE(d.stamps[0].renderLatencyMs);
         EXPECT_NEAR(*d.stamps[0].renderLatencyMs, 40.0, 1e-6);
+    }
+}
+
+// Three quick taps on the cued side, the first before the cue came out, all reach the screen
+// before the output tells the onset: the record is the one the screen makes when the onset is
+// told first, a false start, the answer, and nothing for the tap after the answer.
+TEST(AudioPanController, SeveralTapsWaitingForTheOnsetAreJudgedInTheirOrder)
+{
+    for (bool tapsFirst : {true, false}) {
+        SCOPED_TRACE(tapsFirst ? "taps first" : "onset first");
+        AudioRun r;
+        const double requested = playHeldCue(r);
+        ASSERT_TRUE(r.audio->sounding());
+        r.wait(0.4);
+        if (!tapsFirst) {
+            ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
+        }
+        for (double after : {0.03, 0.3, 0.35})
+            r.audio->answer(r.cued(), requested + after);
+        if (tapsFirst) {
+            ASSERT_TRUE(r.h.output.tellOnset(requested + 0.04));
+        }
+        const TrialData& d = r.audio->data();
+        EXPECT_EQ(d.anticipations, 1);
+        EXPECT_EQ(d.correct, 1);
+        EXPECT_EQ(d.totalTrials, 1);
+        ASSERT_EQ(d.stamps.size(), 1u);
+        EXPECT_NEAR(d.stamps[0].responseUptime - d.stamps[0].onsetUptime, 0.26, 1e-9);
+        EXPECT_EQ(r.audio->flash(), "✓ 260 ms");
+        EXPECT_FALSE(r.audio->sounding());
     }
 }
 

@@ -33,22 +33,27 @@ public:
     void over() { endStimulus(); }
     void respond() { stampResponse(now(), true, 1); }
     // A press at uptime t on the stimulus: whether it saw it, once that is known.
-    void press(double t)
-    {
-        const PressTiming timing = timePress(t, [this, t] { press(t); });
-        if (timing != PressTiming::waiting)
-            judged.emplace_back(t, timing == PressTiming::seen);
-    }
+    void press(double t, int target = 0) { timePress(target, t); }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }
     void end() { finish(); }
 
     int shownReports = 0;
     int delayedRuns = 0;
     std::vector<std::pair<double, bool>> judged;
+    std::vector<int> judgedTargets;
+    // A seen press on this target answers the stimulus, which ends it.
+    int answering = -1;
     ScheduledWork pending;
 
 private:
     void onTick(double) override {}
+    void judgePress(int target, double t, bool seen) override
+    {
+        judged.emplace_back(t, seen);
+        judgedTargets.push_back(target);
+        if (seen && target == answering)
+            over();
+    }
 };
 
 struct Probe {
@@ -223,6 +228,32 @@ TEST(TrialController, PressesThatComeBeforeTheFrameIsReportedAreJudgedAgainstIt)
     EXPECT_EQ(p.screen.judged[3], (std::pair<double, bool>{200.019, false}));
     EXPECT_EQ(p.screen.judged[4], (std::pair<double, bool>{200.5, true}));
     EXPECT_EQ(steps, 1);
+}
+
+// Presses on two targets reach the screen before the frame's report, and one of them answers the
+// stimulus: each is judged once with its own target, and those after the answer find no stimulus,
+// as they do when the report comes first.
+TEST(TrialController, PressesJudgedAfterTheOneThatAnsweredFindNoStimulus)
+{
+    using Verdicts = std::vector<std::pair<double, bool>>;
+    struct Press { double t; int target; };
+    const Press kPresses[] = {{200.010, 0}, {200.025, 0}, {200.030, 1}, {200.040, 0}, {200.045, 1}};
+    for (bool pressesFirst : {true, false}) {
+        SCOPED_TRACE(pressesFirst ? "presses first" : "report first");
+        Probe p;
+        p.screen.answering = 1;
+        p.screen.show();
+        p.h.clock.advance(0.05);
+        if (!pressesFirst)
+            p.h.frames.presentFrame(200.020);
+        for (const Press& press : kPresses)
+            p.screen.press(press.t, press.target);
+        if (pressesFirst)
+            p.h.frames.presentFrame(200.020);
+        EXPECT_EQ(p.screen.judged,
+                  (Verdicts{{200.010, false}, {200.025, true}, {200.030, true}, {200.040, false}, {200.045, false}}));
+        EXPECT_EQ(p.screen.judgedTargets, (std::vector<int>{0, 0, 1, 0, 1}));
+    }
 }
 
 // The stimulus ends, is replaced, or its screen finishes before its frame is reported: the
