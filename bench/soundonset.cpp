@@ -11,6 +11,7 @@
 #include "audiopanmodel.h"
 #include "clock.h"
 #include "heardcues.h"
+#include "m1onengine.h"
 #include "manualscheduler.h"
 #include "privatesoundserver.h"
 #include "qtscheduler.h"
@@ -21,7 +22,6 @@
 #include "trialscreens.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,30 +34,19 @@
 
 namespace {
 
+using m1onengine::m1;
+using m1onengine::NoFrames;
+
 // The cue, as the bundle's: some 0.3 s.
 constexpr double kCueLength = 0.287;
 // An answer once the cue is over, so that a run keeps its pace.
 constexpr double kAnswerAfter = 0.32;
-
-class NoFrames final : public FrameOnsetClock {
-public:
-    ScheduledWork schedule(OnPresent) override { return {}; }
-    bool windowPresented() const override { return true; }
-};
 
 struct Cue {
     double requested = 0;
     int side = 0;
     TrialStamp row;
 };
-
-PluginPtr m1()
-{
-    for (const PluginPtr& p : SubjectCatalog::plugins())
-        if (p->id() == "M1")
-            return p;
-    return nullptr;
-}
 
 // One whole run of M1 on the engine; the cues it played, with their rows.
 std::vector<Cue> runM1(SoundCuePlayer& player, Random& random)
@@ -114,11 +103,7 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
     testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
     AssetLocator assets(bundle.path());
     SoundEngine engine;
-    QElapsedTimer connecting;
-    connecting.start();
-    while (engine.server() == SoundEngine::Server::none && connecting.elapsed() < 10000)
-        spin(10);
-    if (engine.server() == SoundEngine::Server::none) {
+    if (!m1onengine::connected(engine)) {
         std::printf("%s: the engine found no server: %s\n", name, engine.whyNone().c_str());
         return 1;
     }

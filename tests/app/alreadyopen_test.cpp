@@ -2,6 +2,7 @@
 // assessment is open already and touches nothing of the first's, whatever the first is doing, and
 // a first that crashed keeps no later start off. And the notice, as the second start shows it.
 #include "accessibilitytree.h"
+#include "capturefixture.h"
 #include "capturerecords.h"
 #include "cutoffwrite.h"
 #include "hostilefiles.h"
@@ -110,21 +111,6 @@ bool saysAlreadyOpen(const QStringList& err)
     return false;
 }
 
-// A run file behind its trials file, as a power loss after a subject's rows leaves it: the next
-// start writes the run file anew. The run.
-RunMeta leaveRunFileBehind(const QString& app)
-{
-    const CaptureWriter writer(app + QStringLiteral("/captures"));
-    const RunMeta meta{.runId = "R-260101-090000-1234", .candidateId = "C-260101-1234", .startedAt = Date{788000000.0}};
-    writer.writeMeta(meta);
-    writer.appendRow(RunBoundaryRow::start(meta, Date{788000000.0}), meta.runId);
-    writer.appendRow(SubjectSummaryRow{.runId = meta.runId, .candidateId = meta.candidateId, .subjectId = "A1",
-                                       .domain = "VIS", .metric = 21.4, .metricUnit = "s", .trialCount = 1,
-                                       .validityUsable = true, .recordedAt = Date{788000050.0}, .components = {}},
-                     meta.runId);
-    return meta;
-}
-
 // The hidden files in the folder that a write puts its bytes aside under.
 QStringList asidesIn(const QString& folder)
 {
@@ -160,7 +146,7 @@ TEST(AlreadyOpen, ASecondStartLeavesTheFirstsWriteInProgressAlone)
     QTemporaryDir home;
     const QString app = home.filePath(QStringLiteral("data/Pinewick"));
     const QString captures = app + QStringLiteral("/captures");
-    const RunMeta meta = leaveRunFileBehind(app);
+    const RunMeta meta = CaptureFixture(app + QStringLiteral("/captures")).runFileBehind();
     const CaptureWriter writer(captures);
 
     // Stopped once the new run file's bytes are synced aside, before it takes the run file's

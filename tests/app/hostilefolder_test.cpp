@@ -1,6 +1,7 @@
 // The app itself, started on an app folder that holds pipes, device links, huge files, folders in
 // files' places and files an interrupted write left aside. Hanging here is caught by the tests'
 // time-out.
+#include "capturefixture.h"
 #include "capturerecords.h"
 #include "cutoffwrite.h"
 #include "hostilefiles.h"
@@ -66,14 +67,7 @@ AppRun launch(const QString& home, const QStringList& arguments)
 // subject's rows and after the scorecard leaves them; the run.
 RunMeta leaveOutOfStep(const QString& app)
 {
-    const CaptureWriter writer(app + QStringLiteral("/captures"));
-    const RunMeta meta{.runId = "R-260101-090000-1234", .candidateId = "C-260101-1234", .startedAt = Date{788000000.0}};
-    writer.writeMeta(meta);
-    writer.appendRow(RunBoundaryRow::start(meta, Date{788000000.0}), meta.runId);
-    writer.appendRow(SubjectSummaryRow{.runId = meta.runId, .candidateId = meta.candidateId, .subjectId = "A1",
-                                       .domain = "VIS", .metric = 21.4, .metricUnit = "s", .trialCount = 1,
-                                       .validityUsable = true, .recordedAt = Date{788000050.0}, .components = {}},
-                     meta.runId);
+    const RunMeta meta = CaptureFixture(app + QStringLiteral("/captures")).runFileBehind();
     Scorecard card{.candidate = CandidateRef{meta.candidateId, Date{788000000.0}}, .rows = {}, .lines = {},
                    .generatedAt = Date{788000100.0}};
     hostile::file(app + QStringLiteral("/scorecard.json"), QByteArray::fromStdString(toJson(card)->dump()));

@@ -6,6 +6,7 @@
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
 #include "interferencemodel.h"
+#include "m1onengine.h"
 #include "patternmodel.h"
 #include "privatesoundserver.h"
 #include "reactionmodel.h"
@@ -20,7 +21,6 @@
 #include "trackingmodel.h"
 #include "visualsearchmodel.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -293,11 +293,7 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
 
     NotingOutput output;
-    QElapsedTimer connecting;
-    connecting.start();
-    while (output.engine().server() == SoundEngine::Server::none && connecting.elapsed() < 10000)
-        spin(10);
-    ASSERT_NE(output.engine().server(), SoundEngine::Server::none) << output.engine().whyNone();
+    ASSERT_TRUE(m1onengine::connected(output.engine())) << output.engine().whyNone();
     SessionHarness h(&output);
     output.screenClock = &h.clock;
     const std::map<SoundCue, double> lengths = {

@@ -1,4 +1,4 @@
-// Capture folders for the retest card's tests: whole runs written the way raw capture writes them.
+// Capture folders for the tests: whole runs, and runs cut off, written the way raw capture writes them.
 #pragma once
 
 #include "capturerecords.h"
@@ -41,6 +41,22 @@ public:
             m_writer.appendRow(row, runId);
         }
         m_writer.appendRow(RunBoundaryRow::end(meta, Date{757000100.0}, std::string(64, 'a')), runId);
+    }
+
+    // A run file behind its trials file, as a power loss after a subject's rows leaves it: runStart
+    // and one summary row for A1 in the trials file, the run file still of before them. The run.
+    RunMeta runFileBehind() const
+    {
+        const RunMeta meta{.runId = "R-260101-090000-1234", .candidateId = "C-260101-1234",
+                           .startedAt = Date{788000000.0}};
+        m_writer.writeMeta(meta);
+        m_writer.appendRow(RunBoundaryRow::start(meta, Date{788000000.0}), meta.runId);
+        m_writer.appendRow(SubjectSummaryRow{.runId = meta.runId, .candidateId = meta.candidateId, .subjectId = "A1",
+                                             .domain = "VIS", .metric = 21.4, .metricUnit = "s", .trialCount = 1,
+                                             .validityUsable = true, .recordedAt = Date{788000050.0},
+                                             .components = {}},
+                           meta.runId);
+        return meta;
     }
 
     // Removes every capture file and the folder itself.

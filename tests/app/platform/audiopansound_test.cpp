@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "feedback.h"
 #include "heardcues.h"
+#include "m1onengine.h"
 #include "manualscheduler.h"
 #include "privatesoundserver.h"
 #include "qtscheduler.h"
@@ -14,7 +15,6 @@
 #include "testwav.h"
 #include "trialscreens.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,12 +29,8 @@
 
 namespace audiopansound_test {
 
-// The audio-pan screen times its cue at the sound output: it never asks for a frame.
-class NoFrames final : public FrameOnsetClock {
-public:
-    ScheduledWork schedule(OnPresent) override { return {}; }
-    bool windowPresented() const override { return true; }
-};
+using m1onengine::m1;
+using m1onengine::NoFrames;
 
 // One cue as the screen played it, and the answer it got.
 struct PlayedCue {
@@ -52,14 +48,6 @@ constexpr double kAnswerAfter = 0.45;
 // places a frame to a fraction of a millisecond on a quiet machine and to a millisecond or two on
 // a loaded one; the onset taken when the play was asked for lay 20 ms and more early.
 constexpr double kOnsetWithinMs = 5.0;
-
-PluginPtr m1()
-{
-    for (const PluginPtr& p : SubjectCatalog::plugins())
-        if (p->id() == "M1")
-            return p;
-    return nullptr;
-}
 
 class AudioPanSound : public testing::TestWithParam<PrivateSoundServer::Kind> {};
 
@@ -80,11 +68,7 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
     testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-trial-wrong.wav"), testwav::pcm16(0.185, 44100));
     AssetLocator assets(bundle.path());
     SoundEngine output;
-    QElapsedTimer connecting;
-    connecting.start();
-    while (output.server() == SoundEngine::Server::none && connecting.elapsed() < 10000)
-        spin(10);
-    ASSERT_NE(output.server(), SoundEngine::Server::none) << output.whyNone();
+    ASSERT_TRUE(m1onengine::connected(output)) << output.whyNone();
     SoundCuePlayer player(assets, output);
     FeedbackDiagnostics diagnostics;
     TrialFeedbackPort port;
