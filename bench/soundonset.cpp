@@ -34,8 +34,6 @@
 
 namespace {
 
-using m1onengine::m1;
-using m1onengine::NoFrames;
 
 // The cue, as the bundle's: some 0.3 s.
 constexpr double kCueLength = 0.287;
@@ -51,32 +49,16 @@ struct Cue {
 // One whole run of M1 on the engine; the cues it played, with their rows.
 std::vector<Cue> runM1(SoundCuePlayer& player, Random& random)
 {
-    SystemClock clock;
-    QtScheduler scheduler;
-    NoFrames frames;
     TrialFeedbackPort port;
-    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player, clock);
-    bool finished = false;
-    GenericTrialView view = m1()->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>&) {
-        finished = true;
-    });
-    const TrialPorts ports{
-        .clock = clock,
-        .scheduler = scheduler,
-        .random = random,
-        .frames = frames,
-        .sound = player,
-        .feedback = port,
-        .wallClock = [] { return Date{788000000.0}; },
-    };
-    std::unique_ptr<TrialScreenModel> screen(makeTrialScreen(std::move(view), ports));
-    auto* model = qobject_cast<AudioPanModel*>(screen.get());
-    AudioPanController& audio = model->controller();
+    m1onengine::M1Run run(player, random, port);
+    AudioPanModel* model = run.model();
+    AudioPanController& audio = run.controller();
+    const Clock& clock = run.clock();
     model->start();
     model->begin();
     std::vector<Cue> cues;
     const double deadline = clock.now() + 120;
-    while (!finished && clock.now() < deadline) {
+    while (!run.finished() && clock.now() < deadline) {
         spin(2);
         if (!audio.sounding())
             continue;

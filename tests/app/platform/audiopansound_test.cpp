@@ -29,9 +29,6 @@
 
 namespace audiopansound_test {
 
-using m1onengine::m1;
-using m1onengine::NoFrames;
-
 // One cue as the screen played it, and the answer it got.
 struct PlayedCue {
     double requested = 0;
@@ -75,33 +72,15 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
     TrialFeedback feedback(player, diagnostics, port);
     feedback.install();
 
-    SystemClock clock;
-    QtScheduler scheduler;
     // The shortest waits keep the run short; the sides follow the script: runs of one to four on
     // one side, and changes.
     ScriptedRandom random;
     random.ints = {1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0};
-    NoFrames frames;
-    AssessmentContext context(CandidateRef{"C-261215-4321", Date{788000000.0}}, DeviceProfile{}, &player, clock);
-    const PluginPtr plugin = m1();
-    ASSERT_NE(plugin, nullptr);
-    bool finished = false;
-    GenericTrialView view = plugin->makeView(context, [&](const SubjectOutcome&, const std::vector<TaskResult>&) {
-        finished = true;
-    });
-    const TrialPorts ports{
-        .clock = clock,
-        .scheduler = scheduler,
-        .random = random,
-        .frames = frames,
-        .sound = player,
-        .feedback = port,
-        .wallClock = [] { return Date{788000000.0}; },
-    };
-    std::unique_ptr<TrialScreenModel> screen(makeTrialScreen(std::move(view), ports));
-    auto* model = qobject_cast<AudioPanModel*>(screen.get());
+    m1onengine::M1Run run(player, random, port);
+    AudioPanModel* model = run.model();
     ASSERT_NE(model, nullptr);
-    AudioPanController& audio = model->controller();
+    AudioPanController& audio = run.controller();
+    const Clock& clock = run.clock();
 
     ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
     model->start();
@@ -109,7 +88,7 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
     model->begin();
     std::vector<PlayedCue> cues;
     const double deadline = clock.now() + 60;
-    while (!finished && clock.now() < deadline) {
+    while (!run.finished() && clock.now() < deadline) {
         spin(2);
         if (!audio.sounding())
             continue;
@@ -125,7 +104,7 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
     }
     spin(600);
     const PrivateSoundServer::Recording recording = server.stopRecording();
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(run.finished());
     ASSERT_EQ(cues.size(), 20u);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-correct"), 15);
     EXPECT_EQ(diagnostics.counts().at("sfx-trial-wrong"), 5);
