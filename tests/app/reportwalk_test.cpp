@@ -188,6 +188,16 @@ QVariantMap listRow(const QAbstractItemModel& list, const QByteArray& keyRole, c
     return {};
 }
 
+// The archive's own handler works on the shared archive; the harness's writes at once when the
+// assessment completes, there being no main loop to defer to.
+void writeReportOnCompletion(SessionHarness& h)
+{
+    h.bus.subscribe([&h](const DomainEvent& e) {
+        if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
+            h.reports.write(done->scorecard);
+    });
+}
+
 // A candidate takes the whole assessment and misses three of M1's twenty cues, answering the rest
 // well inside its line: M1's value stands on its result page, the report page, the HTML report,
 // the transcript, the raw-record export and the scorecard file, but nowhere is it judged, banded
@@ -195,10 +205,7 @@ QVariantMap listRow(const QAbstractItemModel& list, const QByteArray& keyRole, c
 TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
 {
     SessionHarness h;
-    h.bus.subscribe([&](const DomainEvent& e) {
-        if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
-            h.reports.write(done->scorecard);
-    });
+    writeReportOnCompletion(h);
     SimulatedParticipant p(h);
     p.checkIn();
     AssessmentSession& session = *p.session;
@@ -325,12 +332,7 @@ TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
 TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
 {
     SessionHarness h;
-    // The archive's own handler works on the shared archive; the harness's writes at once when
-    // the assessment completes, there being no main loop to defer to.
-    h.bus.subscribe([&](const DomainEvent& e) {
-        if (const auto* done = std::get_if<event::AssessmentCompleted>(&e))
-            h.reports.write(done->scorecard);
-    });
+    writeReportOnCompletion(h);
 
     SimulatedParticipant p(h);
     p.checkIn();
