@@ -107,13 +107,18 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
     const PrivateSoundServer::Recording recording = server.stopRecording();
 
     std::vector<double> errors;
-    int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0;
+    int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0, unrecorded = 0;
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& c = cues[i];
         const int cued = c.side < 0 ? 0 : 1;
         sameSide += i > 0 && cues[i - 1].side == c.side;
         const heardcues::Heard h = heardcues::hear(recording, cued, c.requested - 0.01, c.requested + 0.4, kCueLength);
         const heardcues::Heard other = heardcues::hear(recording, 1 - cued, c.requested - 0.01, c.requested + 0.4, kCueLength);
+        // A start in a gap of the recording tells nothing of the app.
+        if (h.onset && !h.startRecorded) {
+            ++unrecorded;
+            continue;
+        }
         if (!h.onset || !heardcues::otherEarSilent(h) || other.onset) {
             ++wrongEar;
             continue;
@@ -143,9 +148,9 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
     sd = std::sqrt(sd / double(std::max<std::size_t>(1, errors.size())));
     std::printf("%s: %zu cues (%d on the same side as the one before), onset at the output minus the monitor's: "
                 "mean %+.3f ms, SD %.3f ms, largest %.3f ms; wrong ear %d, not heard whole %d, untimed %d; "
-                "monitor blocks within %.3f ms, %d frames not recorded\n",
+                "monitor blocks within %.3f ms, %d frames not recorded, %d starts among them (not judged)\n",
                 name, cues.size(), sameSide, mean, sd, largest, wrongEar, notWhole, untimed, recording.spreadMs,
-                recording.missedFrames);
+                recording.missedFrames, unrecorded);
     std::fflush(stdout);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "dotselectmodel.h"
 #include "dualtaskmodel.h"
 #include "gridmodel.h"
+#include "heardcues.h"
 #include "interferencemodel.h"
 #include "m1onengine.h"
 #include "patternmodel.h"
@@ -405,7 +406,9 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         const StartedClip& start = expected[k];
         const double due = recording.at(start.at);
         ++bySubject[start.subject].first;
-        if (!recording.recorded(due, due + kHeardWithin)) {
+        // A gap of the recording between the request and the rise (or, for a start not heard,
+        // anywhere it was looked for) may hold its start: it tells nothing of the app.
+        if (!recording.recordedThroughout(due - 0.002, heardAt[k] ? due + *heardAt[k] : due + kHeardWithin)) {
             ++unrecorded;
             continue;
         }
@@ -460,6 +463,8 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
         cutList += "\n  " + cue;
     EXPECT_TRUE(cut.empty()) << cut.size() << " of " << expected.size() << " cues cut short:" << cutList;
     EXPECT_TRUE(interrupted.size() < 4) << "too few subjects finished their run: " << interrupted.size();
+    EXPECT_TRUE(heardcues::mostJudged(unrecorded, int(expected.size())))
+        << "the recording missed " << unrecorded << " of " << expected.size() << " starts";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, SoundedAssessment,

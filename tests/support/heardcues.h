@@ -33,6 +33,9 @@ struct Heard {
     double soundedSeconds = 0;    // how long it sounds in its ear from there without a gap
     double unrecordedSeconds = 0; // of that, what the recorder missed (taken as sounding)
     double otherEarRms = 0;       // the other ear over that time
+    // false when the recorder missed frames between the start of the search and the first loud
+    // one: the cue may have begun in the gap, so neither its onset nor its length can be told.
+    bool startRecorded = true;
 };
 
 // The cue in channel (0 left, 1 right) that begins between two uptimes; length is the cue's own,
@@ -44,6 +47,7 @@ inline Heard hear(const PrivateSoundServer::Recording& r, int channel, double fr
     if (!first)
         return h;
     h.onset = r.uptimeAt(*first);
+    h.startRecorded = r.recordedThroughout(r.at(fromUptime), *first);
     // 2 ms windows, each with two periods of the tone: a window that is not loud is a gap.
     constexpr double kWindow = 0.002;
     double t = *first;
@@ -57,6 +61,13 @@ inline Heard hear(const PrivateSoundServer::Recording& r, int channel, double fr
     h.soundedSeconds = t - *first;
     h.otherEarRms = r.rms(1 - channel, *first, *first + length);
     return h;
+}
+
+// Enough of the cues judged: a recorder that missed the start of more than a tenth of them ran on
+// a machine too busy for the test to tell what the app played.
+inline bool mostJudged(int unjudged, int cues)
+{
+    return unjudged * 10 <= cues;
 }
 
 // Heard whole: from its first frame for its whole length, less the last window that may hold its

@@ -331,7 +331,7 @@ public:
         m_stream = pw_stream_new(m_core, "monitor",
                                  pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
                                                    PW_KEY_TARGET_OBJECT, m_sink.c_str(), PW_KEY_STREAM_CAPTURE_SINK,
-                                                   "true", PW_KEY_NODE_LATENCY, "1024/48000", nullptr));
+                                                   "true", PW_KEY_NODE_LATENCY, "2048/48000", nullptr));
         pw_stream_add_listener(m_stream, &m_listener, &events, this);
         std::uint8_t buffer[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);

@@ -93,6 +93,16 @@ public:
                     return true;
             return false;
         }
+        // Whether every frame between two times from the start was recorded: a cycle the recorder
+        // was not run in leaves a gap that is no silence.
+        bool recordedThroughout(double from, double to) const
+        {
+            const auto [first, last] = range(from, to);
+            for (qsizetype f = first; f < last; ++f)
+                if (!std::isfinite(sample(f, 0)))
+                    return false;
+            return true;
+        }
         // The first time between from and to at which the channel reaches the level.
         std::optional<double> firstAbove(int channel, float level, double from, double to) const
         {
@@ -368,7 +378,10 @@ private:
             const QStringList args = {
                 QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
-                QStringLiteral("--realtime=false"), QStringLiteral("--high-priority=false"),
+                // As a desktop's server runs (rtkit gives it that there): its threads at real-time
+                // priority where the system allows, so that a busy machine starves it no more than
+                // it would a desktop's.
+                QStringLiteral("--realtime=true"), QStringLiteral("--high-priority=true"),
                 QStringLiteral("--log-target=stderr"),
                 QStringLiteral("-L"),
                 QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
@@ -405,7 +418,9 @@ private:
         p.setProcessEnvironment(m_env);
         p.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
                 QStringList{QStringLiteral("--server=") + m_server} + args);
-        if (!p.waitForFinished(5000)) {
+        // A server still starting on a busy machine (PipeWire's sink waits for WirePlumber) can
+        // take seconds to answer.
+        if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished(1000);
             return std::nullopt;

@@ -111,6 +111,7 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
     const std::vector<TrialStamp>& stamps = audio.data().stamps;
     ASSERT_EQ(stamps.size(), 20u);
 
+    int unjudged = 0;
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const PlayedCue& c = cues[i];
         const TrialStamp& row = stamps[i];
@@ -129,14 +130,21 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
         ASSERT_TRUE(row.renderLatencyMs);
         EXPECT_NEAR(row.onsetUptime - *row.renderLatencyMs / 1000.0, c.requested, 0.05)
             << "the latency does not count from the play request";
-        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
-        EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
-        EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the cue is heard in the other ear";
         // The answer's feedback: in the ear the cue left silent, after the answer.
         const double answered = recording.at(c.answeredAt);
         EXPECT_TRUE(recording.firstAbove(1 - cued, 0.05f, answered, answered + 0.5))
             << "the answer's feedback cue is not heard";
+        if (!h.startRecorded) {
+            std::printf("cue %2zu its start fell in a gap of the recording: not judged\n", i + 1);
+            ++unjudged;
+            continue;
+        }
+        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+        EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+        EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the cue is heard in the other ear";
     }
+    EXPECT_TRUE(heardcues::mostJudged(unjudged, int(cues.size())))
+        << "the recording missed the start of " << unjudged << " cues";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, AudioPanSound,

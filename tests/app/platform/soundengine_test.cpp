@@ -261,12 +261,19 @@ TEST_P(SoundEngineOnServer, EveryCueIsHeardWholeInItsEarAndTimedAtTheOutput)
                 recording.missedFrames);
 
     int k = 0;
+    int unjudged = 0;
     for (const auto& t : starts) {
         SCOPED_TRACE(testing::Message() << "cue " << ++k << (t->channel == 0 ? " (left)" : " (right)"));
         ASSERT_TRUE(t->answered);
         ASSERT_TRUE(t->told) << "the output did not tell the onset";
         const heardcues::Heard h = heardcues::hear(recording, t->channel, t->requested, t->requested + 0.39, kCueLength);
         ASSERT_TRUE(h.onset) << "not heard in its ear";
+        if (!h.startRecorded) {
+            std::printf("cue %2d %-5s its start fell in a gap of the recording: not judged\n", k,
+                        t->channel == 0 ? "left" : "right");
+            ++unjudged;
+            continue;
+        }
         const double errorMs = (*t->told - *h.onset) * 1000.0;
         std::printf("cue %2d %-5s onset told %+7.3f ms from the monitor's, %.0f ms after the request, sounded %.1f ms"
                     " (%.1f ms not recorded)\n",
@@ -276,6 +283,7 @@ TEST_P(SoundEngineOnServer, EveryCueIsHeardWholeInItsEarAndTimedAtTheOutput)
         EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
         EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the other ear's level " << h.otherEarRms;
     }
+    EXPECT_TRUE(heardcues::mostJudged(unjudged, k)) << "the recording missed the start of " << unjudged << " cues";
 }
 
 // The desktop's sound server stops in the middle of a subject and is started again on the same
@@ -310,6 +318,8 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
     ASSERT_TRUE(back.told) << "the first sound after the server came back was not played";
     const heardcues::Heard h = heardcues::hear(recording, 1, back.requested, back.requested + 0.5, kCueLength);
     ASSERT_TRUE(h.onset) << "not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
     EXPECT_LE(std::fabs(*back.told - *h.onset) * 1000.0, kOnsetWithinMs);
     EXPECT_TRUE(heardcues::whole(h, kCueLength));
 }
