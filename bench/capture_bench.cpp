@@ -285,9 +285,10 @@ std::string fileSystemOf(const QString& path)
     }
 }
 
-// The writes of one subject half-way through an assessment, its trials file replaced whole: the
-// trials file with its rows, then the run file.
-void BM_OneSubject(benchmark::State& state, const Writer& writer)
+// Times one subject's writes half-way through an assessment, in a fresh captures folder whose run
+// file is written and whose trials file the given step prepares (false: the benchmark cannot run).
+template <class Prepare>
+void timeOneSubject(benchmark::State& state, const Writer& writer, Prepare prepare)
 {
     const Assessment a;
     for (auto _ : state) {
@@ -295,14 +296,24 @@ void BM_OneSubject(benchmark::State& state, const Writer& writer)
         const RunFiles files(writer, dir.filePath(QStringLiteral("captures")));
         RunMeta meta = runOf("R-261215-120000-1234");
         files.writeMeta(meta);
-        files.appendLines({*CaptureWriter::line(RunBoundaryRow::start(meta, Date{788000000}))}, meta.runId);
-        for (int s = 0; s < kSubjects / 2; ++s)
-            captureSubject(files, meta, a, s);
+        if (!prepare(files, meta, a))
+            return;
         const auto start = std::chrono::steady_clock::now();
         captureSubject(files, meta, a, kSubjects / 2);
         state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start).count());
         state.SetLabel("on " + fileSystemOf(dir.path()));
     }
+}
+
+// Its trials file replaced whole: the trials file with its rows, then the run file.
+void BM_OneSubject(benchmark::State& state, const Writer& writer)
+{
+    timeOneSubject(state, writer, [](const RunFiles& files, RunMeta& meta, const Assessment& a) {
+        files.appendLines({*CaptureWriter::line(RunBoundaryRow::start(meta, Date{788000000}))}, meta.runId);
+        for (int s = 0; s < kSubjects / 2; ++s)
+            captureSubject(files, meta, a, s);
+        return true;
+    });
 }
 BENCHMARK_CAPTURE(BM_OneSubject, before, kBefore)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OneSubject, after, kAfter)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -311,23 +322,14 @@ BENCHMARK_CAPTURE(BM_OneSubject, after, kAfter)->UseManualTime()->Unit(benchmark
 // that it takes no room), then the run file.
 void BM_OneSubjectInPlace(benchmark::State& state, const Writer& writer)
 {
-    const Assessment a;
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        const RunFiles files(writer, dir.filePath(QStringLiteral("captures")));
-        RunMeta meta = runOf("R-261215-120000-1234");
-        files.writeMeta(meta);
+    timeOneSubject(state, writer, [&state](const RunFiles& files, RunMeta& meta, const Assessment&) {
         QFile trials(files.paths().trialsPath(meta.runId));
         if (!trials.open(QIODevice::WriteOnly) || !trials.resize(regularfile::kMaxTrialsFileBytes + 1)) {
             state.SkipWithError("no large trials file");
-            return;
+            return false;
         }
-        trials.close();
-        const auto start = std::chrono::steady_clock::now();
-        captureSubject(files, meta, a, kSubjects / 2);
-        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start).count());
-        state.SetLabel("on " + fileSystemOf(dir.path()));
-    }
+        return true;
+    });
 }
 BENCHMARK_CAPTURE(BM_OneSubjectInPlace, before, kBefore)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OneSubjectInPlace, after, kAfter)->UseManualTime()->Unit(benchmark::kMillisecond);
