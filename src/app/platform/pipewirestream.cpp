@@ -17,8 +17,8 @@ namespace {
 constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // The cycle the stream asks the graph for: 43 ms. A block is made in the cycle that plays it, and a
 // cycle whose block comes late plays silence and cuts the sound. On a busy machine the wake-up of
-// this process's thread comes up to some 20 ms after its cycle began, real-time or not, so a
-// cycle of 21 ms lost blocks there and one of 43 ms does not. The graph runs the shortest cycle
+// this process's thread comes up to some 20 ms after its cycle began, real-time or not: a cycle
+// of 21 ms lost blocks there, one of 43 ms leaves twice the room. The graph runs the shortest cycle
 // any of its streams asks for; a start is heard within about a cycle whatever it is, and its
 // onset is told for the block it is in, so the cycle's length is no error of the onset.
 constexpr const char* kLatency = "2048/48000";
