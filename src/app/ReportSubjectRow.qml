@@ -1,5 +1,6 @@
 // One subject of the report's first section: id, name and judgement; the measured value, the
-// reference line and the grade chip; the domain and the note; a bar in the band's colour.
+// reference line and the grade chip; the domain and the note, and under it, for a subject that does
+// not count, the words its result page gave; a bar in the band's colour.
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
@@ -14,6 +15,7 @@ Item {
     required property string measured
     required property string reference
     required property string note
+    required property string notCounted
     required property bool hasBar
     required property string barColor
 
@@ -86,6 +88,15 @@ Item {
             text: row.note
             typeScale: "caption"
             color: DS.palette.ink3
+            wrapMode: Text.Wrap
+        }
+        TokenText {
+            objectName: "notCounted"
+            Layout.fillWidth: true
+            visible: row.notCounted !== ""
+            text: row.notCounted
+            typeScale: "caption"
+            color: DS.palette.ink2
             wrapMode: Text.Wrap
         }
     }

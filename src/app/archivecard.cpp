@@ -49,8 +49,11 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
 
 State current(const ReportArchive& archive)
 {
-    if (archive.hasCompletion())
-        return resolveCompleted(archive.completedReport(), archive.history());
+    if (archive.hasCompletion()) {
+        State state = resolveCompleted(archive.completedReport(), archive.history());
+        state.notStored = archive.completedReportFailed();
+        return state;
+    }
     return resolve(archive.latest(), archive.history());
 }
 

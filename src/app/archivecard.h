@@ -15,6 +15,10 @@ namespace ArchiveCard {
 
 inline constexpr const char* kKicker = "报告存档";
 inline constexpr const char* kEmpty = "尚未生成存档报告。完成全部科目后，系统自动出具并存档。";
+// In the empty note's place after an assessment whose report could not be stored.
+inline constexpr const char* kNotStored =
+    "本次报告未能存档：本机存储写入失败。原始记录和成绩单仍可用下方「导出原始记录 JSON」「导出成绩单 CSV」"
+    "保存到文档文件夹。";
 inline constexpr const char* kCopyTitle = "导出报告副本";
 
 // What the card shows at one moment.
@@ -23,6 +27,10 @@ struct State {
     std::optional<QString> shown;
     // Every archived report, the shown one included, whatever its candidate.
     int historyCount = 0;
+    // The report of the assessment completed last could not be stored.
+    bool notStored = false;
+
+    friend bool operator==(const State&, const State&) = default;
 };
 
 // For a page opened with no assessment completed in this process: the report the archive wrote
@@ -35,7 +43,8 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
 // other file, the last one written included, is another assessment's, and naming it would show a
 // report that could not be written as archived.
 State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history);
-// The one of the two that fits the archive, over its folder as it is now.
+// The one of the two that fits the archive, over its folder as it is now, and whether the
+// completed assessment's report failed to be stored.
 State current(const ReportArchive& archive);
 
 // "本报告已存档：" and the shown report's file name.

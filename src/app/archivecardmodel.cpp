@@ -16,7 +16,7 @@ QString ArchiveCardModel::kicker() const
 
 QString ArchiveCardModel::emptyText() const
 {
-    return QString::fromUtf8(ArchiveCard::kEmpty);
+    return QString::fromUtf8(m_state.notStored ? ArchiveCard::kNotStored : ArchiveCard::kEmpty);
 }
 
 QString ArchiveCardModel::archivedText() const
@@ -44,7 +44,7 @@ void ArchiveCardModel::refresh()
     if (!m_archive)
         return;
     const ArchiveCard::State state = ArchiveCard::current(*m_archive);
-    if (state.shown == m_state.shown && state.historyCount == m_state.historyCount)
+    if (state == m_state)
         return;
     m_state = state;
     emit changed();

@@ -17,7 +17,9 @@ class ArchiveCardModel : public QObject {
     Q_PROPERTY(QString kicker READ kicker CONSTANT)
     // False: only the empty note shows.
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY changed)
-    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    // The empty note, or, when the completed assessment's report could not be stored, that it was
+    // not and what can still be exported.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString archivedText READ archivedText NOTIFY changed)
     Q_PROPERTY(QString historyText READ historyText NOTIFY changed)
     Q_PROPERTY(QString copyTitle READ copyTitle CONSTANT)

@@ -50,8 +50,8 @@ QHash<int, QByteArray> ReportSubjectListModel::roleNames() const
         {HasRawRole, "hasRaw"},       {RawRole, "raw"},
         {JudgementRole, "judgement"}, {JudgementColorRole, "judgementColor"},
         {MeasuredRole, "measured"},   {ReferenceRole, "reference"},
-        {NoteRole, "note"},           {HasBarRole, "hasBar"},
-        {BarColorRole, "barColor"},
+        {NoteRole, "note"},           {NotCountedRole, "notCounted"},
+        {HasBarRole, "hasBar"},       {BarColorRole, "barColor"},
     };
 }
 
@@ -70,6 +70,7 @@ void ReportSubjectListModel::take()
                 text(row.measured),
                 text(row.reference),
                 text(row.note),
+                text(row.notCounted),
                 row.barBand.has_value(),
                 text(row.barHex),
             });

@@ -45,6 +45,7 @@ public:
         MeasuredRole,       // "实测 250.0 ms"
         ReferenceRole,      // "参考线 300 ms"
         NoteRole,           // "VIS · …"
+        NotCountedRole,     // "本项未记全，不计入综合评定。" or empty
         HasBarRole,
         BarColorRole,       // "#RRGGBB"; empty without a bar
     };
@@ -71,7 +72,7 @@ public:
         RatioRole,          // 0 without a ratio
         FillColorRole,      // palette role: "ok", "warn" or "ink3"
         RatioTextRole,      // "85%" or "未测"
-        AccessibleNameRole, // "… 相对参考线 85%"
+        AccessibleNameRole, // "… 相对参考线 85%" or "… 相对参考线 未测"
     };
     Q_ENUM(Role)
 

@@ -62,6 +62,8 @@ SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskR
     const ReferenceLine* line = lineOf(row.subjectId, card);
     out.reference = "参考线 " + (line ? formatReal("%.0f", line->value) + " " + line->unit : std::string("—"));
     out.note = std::string(domainCode(row.domain)) + " · " + row.note;
+    if (!row.validity.usable && row.note.find("不计入综合评定") == std::string::npos)
+        out.notCounted = ScorecardBuilder::kNotCounted;
     out.barBand = ScorecardBuilder::band(row);
     if (out.barBand)
         out.barHex = hexOf(*out.barBand);
@@ -86,9 +88,10 @@ DomainRow domainRow(const DomainProfileEntry& entry)
     out.fillRole = entry.reached ? (*entry.reached ? "ok" : "warn") : "ink3";
     const bool known = entry.ratio && std::isfinite(*entry.ratio);
     out.ratioText = known ? formatReal("%.0f%%", *entry.ratio * 100) : "未测";
-    // The spoken percentage is cut to its integer part, not rounded; + 0.0 keeps "-0" away.
-    const double whole = known ? std::trunc(*entry.ratio * 100) + 0.0 : 0.0;
-    out.accessibleName = std::string(domainTitle(entry.domain)) + " 相对参考线 " + formatReal("%.0f", whole) + "%";
+    // The spoken percentage is cut to its integer part, not rounded; + 0.0 keeps "-0" away. A row
+    // without a ratio is read as it shows: a spoken 0% would be a measured zero.
+    out.accessibleName = std::string(domainTitle(entry.domain)) + " 相对参考线 " +
+                         (known ? formatReal("%.0f", std::trunc(*entry.ratio * 100) + 0.0) + "%" : out.ratioText);
     return out;
 }
 

@@ -49,6 +49,10 @@ struct SubjectRow {
     std::string measured;       // "实测 250.0 ms" or "实测 —"
     std::string reference;      // "参考线 300 ms" or "参考线 —"
     std::string note;           // "VIS · " and the row's note
+    // "本项未记全，不计入综合评定。" under the note of a row whose validity is not usable, as its
+    // result page said; empty for a usable row, and for one whose note says so already (a
+    // skipped subject's).
+    std::string notCounted;
     // The leading bar's band; none without a grade line or a judged value.
     std::optional<GradeBand> barBand;
     // "#RRGGBB" of the bar, empty without one.
@@ -65,7 +69,8 @@ struct DomainRow {
     std::optional<double> ratio;
     std::string fillRole;        // "ok" when reached, "warn" when not, "ink3" when undecided
     std::string ratioText;       // "85%" or "未测"
-    std::string accessibleName;  // "视觉搜索 相对参考线 85%"
+    // "视觉搜索 相对参考线 85%", or "… 相对参考线 未测" as the row shows it without a ratio.
+    std::string accessibleName;
 };
 DomainRow domainRow(const DomainProfileEntry& entry);
 std::vector<DomainRow> domainRows(const Scorecard& card, const TaskRegistry& registry);

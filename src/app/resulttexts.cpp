@@ -68,7 +68,7 @@ std::string referenceLine(ScoreDirection direction, double reference, const std:
 std::string validity(const ValidityVerdict& validity)
 {
     if (!validity.usable)
-        return "本项未记全，不计入综合评定。";
+        return ScorecardBuilder::kNotCounted;
     return "有效性：" + integer(validity.validRounds) + "/" + integer(validity.totalRounds) + " 轮有效。";
 }
 

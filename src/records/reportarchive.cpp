@@ -48,6 +48,7 @@ void ReportArchive::handle(const DomainEvent& event)
         return;
     const int completion = ++m_completion;
     m_completedReport.reset();
+    m_completedReportFailed = false;
     emit completionChanged();
     // Later, on the main thread: the session's finishing, which publishes this, returns first.
     m_defer([self = QPointer<ReportArchive>(this), card = completed->scorecard, completion] {
@@ -60,9 +61,10 @@ void ReportArchive::archiveCompletion(const Scorecard& card, int completion)
 {
     const auto path = write(card);
     // After a later completion this is only the latest file: that one's report is still to come.
-    if (!path || completion != m_completion)
+    if (completion != m_completion)
         return;
     m_completedReport = path;
+    m_completedReportFailed = !path;
     emit completionChanged();
 }
 

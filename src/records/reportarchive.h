@@ -45,6 +45,8 @@ public:
     // The report written for the assessment completed last: nothing while its write is still to
     // come, when it could not be written, or when no assessment was completed.
     const std::optional<QString>& completedReport() const { return m_completedReport; }
+    // Whether the write of that report has failed (a full disk, a file under the folder's name).
+    bool completedReportFailed() const { return m_completedReportFailed; }
 
     // Renders and stores the card's report, replacing a file of the same name; its path, or nothing
     // when no file was written.
@@ -89,4 +91,5 @@ private:
     // Completions announced so far; the latest one's report once written.
     int m_completion = 0;
     std::optional<QString> m_completedReport;
+    bool m_completedReportFailed = false;
 };

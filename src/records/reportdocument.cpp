@@ -73,6 +73,16 @@ std::optional<GradeBand> bandOf(const std::string& subjectId, std::optional<doub
     return line ? line->band(raw) : std::nullopt;
 }
 
+// Under the judgement of a row whose validity is not usable, why it is judged nowhere: the words
+// its result page gave. The document has no column for the subject's note, so a skipped row says
+// it here too.
+std::string notCounted(const RawScoreRow& row)
+{
+    if (row.validity.usable)
+        return {};
+    return "<br><small>" + std::string(ScorecardBuilder::kNotCounted) + "</small>";
+}
+
 void replaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -136,8 +146,8 @@ std::string rowsSection(const Scorecard& card, const TaskRegistry& registry, con
                 escape(row.name) + "</td>\n    <td class=\"mono\">" + escape(domainCode(row.domain)) +
                 "</td><td class=\"mono\">" + escape(rawText) + "</td>\n    <td class=\"mono\">" +
                 escape(referenceText) + "</td><td>" + gradeBadge(row.subjectId, ScorecardBuilder::judgedRaw(row), assets) +
-                "</td><td>" +
-                judgementWord(ScorecardBuilder::judgement(row, card, registry)) + "</td></tr>";
+                "</td><td>" + judgementWord(ScorecardBuilder::judgement(row, card, registry)) + notCounted(row) +
+                "</td></tr>";
     }
     return "<section><h2>一、分项成绩单</h2>\n  <table class=\"grid\">\n    <thead><tr><th>编号</th><th>科目</th>"
            "<th>能力域</th><th>实测原始值</th>\n                <th>假设参考线</th><th>档位</th><th>判定</th></tr>"

@@ -201,7 +201,7 @@ TEST(ArchiveCard, AnUnreadableReportIsNotCopiedAndTheEarlierCopyStays)
 
 // An assessment ends on a full or a read-only app folder that holds an earlier candidate's report,
 // and again after a retest was archived. Each time the report page must name no report as this
-// one's, nor copy one, and nothing in the app folder changes.
+// one's, nor copy one, but say that it could not be stored; and nothing in the app folder changes.
 TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
 {
     for (const bool readOnly : {false, true}) {
@@ -237,7 +237,7 @@ TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
                 ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
                                       {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
                 EXPECT_TRUE(view.item("archiveEmpty")->isVisible());
-                EXPECT_EQ(view.text("archiveEmpty").toStdString(), ArchiveCard::kEmpty);
+                EXPECT_EQ(view.text("archiveEmpty").toStdString(), ArchiveCard::kNotStored);
                 EXPECT_FALSE(view.item("archived")->isVisible());
                 EXPECT_FALSE(view.item("copyReport")->isVisible());
                 EXPECT_EQ(view.warnings(), std::vector<std::string>{});

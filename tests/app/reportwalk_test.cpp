@@ -1,8 +1,9 @@
 // A whole assessment on the real session, from the last subject's result to the report: both
 // exports and the report's copy land in the Documents folder, the transcript reads back as a
-// strict CSV, and erasing the device's data leaves the exports alone.
+// strict CSV, and erasing the device's data leaves the exports alone; and the app's window over
+// such an assessment, read as a screen reader reads it.
+#include "a11yprefs.h"
 #include "archivecard.h"
-#include "audiopanmodel.h"
 #include "bimanualmodel.h"
 #include "fakeframes.h"
 #include "format.h"
@@ -15,9 +16,13 @@
 #include "rhythmmodel.h"
 #include "scorecardbuilder.h"
 #include "sessiontrialports.h"
+#include "settingsmodel.h"
+#include "sideeffects.h"
+#include "sidebarmodel.h"
 #include "simulatedparticipant.h"
 #include "testfiles.h"
 #include "trackingmodel.h"
+#include "viewharness.h"
 
 #include <QDir>
 #include <QProcess>
@@ -104,6 +109,7 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
         EXPECT_EQ(row.measured, "实测 —");
         EXPECT_EQ(row.judgement, "未测");
         EXPECT_FALSE(row.barBand);
+        EXPECT_EQ(row.notCounted, "本项未记全，不计入综合评定。");
     }
     for (const DomainProfileEntry& entry : ScorecardBuilder::domainProfile(card, h.registry)) {
         SCOPED_TRACE(std::string(domainCode(entry.domain)));
@@ -111,13 +117,16 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
         EXPECT_FALSE(entry.reached);
     }
 
-    // The HTML report: both rows bare, the bare "未测" badge, and a summary that names neither.
+    // The HTML report: both rows bare, the bare "未测" badge, the words of their result pages under
+    // the judgement, and a summary that names neither.
     const std::string html = contentOf(h.reports.write(card).value_or(QString())).toStdString();
     EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">C2</td><td>6 秒轨迹偏差</td>\n    <td class=\"mono\">MOTOR"
-                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">18 px</td><td>未测</td><td>未测</td></tr>"),
+                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">18 px</td><td>未测</td><td>未测"
+                        "<br><small>本项未记全，不计入综合评定。</small></td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">J1</td><td>节奏同步</td>\n    <td class=\"mono\">RHY"
-                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">60 ms</td><td>未测</td><td>未测</td></tr>"),
+                        "</td><td class=\"mono\">—</td>\n    <td class=\"mono\">60 ms</td><td>未测</td><td>未测"
+                        "<br><small>本项未记全，不计入综合评定。</small></td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("本次共 18 项指标，其中 0 项达到参考线、0 项低于参考线。 以上为本次实测的能力域对照。"),
               std::string::npos);
@@ -152,26 +161,6 @@ TEST(ReportWalk, ASpreadOfOneValueIsNotMeasuredOnAnyPageOrFile)
     EXPECT_EQ(pairs.summaryRowCount, 4);
     EXPECT_EQ(pairs.pairedSubjectCount, 0);
     EXPECT_EQ(pairs.state, RetestPairing::State::noValidPair);
-}
-
-// M1 taken on its screen by a candidate who answers 0.27 s after each cue but lets the 5th, 10th
-// and 15th pass unanswered: 17 of 20 cues, too few to count.
-void takeM1WithThreeCuesMissed(SimulatedParticipant& p)
-{
-    p.begin("M1");
-    p.screen<AudioPanModel>().begin();
-    for (int trial = 0; trial < 20; ++trial) {
-        while (!p.screen<AudioPanModel>().controller().sounding())
-            p.run(0.05);
-        if (trial == 4 || trial == 9 || trial == 14) {
-            p.run(AudioPanController::kResponseLimit + 0.1);
-            continue;
-        }
-        p.run(0.27);
-        auto& audio = p.screen<AudioPanModel>();
-        audio.answer(audio.controller().side(), p.eventMs());
-    }
-    p.run(0.5);
 }
 
 // The row of a report list whose role keyRole holds key, by role name; empty without one.
@@ -226,7 +215,8 @@ TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
     }
     reached.push_back("N1");
 
-    takeM1WithThreeCuesMissed(p);
+    // 17 of 20 cues, too few to count.
+    p.takeM1LettingPass({4, 9, 14});
     ASSERT_EQ(session.phase(), AssessmentSession::Phase::result);
     const SubjectOutcome m1 = *session.lastOutcome();
     ASSERT_EQ(m1.subjectId, "M1");
@@ -268,12 +258,13 @@ TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
     const std::string summary = "本次共 18 项指标，其中 17 项达到参考线、0 项低于参考线。 达到参考线：" +
                                 joined(reached, "、") + "。 以上为本次实测的能力域对照。";
 
-    // The report page: the value and the note, but no judgement, no bar, no band on the chip, an
-    // undecided AUD and a summary without M1.
+    // The report page: the value and the note with the words of the result page under it, but no
+    // judgement, no bar, no band on the chip, an undecided AUD and a summary without M1.
     const QVariantMap row = listRow(*report->subjectRows(), "subjectId", QStringLiteral("M1"));
     EXPECT_EQ(row.value("measured").toString().toStdString(), "实测 " + value + " ms");
     EXPECT_EQ(row.value("reference").toString(), "参考线 420 ms");
     EXPECT_EQ(row.value("note").toString(), "AUD · " + QString::fromStdString(m1.note));
+    EXPECT_EQ(row.value("notCounted").toString(), "本项未记全，不计入综合评定。");
     EXPECT_EQ(row.value("judgement").toString(), "未测");
     EXPECT_EQ(row.value("judgementColor").toString(), "ink3");
     EXPECT_EQ(row.value("hasBar").toBool(), false);
@@ -291,7 +282,7 @@ TEST(ReportWalk, AnM1WithTooFewAnswersKeepsItsValueButIsJudgedNowhere)
     const std::string html = contentOf(*archived).toStdString();
     EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD"
                         "</td><td class=\"mono\">" + value + " ms</td>\n    <td class=\"mono\">420 ms</td><td>未测</td>"
-                        "<td>未测</td></tr>"),
+                        "<td>未测<br><small>本项未记全，不计入综合评定。</small></td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("<th>有效记录</th><td>17 项</td>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>多通道 / 听觉</td><td class=\"mono\">AUD</td>\n    <td class=\"mono\">未测</td>"
@@ -432,6 +423,168 @@ TEST(ReportWalk, FromTheLastResultToTheReportItsExportsAndTheErasure)
     // The archive still remembers the erased report; the card no longer names it.
     EXPECT_TRUE(h.reports.latest());
     EXPECT_FALSE(ArchiveCard::current(h.reports).shown);
+}
+
+// The app's window over the session, as its entry makes it: the root view with the page table,
+// the event-bus subscribers it installs, the settings sheet and the sidebar, 1280 × 800.
+struct AppWindow {
+    AppWindow(SessionHarness& h, AssessmentSession& session)
+        : frames(h.clock),
+          pages(PagePorts{session, trialPortsOn(h, frames, h.trialFeedback), h.reports}),
+          sideEffects({h.erasure, h.reports, h.capture, h.pairing, h.feedback}),
+          sidebar(session)
+    {
+        loaded = view.load(QStringLiteral("Pinewick/App/NativeRootView.qml"),
+                           {{QStringLiteral("session"), QVariant::fromValue(&session)},
+                            {QStringLiteral("pages"), QVariant::fromValue(&pages)},
+                            {QStringLiteral("sideEffects"), QVariant::fromValue(&sideEffects)},
+                            {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+                            {QStringLiteral("sidebar"), QVariant::fromValue(&sidebar)}},
+                           QSize(1280, 800));
+    }
+
+    // A press as a screen reader makes it, then the work it queued.
+    void press(const char* name)
+    {
+        QQuickItem* target = view.item(QString::fromUtf8(name));
+        ASSERT_NE(target, nullptr) << name;
+        ASSERT_TRUE(accessibility::press(target)) << name;
+        view.settle();
+    }
+    // The accessible name of the named item.
+    QString nameOf(const QString& objectName)
+    {
+        QQuickItem* item = view.item(objectName);
+        for (const accessibility::Node& node : accessibility::nodes(view.window()))
+            if (item && node.object == item)
+                return node.name;
+        return {};
+    }
+
+    FakeFrames frames;
+    PageRouter pages;
+    SideEffects sideEffects;
+    A11yPrefs prefs;
+    SettingsSheetModel settings{prefs, [](const QUrl&) { return false; }};
+    DomainSidebarModel sidebar;
+    ViewHarness view;
+    bool loaded = false;
+};
+
+// A candidate skips every subject but M1 and lets seven of its twenty cues pass. A screen reader
+// reads the window as it shows: on M1's result, on the skipped N1's result with its dash, and on
+// the report, where every domain is "未测" and M1's row says, in its result page's words, that it
+// was not recorded in full and is not counted; so does the archived HTML report.
+TEST(ReportWalk, AnAssessmentOfOneUnusableM1IsReadAsItIsShown)
+{
+    SessionHarness h;
+    SimulatedParticipant p(h);
+    p.checkIn();
+    AssessmentSession& session = *p.session;
+    for (const PluginPtr& plugin : session.plugins()) {
+        if (plugin->id() == "M1")
+            break;
+        session.jumpTo(plugin->id());
+        session.skip();
+        ASSERT_EQ(session.phase(), AssessmentSession::Phase::result) << plugin->id();
+    }
+    p.takeM1LettingPass({1, 4, 7, 10, 13, 16, 19});
+    ASSERT_EQ(session.lastOutcome()->validity.validRounds, 13);
+    ASSERT_FALSE(session.lastOutcome()->validity.usable);
+    ASSERT_TRUE(session.lastOutcome()->raw);
+
+    AppWindow window(h, session);
+    ASSERT_TRUE(window.loaded);
+    EXPECT_EQ(window.view.text("validity"), "本项未记全，不计入综合评定。");
+    EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
+
+    window.press("advanceButton");
+    ASSERT_EQ(session.currentPlugin()->id(), "N1");
+    session.skip();
+    window.view.settle();
+    EXPECT_EQ(window.view.text("rawValue"), "—");
+    EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
+
+    window.press("advanceButton");
+    ASSERT_EQ(session.phase(), AssessmentSession::Phase::report);
+    EXPECT_EQ(window.view.text("headerTitle"), "成绩单");
+    EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
+    for (Domain domain : kAllDomains) {
+        const QString code = QString::fromUtf8(domainCode(domain).data());
+        EXPECT_EQ(window.nameOf("domain" + code).toStdString(), std::string(domainTitle(domain)) + " 相对参考线 未测");
+    }
+    QQuickItem* m1 = window.view.item(QStringLiteral("subjectM1"));
+    ASSERT_NE(m1, nullptr);
+    EXPECT_EQ(findItem(m1, QStringLiteral("note"))->property("text").toString(), "AUD · 刺激音为本机模型产物。");
+    QQuickItem* notCounted = findItem(m1, QStringLiteral("notCounted"));
+    EXPECT_TRUE(accessibility::shown(notCounted));
+    EXPECT_EQ(notCounted->property("text").toString(), "本项未记全，不计入综合评定。");
+    // A skipped row's own note says it already.
+    QQuickItem* a1 = window.view.item(QStringLiteral("subjectA1"));
+    EXPECT_EQ(findItem(a1, QStringLiteral("note"))->property("text").toString(), "VIS · 未测 / 未记全，不计入综合评定");
+    EXPECT_FALSE(accessibility::shown(findItem(a1, QStringLiteral("notCounted"))));
+
+    const std::optional<QString> archived = h.reports.latest();
+    ASSERT_TRUE(archived);
+    EXPECT_TRUE(accessibility::shown(window.view.item(QStringLiteral("archived"))));
+    const std::string html = contentOf(*archived).toStdString();
+    const std::string m1Row = "<td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD</td>"
+                              "<td class=\"mono\">" + formatReal("%.1f", *session.lastOutcome()->raw) + " ms</td>";
+    EXPECT_NE(html.find(m1Row), std::string::npos);
+    EXPECT_NE(html.find("<td>未测</td><td>未测<br><small>本项未记全，不计入综合评定。</small></td></tr>",
+                        html.find(m1Row)),
+              std::string::npos);
+    EXPECT_EQ(window.view.warnings(), std::vector<std::string>{});
+}
+
+// Every subject finished at once with a usable outcome and four rows, up to the report.
+void finishEverySubject(SessionHarness& h, AssessmentSession& session)
+{
+    while (session.phase() != AssessmentSession::Phase::report) {
+        const TaskPlugin& plugin = *session.currentPlugin();
+        session.startSubject();
+        session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
+        h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+    }
+}
+
+// The app folder's "reports" is a file of the user's, so the completed assessment's report cannot
+// be stored: the card says so and what can still be done, offers no copy, and both exports land.
+TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
+{
+    SessionHarness h;
+    QDir().mkpath(h.store.baseFolder());
+    put(h.reports.reportsFolder(), "mine");
+    h.reports.subscribe();
+    auto session = h.makeSession();
+    session->beginConsent();
+    session->setConsent(true);
+    session->startBrief();
+    finishEverySubject(h, *session);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(h.reports.latest());
+
+    AppWindow window(h, *session);
+    ASSERT_TRUE(window.loaded);
+    window.view.settle();
+    EXPECT_TRUE(accessibility::shown(window.view.item(QStringLiteral("archiveEmpty"))));
+    EXPECT_EQ(window.view.text("archiveEmpty").toStdString(),
+              "本次报告未能存档：本机存储写入失败。原始记录和成绩单仍可用下方「导出原始记录 JSON」「导出成绩单 CSV」"
+              "保存到文档文件夹。");
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("archived"))));
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("copyReport"))));
+    EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
+
+    window.press("exportJSON");
+    window.press("exportCSV");
+    const std::string id = session->scorecard()->candidate.id;
+    const QDir documents(h.documents.folder());
+    EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("测评原始记录-" + id + ".json"))).toStdString(),
+              session->exportJSON());
+    EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("选拔成绩单-" + id + ".csv"))).toStdString(),
+              ScorecardBuilder::csv(*session->scorecard(), h.registry));
+    EXPECT_EQ(contentOf(h.reports.reportsFolder()), "mine");
+    EXPECT_EQ(window.view.warnings(), std::vector<std::string>{});
 }
 
 } // namespace reportwalk_test

@@ -1,11 +1,12 @@
 // What a screen reader finds in a window: its accessibility tree walked offscreen, every visible
-// text it cannot read and every control or picture it cannot name, and a press as a screen reader
-// makes it.
+// text it cannot read, every control or picture it cannot name, every element named with a value
+// where it shows none, and a press as a screen reader makes it.
 #pragma once
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QHash>
+#include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -117,11 +118,44 @@ inline bool takesTaps(const QQuickItem* item)
     return false;
 }
 
+// Whether the text stands for something not measured: "未测", or the dash of an absent value.
+inline bool isPlaceholder(const QString& text)
+{
+    return text.contains(QStringLiteral("未测")) || text.contains(QStringLiteral("—"));
+}
+
+// One line per named element of the window that holds a shown "未测" or "—" but whose name says
+// something else where it shows it: a reader who hears the name ("… 0%") hears a value the screen
+// does not show. Each such text must stand in the name of every named element it lies in.
+inline std::vector<std::string> placeholdersNamedOtherwise(QQuickWindow& window)
+{
+    std::vector<std::string> out;
+    for (const Node& node : nodes(window)) {
+        const auto* element = qobject_cast<const QQuickItem*>(node.object);
+        if (!node.visible || !element || !shown(element) || node.name.trimmed().isEmpty())
+            continue;
+        const QList<QQuickItem*> children = element->childItems();
+        std::vector<const QQuickItem*> pending(children.begin(), children.end());
+        while (!pending.empty()) {
+            const QQuickItem* item = pending.back();
+            pending.pop_back();
+            if (!shown(item))
+                continue;
+            for (const QQuickItem* child : item->childItems())
+                pending.push_back(child);
+            const QString text = isText(item) ? item->property("text").toString().trimmed() : QString();
+            if (isPlaceholder(text) && !node.name.contains(text))
+                out.push_back("'" + node.name.toStdString() + "' over '" + text.toStdString() + "': " + describe(item));
+        }
+    }
+    return out;
+}
+
 // One line per thing a screen reader misses in the window: a visible text that is neither in the
 // tree under a name holding its text nor part of the name of the element it belongs to (a
 // button's label, a group read as one), unless it is a sign left out as decoration; a control or
-// a picture in the tree without a name; and something that takes taps with no named control on
-// or above it.
+// a picture in the tree without a name; something that takes taps with no named control on or
+// above it; and an element named with a value where it shows "未测" or "—".
 inline std::vector<std::string> problems(QQuickWindow& window)
 {
     const std::vector<Node> tree = nodes(window);
@@ -184,6 +218,8 @@ inline std::vector<std::string> problems(QQuickWindow& window)
                 out.push_back("tap target without a named control: " + describe(item));
         }
     }
+    for (const std::string& line : placeholdersNamedOtherwise(window))
+        out.push_back("named otherwise: " + line);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // writes what happened to the run's files in a temporary app folder.
 #pragma once
 
+#include "audiopanmodel.h"
 #include "gridmodel.h"
 #include "jsonio.h"
 #include "runningpage.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,26 @@ public:
             if (round < 3)
                 screen<GridModel>().continueNow();
         }
+    }
+
+    // M1 taken on its screen, answering on the sounding side 0.27 s after each cue but letting the
+    // cues of the given indices (0 to 19) pass unanswered.
+    void takeM1LettingPass(const std::vector<int>& unanswered)
+    {
+        begin("M1");
+        screen<AudioPanModel>().begin();
+        for (int trial = 0; trial < 20; ++trial) {
+            while (!screen<AudioPanModel>().controller().sounding())
+                run(0.05);
+            if (std::find(unanswered.begin(), unanswered.end(), trial) != unanswered.end()) {
+                run(AudioPanController::kResponseLimit + 0.1);
+                continue;
+            }
+            run(0.27);
+            auto& audio = screen<AudioPanModel>();
+            audio.answer(audio.controller().side(), eventMs());
+        }
+        run(0.5);
     }
 
     // The assessment ends: the scorecard is saved and the run closed with its digest.
