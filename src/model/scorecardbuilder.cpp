@@ -102,6 +102,11 @@ std::optional<double> judgedRaw(const RawScoreRow& row)
     return judgedRaw(row.raw, row.validity);
 }
 
+bool counted(const RawScoreRow& row)
+{
+    return row.validity.usable;
+}
+
 std::optional<bool> judgement(const RawScoreRow& row, const Scorecard& card, const TaskRegistry& registry)
 {
     const std::optional<double> raw = judgedRaw(row);

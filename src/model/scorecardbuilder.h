@@ -31,8 +31,11 @@ std::vector<EvidenceFootnote> subjectEntries(const std::vector<PluginPtr>& plugi
 std::optional<double> judgedRaw(std::optional<double> raw, const ValidityVerdict& validity);
 std::optional<double> judgedRaw(const RawScoreRow& row);
 
-// What is said of a subject whose validity is not usable, wherever its value or its absence is
-// shown: its result page, its report row and its HTML report row.
+// Whether the row's validity lets it count; a row that does not (too few valid units,
+// interrupted, skipped, never reached) is judged nowhere, whatever its value.
+bool counted(const RawScoreRow& row);
+// What is said of a subject that does not count, wherever its value or its absence is shown: its
+// result page, its report row and its HTML report row.
 inline constexpr const char* kNotCounted = "本项未记全，不计入综合评定。";
 
 // Whether the row reached its line, judged by the registered plugin's direction; none without a

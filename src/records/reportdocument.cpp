@@ -78,7 +78,7 @@ std::optional<GradeBand> bandOf(const std::string& subjectId, std::optional<doub
 // it here too.
 std::string notCounted(const RawScoreRow& row)
 {
-    if (row.validity.usable)
+    if (ScorecardBuilder::counted(row))
         return {};
     return "<br><small>" + std::string(ScorecardBuilder::kNotCounted) + "</small>";
 }

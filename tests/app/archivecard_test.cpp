@@ -288,9 +288,11 @@ TEST(ArchiveCard, ACardOpenBeforeTheAssessmentEndsFollowsItsCompletion)
 
     page.finish();
     EXPECT_FALSE(page.archive()->hasReport());
+    EXPECT_EQ(page.archive()->emptyText().toStdString(), ArchiveCard::kEmpty) << "the write is still to come";
     QCoreApplication::processEvents();
     EXPECT_FALSE(page.archive()->hasReport());
     EXPECT_EQ(page.archive()->archivedText().toStdString(), "");
+    EXPECT_EQ(page.archive()->emptyText().toStdString(), ArchiveCard::kNotStored);
     ASSERT_TRUE(disk.setReadOnly(false));
 }
 

@@ -116,6 +116,7 @@ TEST(ReportTexts, AnUnusableRowShowsItsValueButNoJudgementAndNoBand)
     EXPECT_EQ(row.measured, "实测 308.7 ms");
     EXPECT_EQ(row.reference, "参考线 420 ms");
     EXPECT_EQ(row.note, "AUD · 刺激音为本机模型产物。");
+    EXPECT_EQ(row.notCounted, "本项未记全，不计入综合评定。");
     EXPECT_EQ(row.judgement, "未测");
     EXPECT_EQ(row.judgementRole, "ink3");
     EXPECT_FALSE(row.barBand);
@@ -127,6 +128,31 @@ TEST(ReportTexts, AnUnusableRowShowsItsValueButNoJudgementAndNoBand)
             EXPECT_EQ(domain.ratioText, "未测");
             EXPECT_EQ(domain.fillRole, "ink3");
         }
+}
+
+// Under its note, a row that does not count says so in its result page's words, unless its note
+// already does.
+TEST(ReportTexts, ARowThatDoesNotCountSaysSoUnderItsNote)
+{
+    struct Case { const char* name; bool usable; std::optional<double> raw; const char* note; const char* notCounted; };
+    const Case kCases[] = {
+        {"usable", true, 21.4, "本项有效", ""},
+        {"too few valid rounds", false, 21.4, "本项有效", "本项未记全，不计入综合评定。"},
+        {"interrupted", false, std::nullopt, "", "本项未记全，不计入综合评定。"},
+        {"skipped", false, std::nullopt, "未测 / 未记全，不计入综合评定", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SubjectOutcome a1 = outcome("A1", c.raw, "s");
+        a1.validity.usable = c.usable;
+        a1.note = c.note;
+        const Scorecard sc = card({{"A1", a1}});
+        EXPECT_EQ(ReportTexts::subjectRow(rowOf(sc, "A1"), sc, registry()).notCounted, c.notCounted);
+    }
+    // A subject the assessment never reached.
+    const Scorecard none = card({});
+    EXPECT_EQ(ReportTexts::subjectRow(rowOf(none, "A1"), none, registry()).note, "VIS · 未测");
+    EXPECT_EQ(ReportTexts::subjectRow(rowOf(none, "A1"), none, registry()).notCounted, "本项未记全，不计入综合评定。");
 }
 
 TEST(ReportTexts, EachBandHasItsBarColour)
@@ -180,7 +206,9 @@ TEST(ReportTexts, DomainRatioTextRoundsWhileItsSpokenLabelTruncates)
         {0.853, true, "85%", "85%", "ok"},
         {0.859, false, "86%", "85%", "warn"},
         {1.0, true, "100%", "100%", "ok"},
-        {std::nullopt, std::nullopt, "未测", "0%", "ink3"},
+        // Read as shown: a spoken "0%" would be a measured zero.
+        {std::nullopt, std::nullopt, "未测", "未测", "ink3"},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt, "未测", "未测", "ink3"},
     };
     for (const Case& c : kCases) {
         const ReportTexts::DomainRow row =

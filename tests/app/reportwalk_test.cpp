@@ -492,6 +492,7 @@ TEST(ReportWalk, AnAssessmentOfOneUnusableM1IsReadAsItIsShown)
     ASSERT_EQ(session.lastOutcome()->validity.validRounds, 13);
     ASSERT_FALSE(session.lastOutcome()->validity.usable);
     ASSERT_TRUE(session.lastOutcome()->raw);
+    const double m1Raw = *session.lastOutcome()->raw;
 
     AppWindow window(h, session);
     ASSERT_TRUE(window.loaded);
@@ -529,7 +530,7 @@ TEST(ReportWalk, AnAssessmentOfOneUnusableM1IsReadAsItIsShown)
     EXPECT_TRUE(accessibility::shown(window.view.item(QStringLiteral("archived"))));
     const std::string html = contentOf(*archived).toStdString();
     const std::string m1Row = "<td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD</td>"
-                              "<td class=\"mono\">" + formatReal("%.1f", *session.lastOutcome()->raw) + " ms</td>";
+                              "<td class=\"mono\">" + formatReal("%.1f", m1Raw) + " ms</td>";
     EXPECT_NE(html.find(m1Row), std::string::npos);
     EXPECT_NE(html.find("<td>未测</td><td>未测<br><small>本项未记全，不计入综合评定。</small></td></tr>",
                         html.find(m1Row)),

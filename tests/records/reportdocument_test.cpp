@@ -139,8 +139,8 @@ TEST_F(ReportDocumentTest, FixedScorecardMatchesItsGoldenDocument)
 }
 
 // M1 ended with 17 of its 20 cues: its value and line stand in its row, but it has the bare "未测"
-// for band and judgement, no row colour, no count under "有效记录", no domain verdict and no place
-// in the summary.
+// for band and judgement, under the judgement the words its result page gave, no row colour, no
+// count under "有效记录", no domain verdict and no place in the summary.
 TEST_F(ReportDocumentTest, AnUnusableRowShowsItsValueButNoBandAndNoJudgement)
 {
     Scorecard card = fixedCard();
@@ -152,8 +152,8 @@ TEST_F(ReportDocumentTest, AnUnusableRowShowsItsValueButNoBandAndNoJudgement)
     bundle.put(QStringLiteral("badge-grade-a"), "PNG-A");
     const std::string html = ReportDocument::html(card, registry, bundle.lookup());
     EXPECT_NE(html.find("<tr class=\"g-\"><td class=\"mono\">M1</td><td>左右声道二择一</td>\n    <td class=\"mono\">AUD"
-                        "</td><td class=\"mono\">308.7 ms</td>\n    <td class=\"mono\">420 ms</td><td>未测</td><td>未测</td>"
-                        "</tr>"),
+                        "</td><td class=\"mono\">308.7 ms</td>\n    <td class=\"mono\">420 ms</td><td>未测</td><td>未测"
+                        "<br><small>本项未记全，不计入综合评定。</small></td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("<th>科目总数</th><td>6 项</td>\n        <th>有效记录</th><td>3 项</td>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>多通道 / 听觉</td><td class=\"mono\">AUD</td>\n    <td class=\"mono\">未测</td>"
