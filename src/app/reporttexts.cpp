@@ -62,6 +62,7 @@ SubjectRow subjectRow(const RawScoreRow& row, const Scorecard& card, const TaskR
     const ReferenceLine* line = lineOf(row.subjectId, card);
     out.reference = "参考线 " + (line ? formatReal("%.0f", line->value) + " " + line->unit : std::string("—"));
     out.note = std::string(domainCode(row.domain)) + " · " + row.note;
+    // A skipped subject's own note ("未测 / 未记全，不计入综合评定") says it already.
     if (!ScorecardBuilder::counted(row) && row.note.find("不计入综合评定") == std::string::npos)
         out.notCounted = ScorecardBuilder::kNotCounted;
     out.barBand = ScorecardBuilder::band(row);
