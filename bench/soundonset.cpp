@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -262,16 +263,19 @@ int main(int argc, char** argv)
     Graph graph;
     for (int i = 3; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "follows")
-            graph.clocking = PrivateSoundServer::Clocking::sinkFollows;
+        if (word == "drives" || word == "follows")
+            graph.clocking = word == "drives" ? PrivateSoundServer::Clocking::sinkDrives
+                                              : PrivateSoundServer::Clocking::sinkFollows;
         else if (word == "reconnect")
             graph.reconnect = true;
         else if (word == "desktop")
             graph.desktop = true;
         else if (word == "pulse")
             graph.throughPulse = true;
-        else
+        else if (std::isdigit(static_cast<unsigned char>(word[0])))
             graph.quantum = std::atoi(argv[i]);
+        else
+            std::printf("not understood: %s\n", argv[i]);
     }
     int status = 0;
     if (which == "both" || which == "pulseaudio")
