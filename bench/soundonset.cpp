@@ -241,6 +241,23 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
         if (std::fabs(errors.values.back()) > 1.0)
             std::printf("%s: cue %zu (%s) %+.3f ms\n", name, i + 1, c.side < 0 ? "left" : "right", errors.values.back());
     }
+    // The cycle the graph ran: the largest quantum on whose grid every onset as told lies.
+    std::vector<double> onsets;
+    for (const Cue& c : cues)
+        if (c.row.onsetBasis == "frameAligned" && c.row.renderLatencyMs && *c.row.renderLatencyMs > 0)
+            onsets.push_back(c.row.onsetUptime);
+    int cycle = 0;
+    for (int frames = 4096; frames >= 64 && cycle == 0 && onsets.size() > 1; frames /= 2) {
+        const double q = double(frames) / PrivateSoundServer::kRate;
+        bool onGrid = true;
+        for (double o : onsets) {
+            const double cycles = (o - onsets.front()) / q;
+            onGrid = onGrid && std::fabs(cycles - std::round(cycles)) * q < 0.0002;
+        }
+        cycle = onGrid ? frames : 0;
+    }
+    if (pipeWire)
+        std::printf("%s: every onset as told on a grid of %d frames\n", name, cycle);
     std::printf("%s: %zu cues (%d on the same side as the one before), onset at the output minus the monitor's: "
                 "mean %+.3f ms, SD %.3f ms, largest %.3f ms; renderLatencyMs mean %.1f (%.1f to %.1f); the monitor's "
                 "onset after the request: mean %.1f ms (%.1f to %.1f); wrong ear %d, not heard whole %d, "

@@ -11,7 +11,8 @@ cues="${2:-40}"
 busyCues="${3:-20}"
 program="$build/bench/soundonset"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-summary() { grep -E '^[^:]+: [0-9]+ cues' || true; }
+# The figures of each run, and why a run measured nothing.
+summary() { grep -E '^[^:]+: ([0-9]+ cues|every onset|no private|the engine found no|the monitor could not|the quantum could not|the server did not)' || true; }
 
 echo "quiet:"
 "$program" "$cues" pulseaudio | summary
