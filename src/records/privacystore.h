@@ -52,8 +52,8 @@ public:
 
     // Removes what writes cut off by the end of the process left aside of their targets: beside
     // "consent.json" and "scorecard.json", the run and trials files in "captures" and the reports
-    // in "reports". What a process still running writes aside stays, and nothing else in the
-    // folder is touched. For a process that has the folder to itself (InstanceLock).
+    // in "reports". Nothing else in the folder is touched. For a process that has the folder to
+    // itself (InstanceLock): whatever is aside then was left by a process that has ended.
     void removeInterruptedWrites() const;
 
 private:

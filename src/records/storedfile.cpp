@@ -260,7 +260,8 @@ bool isPlainName(const QString& name)
            name != QLatin1String("..");
 }
 
-void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget)
+void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget,
+                     Writers writers)
 {
     if (folder.isEmpty())
         return;
@@ -271,7 +272,8 @@ void removeLeftAside(const QString& folder, const std::function<bool(const QStri
         if (!entry.isFile() || entry.isSymLink())
             continue;
         if (const auto aside = asideOf(entry.fileName());
-            aside && isTarget(aside->target) && !isAnotherRunningProcess(aside->pid))
+            aside && isTarget(aside->target) &&
+            (writers == Writers::thisProcess || !isAnotherRunningProcess(aside->pid)))
             QFile::remove(entry.filePath());
     }
 }

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hostilefolder_test {
 
@@ -310,6 +312,58 @@ TEST(HostileFolder, AStartRemovesWhatCutOffWritesLeftAndKeepsEveryLookAlike)
     const int userEntries = static_cast<int>(userFiles.size() + userOthers.size());
     EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << userEntries << " user entries lost:\n"
                               << lost.join(QLatin1Char('\n')).toStdString();
+}
+
+// A process id that no running process has: one that has just ended.
+pid_t endedProcess()
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    return gone;
+}
+
+// The device lost power in the middle of writes, and after the restart the ids in the names of
+// what they left aside belong to other programs: the first process of all, a program still
+// running. The app folder is the app's alone while it runs, so all of it goes; the Documents
+// folder may be the app's on another app folder too, so a running process's export stays there.
+TEST(HostileFolder, AfterARestartWhatWritesLeftAsideGoesWhateverProcessNowHasItsId)
+{
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted(-1));
+    const qint64 other = running.processId();
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("data/Pinewick"));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    hostile::folder(app + QStringLiteral("/captures"));
+    hostile::folder(app + QStringLiteral("/reports"));
+    hostile::folder(documents);
+    const QStringList leftInApp = {
+        QStringLiteral("/.consent.json.pinewick-aside-1-1"),
+        QStringLiteral("/.scorecard.json.pinewick-aside-%1-2").arg(other),
+        QStringLiteral("/captures/.run-R-261216-193057-1234.json.pinewick-aside-%1-3").arg(other),
+        QStringLiteral("/captures/.trials-R-261216-193057-1234.jsonl.pinewick-aside-1-4"),
+        QStringLiteral("/reports/.测评报告-C-261216-1234-20261216-193057.html.pinewick-aside-%1-5").arg(other),
+    };
+    for (const QString& name : leftInApp)
+        hostile::file(app + name, "the earlier file, swapped out");
+    const QString runningExport = documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(other);
+    const QString endedExport =
+        documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(endedProcess());
+    hostile::file(runningExport, "another window's export in progress");
+    hostile::file(endedExport, "cut off");
+
+    const AppRun run = launch(home.path(), {});
+    ASSERT_EQ(run.out.size(), 3) << run.err.join(QLatin1Char('\n')).toStdString();
+
+    for (const QString& name : leftInApp)
+        EXPECT_FALSE(hostile::exists(app + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(runningExport).isFile());
+    EXPECT_FALSE(hostile::exists(endedExport));
+    running.kill();
+    running.waitForFinished(-1);
 }
 
 } // namespace hostilefolder_test
