@@ -58,8 +58,11 @@ enum class Writers {
 
 // Removes the regular files directly inside the folder that a replace() cut off by the end of its
 // process left aside of a target isTarget accepts: only the hidden names replace() itself gives
-// them. Whatever else the folder holds stays, links and folders under such names included.
-void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget,
-                     Writers writers);
+// them. With a subfolder (a plain name), the folder of that name inside the folder instead, and
+// only when it is a folder there: a link in its place is not followed, so that the sweep never
+// removes a file elsewhere that looks like an aside. Whatever else the folder holds stays, links
+// and folders under such names included.
+void removeLeftAside(const QString& folder, const QString& subfolder,
+                     const std::function<bool(const QString& target)>& isTarget, Writers writers);
 
 } // namespace storedfile

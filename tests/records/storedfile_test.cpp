@@ -419,7 +419,7 @@ TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAloneOnlyWhereOthersMayWrit
             put(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid)), c.name);
 
         storedfile::removeLeftAside(
-            dir.path(), [](const QString& target) { return target == QStringLiteral("transcript.csv"); }, writers);
+            dir.path(), {}, [](const QString& target) { return target == QStringLiteral("transcript.csv"); }, writers);
 
         for (const Case& c : kCases) {
             SCOPED_TRACE(c.name);
