@@ -241,17 +241,6 @@ TEST(AlreadyOpen, ErasureKeepsASecondStartOffAndACrashKeepsNoneOff)
 // What a start that has no lock says on standard error, before anything else.
 const QString kNoLock = QStringLiteral("[Instance] no lock at ");
 
-// Whether a lock can be had on the file through a descriptor of its own: no one holds one on it.
-bool lockable(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-}
-
 // Gives the entry and everything under it to the user, links themselves included.
 void giveTo(const QString& root, uid_t user)
 {
@@ -370,10 +359,10 @@ TEST(AlreadyOpen, AStartThatCanTakeNoLockSaysWhatIsWrongAndTouchesNothing)
         App second(home.path(), {}, c.strace, user);
         EXPECT_EQ(second.selfCheckLines().size(), 3);
         if (c.leadsElsewhere) {
-            EXPECT_TRUE(lockable(paths.elsewhere)) << "another program's file is locked";
+            EXPECT_TRUE(hostile::lockable(paths.elsewhere)) << "another program's file is locked";
         }
         if (c.lockIsAFile) {
-            EXPECT_TRUE(lockable(paths.lock)) << "another user's file is locked";
+            EXPECT_TRUE(hostile::lockable(paths.lock)) << "another user's file is locked";
         }
         for (App* start : {&first, &second}) {
             const QStringList err = start->end();

@@ -60,17 +60,6 @@ TEST(InstanceLock, ErasureLeavesTheLockInPlace)
     EXPECT_EQ(InstanceLock(app).state(), State::heldElsewhere);
 }
 
-// Whether a lock can be had on the file through a descriptor of its own: none is held on it.
-bool lockable(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-}
-
 // Everything a user, another program or a copy may leave under the lock's name, and what the
 // start gets there: the lock only on a file of the app's own user with no other name; otherwise
 // no lock, nothing elsewhere made, locked or changed, and the reason. Another user's files need
@@ -154,7 +143,7 @@ TEST(InstanceLock, OnlyAFileOfTheAppsOwnUserUnderOneNameIsLocked)
         if (c.problem == Problem::none) {
             EXPECT_EQ(lock.state(), State::held);
             EXPECT_TRUE(lock.reason().empty());
-            EXPECT_FALSE(lockable(lockFile));
+            EXPECT_FALSE(hostile::lockable(lockFile));
             // The app's user alone may open it from now on.
             EXPECT_EQ(QFileInfo(lockFile).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                            QFile::WriteUser | QFile::ExeOwner | QFile::ExeUser),
@@ -170,12 +159,12 @@ TEST(InstanceLock, OnlyAFileOfTheAppsOwnUserUnderOneNameIsLocked)
         struct stat after {};
         EXPECT_EQ(::stat(QFile::encodeName(elsewhere).constData(), &after) == 0, elsewhereWas);
         if (c.leadsElsewhere) {
-            EXPECT_TRUE(lockable(elsewhere)) << "another program's file was locked";
+            EXPECT_TRUE(hostile::lockable(elsewhere)) << "another program's file was locked";
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         }
         if (c.problem == Problem::otherUser) {
-            EXPECT_TRUE(lockable(lockFile)) << "another user's file was locked";
+            EXPECT_TRUE(hostile::lockable(lockFile)) << "another user's file was locked";
         }
     }
     EXPECT_EQ(InstanceLock(QString()).problem(), Problem::noFolder);

@@ -1,7 +1,7 @@
 // Entries a user or another program may leave where the app reads its files: a named pipe, a link
 // to a device, a sparse file larger than any bound, a folder in a file's place, and what an
-// interrupted atomic replace leaves beside its target. And a folder's whole state, to tell that
-// nothing in it changed.
+// interrupted atomic replace leaves beside its target. And whether a file is locked, and a
+// folder's whole state, to tell that nothing in it changed.
 #pragma once
 
 #include "testfiles.h"
@@ -19,6 +19,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,18 @@ inline void file(const QString& path, const QByteArray& bytes)
 inline bool exists(const QString& path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// Whether a lock can be had on the file through a descriptor of its own: no one, this process
+// included, holds one on it.
+inline bool lockable(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 // Every entry under the folder, itself included, by its path inside it: its type, permissions,
