@@ -35,6 +35,7 @@ Block render(SoundMixer& mixer, int frames, double now = 100.0)
     Block b;
     b.samples.assign(std::size_t(frames * kChannels), 99.0f);
     std::vector<SoundMixer::Started> started;
+    started.reserve(SoundMixer::kMostTimedPerBlock);
     mixer.render(b.samples.data(), frames, now, started);
     for (const SoundMixer::Started& s : started)
         b.timed.push_back(s.token);
