@@ -56,7 +56,8 @@ struct Folders {
 // archive's write, deferred to the event loop, has its turn.
 void completeWithArchivedReport(SessionHarness& h, AssessmentSession& session)
 {
-    while (session.phase() != AssessmentSession::Phase::report) {
+    ClockBound bound = h.untilTheReport();
+    while (session.phase() != AssessmentSession::Phase::report && bound.within()) {
         const TaskPlugin& plugin = *session.currentPlugin();
         session.startSubject();
         session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
