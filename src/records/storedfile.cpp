@@ -153,6 +153,14 @@ bool putInPlace(const QByteArray& aside, const QByteArray& target, bool earlier)
     return false;
 }
 
+// Gives the file the permission bits. A file system that keeps none (FAT through FUSE) refuses
+// with ENOSYS, EPERM or EOPNOTSUPP: the file has the modes it gives every file, and is written
+// all the same. Any other failure is the disk's.
+bool setPermissions(int fd, mode_t bits)
+{
+    return ::fchmod(fd, bits) == 0 || errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP;
+}
+
 // ensureFolder on the local form of a path without a trailing "/".
 bool ensureLocalFolder(const QByteArray& folder)
 {
@@ -209,7 +217,7 @@ bool replace(const QString& path, const QByteArray& bytes)
         return false;
     // The permission bits alone: a setuid or setgid bit put on a file this process now owns would
     // run it, or give its group, as this process's user.
-    bool written = writeAll(fd, bytes) && (!earlierFile || ::fchmod(fd, entry.st_mode & 0777) == 0);
+    bool written = writeAll(fd, bytes) && (!earlierFile || setPermissions(fd, entry.st_mode & 0777));
     // On the disk before it takes the target's place: the rename may reach the disk before the
     // bytes otherwise, and a power loss between them leaves an empty file under the name.
     written = written && ::fsync(fd) == 0;

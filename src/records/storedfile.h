@@ -15,7 +15,8 @@ namespace storedfile {
 // own, made anew (never an entry already there, a link included), its bytes on the disk before it
 // takes the target's place, and the folder on the disk after: true means a power loss from then
 // on finds the new file. The new file has the earlier file's permission bits (0777), never its
-// setuid, setgid or sticky bit.
+// setuid, setgid or sticky bit; on a file system that keeps no modes (FAT through FUSE) it has
+// what that gives every file.
 // False when anything failed, a full disk included; the earlier file, or none, is then left as
 // it was and nothing is left aside. A folder that cannot be synced after the new file took the
 // earlier one's place fails the write too: the earlier entry is swapped back in (or, where there

@@ -288,6 +288,37 @@ TEST(StoredFile, AFolderThatCannotBeSyncedFailsTheWriteAndLeavesTheEarlierState)
     }
 }
 
+// A file system that keeps no modes, such as FAT through FUSE, refuses to set them on the new copy
+// of an existing file: the copy is written all the same. A real I/O error as the modes are set
+// still fails the write and keeps the earlier copy.
+TEST(StoredFile, AFileSystemWithoutModesStillTakesRewrites)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    struct Case {
+        const char* error;
+        bool written;
+    };
+    const Case kCases[] = {{"ENOSYS", true}, {"EPERM", true}, {"EOPNOTSUPP", true}, {"EIO", false}, {"ENOSPC", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.error);
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString target = documents + QStringLiteral("/transcript.csv");
+        hostile::folder(documents);
+        put(target, "earlier");
+
+        const TracedWrite traced =
+            traceWrite("documents", documents, QStringLiteral("transcript.csv"),
+                       {QStringLiteral("-e"), QStringLiteral("inject=fchmod:error=") + QLatin1String(c.error)});
+
+        EXPECT_EQ(traced.exitCode, c.written ? 0 : 1) << traceText(traced);
+        EXPECT_EQ(contentOf(target), c.written ? kNewVersion : QByteArray("earlier"));
+        EXPECT_EQ(storedEntriesOf(documents), "transcript.csv");
+        EXPECT_TRUE(traced.trace.join(QLatin1Char('\n')).contains(QStringLiteral("fchmod("))) << traceText(traced);
+    }
+}
+
 // A trials file too large to be read back gets a subject's rows in place: they are on the disk
 // before the append says done, so the run file that counts them, written next, cannot reach the
 // disk first; when the sync fails the append says so and the file is cut back to its rows.
