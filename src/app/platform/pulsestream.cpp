@@ -18,10 +18,6 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // then cut.
 constexpr pa_usec_t kTargetLatencyUs = 80'000;
 constexpr pa_usec_t kRequestUs = 10'000;
-// A new stream plays silence first: the sink, which ran dry until the stream's first data came,
-// rewinds what it had already rendered to play that data sooner, and a sound in the stream's first
-// blocks would come out moved and cut. After this much nothing of the start is left to rewind.
-constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
 
