@@ -145,6 +145,44 @@ TEST_P(SoundedLaunch, TheSoundPlayedAtLaunchIsHeardWhole)
     EXPECT_LT(after, cueEnergy * 0.01) << "something more sounded after the cue";
 }
 
+// The desktop's sound server stops while the app runs and is started again a few seconds later:
+// standard error says once that there is no sound and why, however often the app looks for the
+// server meanwhile, and once that it is back.
+TEST(SoundedLaunchAlone, SaysOnceWhyThereIsNoSoundAndOnceWhenItIsBack)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pulseAudio);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    QTemporaryDir home;
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(PINEWICK_APP_EXECUTABLE), {QStringLiteral("--stage=running"), QStringLiteral("--subject=M1")});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    for (int i = 0; i < 400 && server.playbackStreams().value_or(0) == 0; ++i)
+        spin(5);
+    ASSERT_EQ(server.playbackStreams().value_or(0), 1) << "the app's stream never came";
+    server.stopServer();
+    // Long enough for several attempts.
+    spin(4000);
+    ASSERT_TRUE(server.restartServer()) << server.failure().toStdString();
+    for (int i = 0; i < 600 && server.playbackStreams().value_or(0) == 0; ++i)
+        spin(5);
+    spin(500);
+    app.kill();
+    app.waitForFinished(5000);
+    QStringList said;
+    for (const QString& line : QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("[Sound]")))
+            said << line;
+    EXPECT_EQ(said, (QStringList{QStringLiteral("[Sound] no sound: the server went away"),
+                                 QStringLiteral("[Sound] sound again, through PulseAudio")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothServers, SoundedLaunch,
                          testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
                          [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {

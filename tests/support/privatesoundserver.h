@@ -125,8 +125,10 @@ public:
 
     // withSink false: a server without any output; a PipeWire one then runs without pipewire-pulse
     // (which makes a sink of its own when there is none), as PipeWire runs for video only beside
-    // the PulseAudio that plays a desktop's sound.
-    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true) : m_kind(kind), m_withSink(withSink)
+    // the PulseAudio that plays a desktop's sound. withSessionManager false: a PipeWire without
+    // WirePlumber, which links no stream to the sink.
+    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true, bool withSessionManager = true)
+        : m_kind(kind), m_withSink(withSink), m_withSessionManager(withSessionManager)
     {
         const QStringList needed = kind == Kind::pulseAudio
                                        ? QStringList{QStringLiteral("pulseaudio"), QStringLiteral("pactl")}
@@ -231,7 +233,8 @@ public:
                             QStringLiteral("channels=%1").arg(kChannels)};
         if (m_kind == Kind::pipeWire)
             load << QStringLiteral("format=s16le");
-        if (!pactl(load) || !pactl({QStringLiteral("set-default-sink"), m_sink})) {
+        // Without a session manager nothing keeps a default: the sink is there, and nothing links to it.
+        if (!pactl(load) || (m_withSessionManager && !pactl({QStringLiteral("set-default-sink"), m_sink}))) {
             m_failure = QStringLiteral("the null sink could not be loaded: ") + serverLog();
             return false;
         }
@@ -403,8 +406,8 @@ private:
         QProcess* pw = launch(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {}, QStringLiteral("server"));
         if (!comesUp(QStringLiteral("pipewire"), pw, [this] { return QFileInfo::exists(m_socket); }))
             return false;
-        QProcess* wp = launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server"));
-        if (!wp)
+        if (m_withSessionManager &&
+            !launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server")))
             return false;
         if (!m_withSink)
             return true;
@@ -484,6 +487,7 @@ private:
 
     Kind m_kind;
     bool m_withSink;
+    bool m_withSessionManager;
     bool m_sweptBefore = removeFoldersLeftBehind();
     QTemporaryDir m_dir{folderTemplate()};
     QString m_server;

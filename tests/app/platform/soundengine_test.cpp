@@ -235,6 +235,30 @@ TEST(SoundEngine, WithoutAServerItLooksForItAgainOnItsOwnAndLessAndLessOften)
     EXPECT_FALSE(engine.whyNone().empty());
 }
 
+// A PipeWire without a session manager, which links no stream to its sink, named alone: the
+// app's stream is there and makes no block. The engine takes it for lost once a sound was
+// asked of it and nothing came, and looks again; the sound is told unknown, and nothing hangs.
+TEST(SoundEngine, APipeWireStreamNobodyLinksIsNoSound)
+{
+    PrivateSoundServer pipeWire(PrivateSoundServer::Kind::pipeWire, true, false);
+    if (!pipeWire.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << pipeWire.failure().toStdString();
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+    SoundEngine engine;
+    std::unique_ptr<SoundClip> clip = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(within(10000, [&] { return engine.server() != SoundEngine::Server::none; })) << engine.whyNone();
+    EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire);
+    std::optional<std::optional<double>> told;
+    ScheduledWork claim = clip->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    EXPECT_FALSE(*told);
+    ASSERT_TRUE(within(5000, [&] { return engine.server() == SoundEngine::Server::none; }))
+        << "the stream that plays nothing is still taken for the output";
+    EXPECT_NE(engine.whyNone().find("plays nothing"), std::string::npos) << engine.whyNone();
+}
+
 // A desktop where PipeWire runs beside PulseAudio, both named: the engine plays through PipeWire
 // when it has an audio sink, and through PulseAudio when PipeWire runs for video only.
 TEST(SoundEngine, PipeWireWithoutAnAudioSinkLeavesTheSoundToPulseAudio)
