@@ -17,6 +17,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace soundedlaunch_test {
 
@@ -175,12 +176,12 @@ TEST(SoundedLaunchAlone, SaysOnceWhyThereIsNoSoundAndOnceWhenItIsBack)
     spin(500);
     app.kill();
     app.waitForFinished(5000);
-    QStringList said;
+    std::vector<std::string> said;
     for (const QString& line : QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("[Sound]")))
-            said << line;
-    EXPECT_EQ(said, (QStringList{QStringLiteral("[Sound] no sound: the server went away"),
-                                 QStringLiteral("[Sound] sound again, through PulseAudio")}));
+            said.push_back(line.toStdString());
+    EXPECT_EQ(said, (std::vector<std::string>{"[Sound] no sound: the server went away",
+                                              "[Sound] sound again, through PulseAudio"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, SoundedLaunch,
