@@ -4,6 +4,7 @@
 #include "eventbus.h"
 #include "feedback.h"
 #include "heardcues.h"
+#include "latecycle.h"
 #include "localnarrator.h"
 #include "privatesoundserver.h"
 #include "soundcueplayer.h"
@@ -537,6 +538,48 @@ TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSi
         EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
     }
     EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - judged, int(starts.size())));
+}
+
+// A machine so busy that the stream's thread makes its block only after the cycle that asked
+// for it has ended: the block goes out in a later cycle than the one its timing is of, so a cue
+// that starts in it is told with no onset, not one a cycle or more early. Made to look late here
+// by telling the stream its cycle began longer ago than a block lasts; told as it is, the same
+// cue's onset is known.
+TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    struct Case {
+        const char* name;
+        // Far longer than the largest block the graph asks for.
+        double lateBy;
+        bool onsetKnown;
+    };
+    const Case kCases[] = {
+        {"on time", 0.0, true},
+        {"made past its cycle", 0.5, false},
+        {"on time again", 0.0, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        latecycle::setLateBy(c.lateBy);
+        latecycle::takeTimings();
+        std::optional<std::optional<double>> told;
+        ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+        ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+        latecycle::setLateBy(0);
+        EXPECT_GT(latecycle::takeTimings(), 0) << "the stream did not ask for its timing through the test's own call";
+        EXPECT_EQ(told->has_value(), c.onsetKnown);
+        cue->stop();
+        spin(100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothClockings, SoundEngineOnPipeWire,
