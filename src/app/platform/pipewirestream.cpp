@@ -1,6 +1,7 @@
 // The playback stream on PipeWire, through its own API: a thread loop and one pw_stream whose
 // blocks are made in the graph's cycle.
 #include "soundstream.h"
+#include "streamthread.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>

@@ -1,5 +1,6 @@
 // The playback stream on PulseAudio, through libpulse's threaded main loop.
 #include "soundstream.h"
+#include "streamthread.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -3,6 +3,7 @@
 #include "pcmaudio.h"
 #include "soundmixer.h"
 #include "soundstream.h"
+#include "streamthread.h"
 
 #include <QObject>
 #include <QTimer>
@@ -11,32 +12,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <pthread.h>
-#include <sched.h>
-
-double monotonicSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void raiseStreamThread()
-{
-    // Below the servers' own threads (88 on Debian's configuration), above everything ordinary.
-    constexpr int kPriority = 70;
-    int policy = SCHED_OTHER;
-    sched_param param{};
-    if (pthread_getschedparam(pthread_self(), &policy, &param) != 0 || policy != SCHED_OTHER)
-        return;
-    param.sched_priority = kPriority;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
 
 const char* nameOf(SoundEngine::Server server)
 {

@@ -26,14 +26,6 @@ public:
     virtual ~SoundStream() = default;
 };
 
-// The uptime now, the clock the app stamps everything on.
-double monotonicSeconds();
-// Called once on a stream's own thread: a block made late leaves the output silent and cuts what
-// plays, so where the system lets the process (a desktop's real-time kit does it through
-// PipeWire's own module, root may do it) the thread runs before ordinary work, below the
-// servers' own threads; elsewhere, or when it already runs so, it stays as it is.
-void raiseStreamThread();
-
 // Connect to the server and open the stream; they block the calling thread (never the main
 // thread) for at most a few seconds and never start a server. Null, with the reason in why,
 // when there is no server or it does not take the stream.
