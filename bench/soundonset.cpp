@@ -2,10 +2,17 @@
 // sink, its monitor recorded on the sink's clock, the audio subject run on it again and again;
 // every row's onset is compared with the cue's first frame in the monitor. Not a Google Benchmark.
 //
-//   soundonset [cues] [pulseaudio|pipewire|both]
+//   soundonset [cues] [pulseaudio|pipewire|both] [quantum] [drives|follows] [reconnect]
 //
-// Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the cues heard
-// in the wrong ear, and those not heard whole.
+// quantum: PipeWire's cycle forced to that many frames (0, the default: as its nodes ask); drives
+// or follows: PipeWire's null sink drives the graph, as a desktop's device does, or follows a
+// second null sink that drives it, so that a recording of its monitor is placed without knowing
+// the driver's order; reconnect: the server is stopped and started again after a first run, and
+// the cues are measured after its return.
+//
+// Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the latency
+// from the play request (the rows' renderLatencyMs, and the monitor's onset less the request the
+// harness saw), the cues heard in the wrong ear, and those not heard whole.
 #include "assessmentcontext.h"
 #include "assetlocator.h"
 #include "audiopanmodel.h"
@@ -22,12 +29,15 @@
 #include "trialscreens.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +56,9 @@ struct Cue {
     TrialStamp row;
 };
 
-// One whole run of M1 on the engine; the cues it played, with their rows.
-std::vector<Cue> runM1(SoundCuePlayer& player, Random& random)
+// One whole run of M1 on the engine; the cues it played, with their rows. meanwhile is called
+// between the looks at the screen with the number of cues played so far.
+std::vector<Cue> runM1(SoundCuePlayer& player, Random& random, const std::function<void(std::size_t)>& meanwhile = {})
 {
     TrialFeedbackPort port;
     m1onengine::M1Run run(player, random, port);
@@ -60,10 +71,13 @@ std::vector<Cue> runM1(SoundCuePlayer& player, Random& random)
     const double deadline = clock.now() + 120;
     while (!run.finished() && clock.now() < deadline) {
         spin(2);
+        if (meanwhile)
+            meanwhile(cues.size());
         if (!audio.sounding())
             continue;
+        // The stimulus's onset is its request until the output has told when it sounded.
         if (cues.size() == std::size_t(audio.trial()))
-            cues.push_back({clock.now(), audio.side(), {}});
+            cues.push_back({audio.onsetPresented() ? NAN : audio.onset(), audio.side(), {}});
         if (audio.onsetPresented() && clock.now() - audio.onset() >= kAnswerAfter)
             model->answer(audio.side(), -1);
     }
@@ -73,13 +87,71 @@ std::vector<Cue> runM1(SoundCuePlayer& player, Random& random)
     return cues;
 }
 
-int measure(PrivateSoundServer::Kind kind, int wanted)
+struct Graph {
+    int quantum = 0;
+    PrivateSoundServer::Clocking clocking = PrivateSoundServer::Clocking::sinkDrives;
+    bool reconnect = false;
+    // Found as a desktop app finds its server, by the runtime folder alone.
+    bool desktop = false;
+    // PipeWire reached through pipewire-pulse, as a PulseAudio client reaches it.
+    bool throughPulse = false;
+};
+
+struct Stats {
+    std::vector<double> values;
+    double mean() const
+    {
+        double m = 0;
+        for (double v : values)
+            m += v;
+        return m / double(std::max<std::size_t>(1, values.size()));
+    }
+    double sd() const
+    {
+        const double m = mean();
+        double s = 0;
+        for (double v : values)
+            s += (v - m) * (v - m);
+        return std::sqrt(s / double(std::max<std::size_t>(1, values.size())));
+    }
+    double least() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double most() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
 {
-    const char* name = PrivateSoundServer::nameOf(kind);
-    PrivateSoundServer server(kind);
+    const bool pipeWire = kind == PrivateSoundServer::Kind::pipeWire;
+    std::string label = PrivateSoundServer::nameOf(kind);
+    if (pipeWire) {
+        label += graph.clocking == PrivateSoundServer::Clocking::sinkFollows ? " (sink follows)" : " (sink drives)";
+        if (graph.quantum > 0)
+            label += " quantum " + std::to_string(graph.quantum);
+    }
+    if (graph.reconnect)
+        label += " after a restart";
+    if (graph.desktop)
+        label += ", found by its runtime folder";
+    if (graph.throughPulse)
+        label += ", through pipewire-pulse";
+    const char* name = label.c_str();
+    PrivateSoundServer server(kind, true, graph.clocking);
     if (!server.failure().isEmpty()) {
         std::printf("%s: no private server: %s\n", name, qPrintable(server.failure()));
         return 1;
+    }
+    const auto force = [&] { return !pipeWire || graph.quantum <= 0 || server.forceQuantum(graph.quantum); };
+    if (!force()) {
+        std::printf("%s: the quantum could not be forced\n", name);
+        return 1;
+    }
+    if (graph.throughPulse) {
+        qunsetenv("PIPEWIRE_REMOTE");
+        qputenv("PULSE_SERVER", server.pulseServer().toLocal8Bit());
+    }
+    if (graph.desktop) {
+        qunsetenv("PIPEWIRE_REMOTE");
+        qunsetenv("PULSE_SERVER");
+        qputenv("XDG_RUNTIME_DIR", QDir(server.folder()).filePath(pipeWire ? QStringLiteral("run") : QString()).toLocal8Bit());
     }
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("Sounds/sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
@@ -89,15 +161,42 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
         std::printf("%s: the engine found no server: %s\n", name, engine.whyNone().c_str());
         return 1;
     }
+    std::printf("%s: the engine plays to %s\n", name, nameOf(engine.server()));
     SoundCuePlayer player(assets, engine);
     // Sides in runs of one to four and changes, over and over.
     ScriptedRandom random;
     const int pattern[] = {1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0};
-    if (!server.startRecording()) {
+    std::vector<Cue> cues;
+    if (graph.reconnect) {
+        // The server stopped in the middle of a run and started again five seconds later on the
+        // same socket, as a desktop restarts it; the run goes on throughout, and what it plays
+        // once the server is back is measured.
+        random.ints.assign(std::begin(pattern), std::end(pattern));
+        const SystemClock clock;
+        double goneAt = 0;
+        double recordedFrom = 0;
+        bool failed = false;
+        std::vector<Cue> run = runM1(player, random, [&](std::size_t played) {
+            if (played == 5 && goneAt == 0) {
+                server.stopServer();
+                goneAt = clock.now();
+            } else if (goneAt > 0 && recordedFrom == 0 && !failed && clock.now() - goneAt >= 5) {
+                failed = !server.restartServer() || !force() || !server.startRecording();
+                recordedFrom = clock.now();
+            }
+        });
+        if (failed || recordedFrom == 0) {
+            std::printf("%s: the server did not come back: %s\n", name, qPrintable(server.failure()));
+            return 1;
+        }
+        std::printf("%s: back, the engine plays to %s\n", name, nameOf(engine.server()));
+        for (const Cue& c : run)
+            if (c.row.onsetUptime > recordedFrom + 0.5)
+                cues.push_back(c);
+    } else if (!server.startRecording()) {
         std::printf("%s: the monitor could not be recorded: %s\n", name, qPrintable(server.failure()));
         return 1;
     }
-    std::vector<Cue> cues;
     while (int(cues.size()) < wanted) {
         random.ints.assign(std::begin(pattern), std::end(pattern));
         std::vector<Cue> run = runM1(player, random);
@@ -106,14 +205,16 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
     spin(500);
     const PrivateSoundServer::Recording recording = server.stopRecording();
 
-    std::vector<double> errors;
+    Stats errors, latency, heardAfterRequest;
     int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0, unrecorded = 0;
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& c = cues[i];
         const int cued = c.side < 0 ? 0 : 1;
         sameSide += i > 0 && cues[i - 1].side == c.side;
-        const heardcues::Heard h = heardcues::hear(recording, cued, c.requested - 0.01, c.requested + 0.4, kCueLength);
-        const heardcues::Heard other = heardcues::hear(recording, 1 - cued, c.requested - 0.01, c.requested + 0.4, kCueLength);
+        // From a little before the request: a cue that sounds before it is a fault to be seen.
+        const double from = std::isfinite(c.requested) ? c.requested : c.row.onsetUptime - 0.1;
+        const heardcues::Heard h = heardcues::hear(recording, cued, from - 0.1, from + 0.4, kCueLength);
+        const heardcues::Heard other = heardcues::hear(recording, 1 - cued, from - 0.1, from + 0.4, kCueLength);
         // A start in a gap of the recording tells nothing of the app.
         if (h.onset && !h.startRecorded) {
             ++unrecorded;
@@ -129,28 +230,42 @@ int measure(PrivateSoundServer::Kind kind, int wanted)
                         c.side < 0 ? "left" : "right", h.soundedSeconds * 1000, kCueLength * 1000,
                         h.unrecordedSeconds * 1000);
         }
-        if (c.row.onsetBasis != "frameAligned") {
+        if (std::isfinite(c.requested))
+            heardAfterRequest.values.push_back((*h.onset - c.requested) * 1000.0);
+        if (c.row.onsetBasis != "frameAligned" || !c.row.renderLatencyMs) {
             ++untimed;
             continue;
         }
-        errors.push_back((c.row.onsetUptime - *h.onset) * 1000.0);
-        if (std::fabs(errors.back()) > 1.0)
-            std::printf("%s: cue %zu (%s) %+.3f ms\n", name, i + 1, c.side < 0 ? "left" : "right", errors.back());
+        errors.values.push_back((c.row.onsetUptime - *h.onset) * 1000.0);
+        latency.values.push_back(*c.row.renderLatencyMs);
+        if (std::fabs(errors.values.back()) > 1.0)
+            std::printf("%s: cue %zu (%s) %+.3f ms\n", name, i + 1, c.side < 0 ? "left" : "right", errors.values.back());
     }
-    double mean = 0, sd = 0, largest = 0;
-    for (double e : errors)
-        mean += e;
-    mean /= std::max<std::size_t>(1, errors.size());
-    for (double e : errors) {
-        sd += (e - mean) * (e - mean);
-        largest = std::max(largest, std::fabs(e));
+    // The cycle the graph ran: the largest quantum on whose grid every onset as told lies.
+    std::vector<double> onsets;
+    for (const Cue& c : cues)
+        if (c.row.onsetBasis == "frameAligned" && c.row.renderLatencyMs && *c.row.renderLatencyMs > 0)
+            onsets.push_back(c.row.onsetUptime);
+    int cycle = 0;
+    for (int frames = 4096; frames >= 64 && cycle == 0 && onsets.size() > 1; frames /= 2) {
+        const double q = double(frames) / PrivateSoundServer::kRate;
+        bool onGrid = true;
+        for (double o : onsets) {
+            const double cycles = (o - onsets.front()) / q;
+            onGrid = onGrid && std::fabs(cycles - std::round(cycles)) * q < 0.0002;
+        }
+        cycle = onGrid ? frames : 0;
     }
-    sd = std::sqrt(sd / double(std::max<std::size_t>(1, errors.size())));
+    if (pipeWire)
+        std::printf("%s: every onset as told on a grid of %d frames\n", name, cycle);
     std::printf("%s: %zu cues (%d on the same side as the one before), onset at the output minus the monitor's: "
-                "mean %+.3f ms, SD %.3f ms, largest %.3f ms; wrong ear %d, not heard whole %d, untimed %d; "
-                "monitor blocks within %.3f ms, %d frames not recorded, %d starts among them (not judged)\n",
-                name, cues.size(), sameSide, mean, sd, largest, wrongEar, notWhole, untimed, recording.spreadMs,
-                recording.missedFrames, unrecorded);
+                "mean %+.3f ms, SD %.3f ms, largest %.3f ms; renderLatencyMs mean %.1f (%.1f to %.1f); the monitor's "
+                "onset after the request: mean %.1f ms (%.1f to %.1f); wrong ear %d, not heard whole %d, "
+                "untimed %d; monitor blocks within %.3f ms, %d frames not recorded, %d starts among them (not judged)\n",
+                name, cues.size(), sameSide, errors.mean(), errors.sd(), std::max(std::fabs(errors.least()), std::fabs(errors.most())),
+                latency.mean(), latency.least(), latency.most(), heardAfterRequest.mean(), heardAfterRequest.least(),
+                heardAfterRequest.most(), wrongEar, notWhole, untimed, recording.spreadMs, recording.missedFrames,
+                unrecorded);
     std::fflush(stdout);
     return 0;
 }
@@ -162,10 +277,27 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int cues = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const std::string which = argc > 2 ? argv[2] : "both";
+    Graph graph;
+    for (int i = 3; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "drives" || word == "follows")
+            graph.clocking = word == "drives" ? PrivateSoundServer::Clocking::sinkDrives
+                                              : PrivateSoundServer::Clocking::sinkFollows;
+        else if (word == "reconnect")
+            graph.reconnect = true;
+        else if (word == "desktop")
+            graph.desktop = true;
+        else if (word == "pulse")
+            graph.throughPulse = true;
+        else if (std::isdigit(static_cast<unsigned char>(word[0])))
+            graph.quantum = std::atoi(argv[i]);
+        else
+            std::printf("not understood: %s\n", argv[i]);
+    }
     int status = 0;
     if (which == "both" || which == "pulseaudio")
-        status |= measure(PrivateSoundServer::Kind::pulseAudio, cues);
+        status |= measure(PrivateSoundServer::Kind::pulseAudio, cues, graph);
     if (which == "both" || which == "pipewire")
-        status |= measure(PrivateSoundServer::Kind::pipeWire, cues);
+        status |= measure(PrivateSoundServer::Kind::pipeWire, cues, graph);
     return status;
 }

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# M1's cue onsets at the output on a private PulseAudio and a private PipeWire, first on a quiet
-# machine, then with every core but one kept busy by a shell loop of its own.
-#   bash bench/soundonset.sh BUILD_DIR [cues]
+# M1's cue onsets at the output: a private PulseAudio, and a private PipeWire at quanta of 256,
+# 1024 and 2048 frames, its null sink driving the graph as a desktop's device does and following
+# a separate driver, and PipeWire stopped in the middle of a run and back; first on a quiet
+# machine, then PulseAudio and the driving sink with every core but one kept busy by a shell loop
+# of its own, for fewer cues: the machine may be shared.
+#   bash bench/soundonset.sh BUILD_DIR [cues] [busy cues]
 set -euo pipefail
-build="${1:?usage: bench/soundonset.sh BUILD_DIR [cues]}"
-cues="${2:-200}"
+build="${1:?usage: bench/soundonset.sh BUILD_DIR [cues] [busy cues]}"
+cues="${2:-40}"
+busyCues="${3:-20}"
 program="$build/bench/soundonset"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The figures of each run, and why a run measured nothing.
+summary() { grep -E '^[^:]+: ([0-9]+ cues|every onset|no private|the engine found no|the monitor could not|the quantum could not|the server did not)' || true; }
 
 echo "quiet:"
-"$program" "$cues" both
+"$program" "$cues" pulseaudio | summary
+for quantum in 256 1024 2048; do
+    for clocking in drives follows; do
+        "$program" "$cues" pipewire "$quantum" "$clocking" | summary
+    done
+done
+"$program" "$cues" pipewire 256 desktop reconnect | summary
 
 busy=()
 stop() {
@@ -21,4 +33,7 @@ for ((i = 1; i < $(nproc); i++)); do
     busy+=("$!")
 done
 echo "every core but one busy ($(( $(nproc) - 1 )) loops):"
-"$program" "$cues" both
+"$program" "$busyCues" pulseaudio | summary
+for quantum in 256 1024 2048; do
+    "$program" "$busyCues" pipewire "$quantum" drives | summary
+done

@@ -22,10 +22,11 @@ static void BM_StampEveryTick(benchmark::State& state)
     for (auto _ : state) {
         TrialData data;
         data.stamps.reserve(1200);
+        data.trialRTs.reserve(1200);
         double now = 1.0;
         for (int i = 0; i < 1200; ++i) {
             data.tick(now, 0.05);
-            data.stamp(now, now, std::nullopt, 1);
+            data.stamp(now, now, std::nullopt, 1, 0.0);
             now += 0.05;
         }
         benchmark::DoNotOptimize(data.stamps.data());

@@ -343,6 +343,8 @@ Json encode(const TrialStamp& s)
         j["onsetBasis"] = *s.onsetBasis;
     if (s.renderLatencyMs)
         j["renderLatencyMs"] = finite(*s.renderLatencyMs);
+    if (s.rtMs)
+        j["rtMs"] = finite(*s.rtMs);
     return j;
 }
 
@@ -357,6 +359,7 @@ TrialStamp decode<TrialStamp>(const Json& j)
     s.frameDrop = readBool(j, "frameDrop");
     s.onsetBasis = optText(j, "onsetBasis");
     s.renderLatencyMs = optReal(j, "renderLatencyMs");
+    s.rtMs = optReal(j, "rtMs");
     return s;
 }
 

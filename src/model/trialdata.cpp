@@ -28,7 +28,8 @@ void TrialData::setRenderLatency(double ms)
     pendingRenderLatencyMs = ms;
 }
 
-void TrialData::stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+void TrialData::stamp(double onset, double response, std::optional<bool> isCorrect, int round,
+                      std::optional<double> rtMs)
 {
     TrialStamp s;
     s.onsetUptime = onset;
@@ -40,7 +41,9 @@ void TrialData::stamp(double onset, double response, std::optional<bool> isCorre
     static const std::string kSubmit = "submit";
     s.onsetBasis = pendingRenderLatencyMs ? kFrameAligned : kSubmit;
     s.renderLatencyMs = pendingRenderLatencyMs;
+    s.rtMs = rtMs;
     stamps.push_back(std::move(s));
+    trialRTs.push_back(rtMs);
     pendingRenderLatencyMs.reset();
     frameDropObserved = false;
     if (feedback)

@@ -50,6 +50,9 @@ struct TrialStamp {
     bool frameDrop = false;     // a late tick was seen since the previous stamp
     std::optional<std::string> onsetBasis;  // "frameAligned" or "submit"
     std::optional<double> renderLatencyMs;  // only with "frameAligned"
+    // The trial's response time as its screen measures it, ms (rhythm: the timing deviation);
+    // absent where the trial has none (a time-out). Its task result takes it from here.
+    std::optional<double> rtMs;
 
     friend bool operator==(const TrialStamp&, const TrialStamp&) = default;
 };
@@ -84,7 +87,9 @@ struct TrialData {
     int hits = 0;
     int falseAlarms = 0;
     int totalTrials = 0;
-    std::vector<std::optional<double>> trialRTs{};  // per recorded trial, ms; absent without a response time
+    // Per recorded trial, ms; absent without a response time. A screen that stamps fills it only
+    // through stamp(), one entry per stamp.
+    std::vector<std::optional<double>> trialRTs{};
     int missed = 0;
     std::vector<TrialStamp> stamps{};
     std::vector<std::vector<int>> sequenceSnapshots{};  // per round, the cell indices shown
@@ -100,8 +105,10 @@ struct TrialData {
     void tick(double now, double interval);
     // Render latency of the current stimulus, consumed by the next stamp.
     void setRenderLatency(double ms);
-    // Appends one stamp, consumes the frame-drop flag and pending latency, then calls the feedback port.
-    void stamp(double onset, double response, std::optional<bool> correct, int round);
+    // Appends one stamp carrying the trial's response time, and that time to trialRTs, so that the
+    // two lists cannot come apart; consumes the frame-drop flag and pending latency, then calls
+    // the feedback port.
+    void stamp(double onset, double response, std::optional<bool> correct, int round, std::optional<double> rtMs);
 };
 
 // The statistics of the scoring rules.

@@ -49,7 +49,7 @@ Result check(const StampDecoder& decode)
 
     Record aligned;
     aligned.setRenderLatency(kPendingMs);
-    aligned.stamp(100.0, 100.25, true, 1);
+    aligned.stamp(100.0, 100.25, true, 1, 250.0);
     if (aligned.stamps.empty())
         return {false, "新口径未生成 stamp"};
     {
@@ -61,7 +61,7 @@ Result check(const StampDecoder& decode)
     }
 
     Record plain;
-    plain.stamp(100.0, 100.25, true, 1);
+    plain.stamp(100.0, 100.25, true, 1, 250.0);
     if (plain.stamps.empty()) {
         failures.push_back("旧口径未生成 stamp");
         return {false, joined()};
@@ -74,7 +74,7 @@ Result check(const StampDecoder& decode)
             failures.push_back("旧口径 renderLatencyMs 应为 nil");
     }
 
-    aligned.stamp(101.0, 101.23, true, 1);
+    aligned.stamp(101.0, 101.23, true, 1, 230.0);
     if (aligned.stamps.empty() || aligned.stamps.back().onsetBasis != std::optional<std::string>("submit"))
         failures.push_back("试次隔离失败：第二试次继承了对齐口径");
 

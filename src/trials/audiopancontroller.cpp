@@ -92,8 +92,7 @@ void AudioPanController::timeout(double t)
     ++m_data.missed;
     ++m_data.wrong;
     m_flash = "超时未答";
-    m_data.trialRTs.push_back(std::nullopt);
-    stampResponse(t, false, 1);
+    stampResponse(t, false, 1, std::nullopt);
     endStimulus();
     pauseThenNext();
     changed();
@@ -133,8 +132,7 @@ void AudioPanController::judgePress(int side, double t, bool seen)
         ++m_data.wrong;
         m_flash = "方位误判";
     }
-    m_data.trialRTs.push_back(rt);
-    stampResponse(t, correct, 1);
+    stampResponse(t, correct, 1, rt);
     endStimulus();
     pauseThenNext();
 }

@@ -47,8 +47,7 @@ void BimanualController::onTick(double t)
         ++m_data.missed;
         ++m_data.wrong;
         ++m_data.totalTrials;
-        m_data.trialRTs.push_back(std::nullopt);
-        stampResponse(t, false, m_rounds.round());
+        stampResponse(t, false, m_rounds.round(), std::nullopt);
         endStimulus();
         ++m_trial;
         advance(t);
@@ -78,8 +77,7 @@ void BimanualController::judgePress(int side, double t, bool seen)
     } else {
         ++m_data.wrong;
     }
-    m_data.trialRTs.push_back(rt);
-    stampResponse(t, correct, m_rounds.round());
+    stampResponse(t, correct, m_rounds.round(), rt);
     endStimulus();
     advance(t);
 }

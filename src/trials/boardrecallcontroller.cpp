@@ -73,8 +73,8 @@ void BoardRecallController::confirmBoard(double t)
     m_data.wrong += falseAlarms;
     m_data.totalTrials += m_params.cells;
     m_data.roundTimes.push_back(t - m_roundStart);
-    m_data.trialRTs.push_back((t - m_showStart) * 1000.0);
-    stamp(m_showStart, t, hits == static_cast<int>(m_marked.size()) && falseAlarms == 0, m_rounds.round());
+    stamp(m_showStart, t, hits == static_cast<int>(m_marked.size()) && falseAlarms == 0, m_rounds.round(),
+          (t - m_showStart) * 1000.0);
     if (!m_rounds.endRound(t))
         finish();
 }

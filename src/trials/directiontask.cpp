@@ -86,8 +86,7 @@ void DirectionTaskController::endTrial(double t, std::optional<double> rtMs, boo
         ++m_data.missed;
         ++m_data.wrong;
     }
-    m_data.trialRTs.push_back(rtMs);
-    stampResponse(t, correct, m_rounds.round());
+    stampResponse(t, correct, m_rounds.round(), rtMs);
     // A frame reported from now on belongs to no trial.
     endStimulus();
     advance(t);

@@ -119,8 +119,7 @@ void DotSelectController::confirm(double t)
     m_hitSum += hits;
     m_faSum += fa;
     const bool correct = hits == m_params.targets && fa == 0;
-    m_data.trialRTs.push_back((t - m_start) * 1000.0);
-    stamp(m_start, t, correct, bout());
+    stamp(m_start, t, correct, bout(), (t - m_start) * 1000.0);
     if (m_rounds.endRound(t))
         return;
     m_data.hits = m_hitSum;

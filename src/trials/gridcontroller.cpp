@@ -55,8 +55,7 @@ void GridController::judgePress(int cell, double t, bool seen)
         ++m_data.wrong;
     }
     const double start = roundStart();
-    m_data.trialRTs.push_back((t - start) * 1000.0);
-    stampResponse(t, correct, m_rounds.round());
+    stampResponse(t, correct, m_rounds.round(), (t - start) * 1000.0);
     if (correct && m_next > m_params.count)
         endRound(t - start, t);
 }

@@ -103,8 +103,7 @@ void PatternController::score(int direction, double t)
         ++m_data.correct;
     else
         ++m_data.wrong;
-    m_data.trialRTs.push_back(rt);
-    stamp(m_answerStart, t, correct, m_rounds.round());
+    stamp(m_answerStart, t, correct, m_rounds.round(), rt);
     nextTrial(t);
 }
 

@@ -85,11 +85,10 @@ void ReactionController::judgePress(int target, double t, bool seen)
     ++m_seq;
     m_deadline.cancel();
     const double ms = (t - onset()) * 1000.0;
-    m_data.trialRTs.push_back(ms);
     ++m_data.totalTrials;
     ++m_trial;
     const bool correct = ms >= kAnticipationMs && !m_nogo && target == m_active;
-    stampResponse(t, correct, m_rounds.round());
+    stampResponse(t, correct, m_rounds.round(), ms);
     endStimulus();
     if (ms < kAnticipationMs) {
         ++m_data.anticipations;
@@ -115,14 +114,13 @@ void ReactionController::timeout(int token)
         return;
     m_showing = false;
     const double t = now();
-    m_data.trialRTs.push_back(std::nullopt);
     if (m_nogo) {
         // Withheld: the right answer to a stop mark.
-        stampResponse(t, true, m_rounds.round());
+        stampResponse(t, true, m_rounds.round(), std::nullopt);
     } else {
         ++m_data.missed;
         ++m_data.wrong;
-        stampResponse(t, false, m_rounds.round());
+        stampResponse(t, false, m_rounds.round(), std::nullopt);
     }
     endStimulus();
     ++m_data.totalTrials;

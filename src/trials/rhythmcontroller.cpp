@@ -74,8 +74,7 @@ void RhythmController::tap(double t)
     const double deviation = std::fabs(t - beatTime) * 1000.0;
     m_deviations.push_back(deviation);
     ++m_data.totalTrials;
-    m_data.trialRTs.push_back(deviation);
-    stamp(beatTime, t, RhythmBeat::within(deviation, m_params.interval * 500.0), m_rounds.round());
+    stamp(beatTime, t, RhythmBeat::within(deviation, m_params.interval * 500.0), m_rounds.round(), deviation);
 }
 
 void RhythmController::finishRound(double t)

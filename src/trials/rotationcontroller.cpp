@@ -60,8 +60,7 @@ void RotationController::answer(bool mirrored, double t)
         ++m_data.correct;
     else
         ++m_data.wrong;
-    m_data.trialRTs.push_back((t - m_trialOnset) * 1000.0);
-    stamp(m_trialOnset, t, correct, m_rounds.round());
+    stamp(m_trialOnset, t, correct, m_rounds.round(), (t - m_trialOnset) * 1000.0);
     if (!RoundCycle::endsRound(m_trial, m_params.trials, m_params.perRound)) {
         nextTrial(t);
         return;

@@ -77,8 +77,7 @@ void SatController::judgePress(int button, double t, bool seen)
     } else {
         ++m_data.wrong;
     }
-    m_data.trialRTs.push_back(ms);
-    stampResponse(t, correct, m_rounds.round());
+    stampResponse(t, correct, m_rounds.round(), ms);
     endStimulus();
     advance(t);
 }
@@ -90,8 +89,7 @@ void SatController::timeout(double t)
     ++m_trial;
     ++m_data.missed;
     ++m_data.wrong;
-    m_data.trialRTs.push_back(std::nullopt);
-    stampResponse(t, false, m_rounds.round());
+    stampResponse(t, false, m_rounds.round(), std::nullopt);
     endStimulus();
     advance(t);
 }

@@ -70,8 +70,7 @@ void SequenceController::tapCell(int c, double t)
         ++m_data.correct;
     else
         ++m_data.wrong;
-    m_data.trialRTs.push_back(rt);
-    stamp(a, t, correct, m_rounds.round());
+    stamp(a, t, correct, m_rounds.round(), rt);
     ++m_step;
     if (m_step >= static_cast<int>(m_seqCells.size()))
         endRound(t);

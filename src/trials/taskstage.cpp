@@ -12,7 +12,8 @@
 
 namespace {
 
-// trialRTs when there are any, else every round's response times in order.
+// The response times of a recording without stamps: trialRTs when there are any, else every
+// round's response times in order.
 std::vector<std::optional<double>> responseTimes(const TrialData& data)
 {
     if (!data.trialRTs.empty())
@@ -51,8 +52,10 @@ void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const Tri
     if (const auto& sink = context.captureSink())
         sink(meta.id, CaptureComponents::from(data, source));
 
-    const auto rts = responseTimes(data);
+    // With stamps, one row per stamp, each with its stamp's own response time; without, one per
+    // response time or counted trial, whichever is more.
     const size_t stamps = data.stamps.size();
+    const auto rts = stamps > 0 ? std::vector<std::optional<double>>{} : responseTimes(data);
     const size_t n = stamps > 0 ? stamps : std::max(rts.size(), static_cast<size_t>(std::max(0, data.totalTrials)));
     // The outcome's verdict, so a score without a usable raw value flags its rows too.
     const std::string invalidReason = outcome.validity.usable ? "" : "invalid_round";
@@ -70,10 +73,12 @@ void TaskStage::finish(const SubjectMeta& meta, const TrialSpec& spec, const Tri
         r.trialIndex = static_cast<int>(k);
         r.stimulusOnsetUptime = stamp ? stamp->onsetUptime : 0;
         r.responseUptime = stamp ? stamp->responseUptime : 0;
-        if (k < rts.size())
-            r.rtMs = rts[k];
-        if (stamp)
+        if (stamp) {
+            r.rtMs = stamp->rtMs;
             r.correct = stamp->correct;
+        } else if (k < rts.size()) {
+            r.rtMs = rts[k];
+        }
         r.metric = computed.raw;
         r.metricUnit = meta.unit;
         r.invalidReason = invalidReason;

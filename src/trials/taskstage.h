@@ -1,6 +1,6 @@
 // What every trial screen shares: the stage's header texts and the routine every screen ends a
 // subject with (score, hand over the raw capture, build one task result per recorded trial, call
-// back).
+// back). A stamped trial's result takes its response time from its own stamp.
 #pragma once
 
 #include "subject.h"

@@ -74,8 +74,7 @@ void TrackingController::onTick(double t)
     m_target = targetPosition(t - m_start, m_field);
     const double d = std::hypot(m_pointer.x - m_target.x, m_pointer.y - m_target.y);
     m_data.deviations.push_back(d);
-    m_data.trialRTs.push_back((t - previous) * 1000.0);
-    stamp(previous, t, d <= kOnTarget, 1);
+    stamp(previous, t, d <= kOnTarget, 1, (t - previous) * 1000.0);
     ++m_data.totalTrials;
     if (t - m_start >= m_params.seconds)
         finish();

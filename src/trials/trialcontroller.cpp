@@ -171,17 +171,19 @@ void TrialController::judgeWaitingPresses()
         m_stepObserver();
 }
 
-void TrialController::stampResponse(double response, std::optional<bool> correct, int round)
+void TrialController::stampResponse(double response, std::optional<bool> correct, int round,
+                                    std::optional<double> rtMs)
 {
     if (m_stimulus.basis == OnsetBasis::frameAligned && m_stimulus.latencySeconds)
         m_data.setRenderLatency(*m_stimulus.latencySeconds * 1000.0);
     else
         m_data.pendingRenderLatencyMs.reset();
-    m_data.stamp(m_stimulus.onset, response, correct, round);
+    m_data.stamp(m_stimulus.onset, response, correct, round, rtMs);
 }
 
-void TrialController::stamp(double onset, double response, std::optional<bool> correct, int round)
+void TrialController::stamp(double onset, double response, std::optional<bool> correct, int round,
+                            std::optional<double> rtMs)
 {
     m_data.pendingRenderLatencyMs.reset();
-    m_data.stamp(onset, response, correct, round);
+    m_data.stamp(onset, response, correct, round, rtMs);
 }

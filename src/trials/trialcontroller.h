@@ -111,10 +111,11 @@ protected:
     // waited for is in; never once finished. A screen that times presses overrides it.
     virtual void judgePress(int target, double t, bool seen);
     // A response to the current stimulus at uptime response: onset, and for a frame-aligned
-    // stimulus whose frame was presented, the frame's latency; then the feedback.
-    void stampResponse(double response, std::optional<bool> correct, int round);
+    // stimulus whose frame was presented, the frame's latency; then the feedback. rtMs is the
+    // trial's response time (none for a time-out): it goes into trialRTs with the stamp.
+    void stampResponse(double response, std::optional<bool> correct, int round, std::optional<double> rtMs);
     // A stamp whose onset is not a shown stimulus (a beat, a sample): "submit", no latency.
-    void stamp(double onset, double response, std::optional<bool> correct, int round);
+    void stamp(double onset, double response, std::optional<bool> correct, int round, std::optional<double> rtMs);
 
     TrialPorts m_ports;
     GenericTrialView m_view;

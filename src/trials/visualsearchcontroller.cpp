@@ -107,21 +107,18 @@ void VisualSearchController::resolveTrial(bool hit, double rt, double t)
     bool correct = false;
     if (!hit) {
         ++m_data.missed;
-        m_data.trialRTs.push_back(std::nullopt);
         m_gapTitle = "这一次没在四秒内找到";
     } else if (rt < m_params.floorRT) {
         ++m_data.anticipations;
-        m_data.trialRTs.push_back(rt * 1000.0);
         m_gapTitle = "这一下太快，不像搜到的，不计入";
     } else {
         correct = true;
         ++m_data.correct;
-        m_data.trialRTs.push_back(rt * 1000.0);
         m_data.roundTimes.push_back(rt);
         m_gapTitle = "找到了 · " + std::to_string(std::lround(rt * 1000.0)) + " ms";
     }
     ++m_data.totalTrials;
-    stampResponse(t, correct, trial());
+    stampResponse(t, correct, trial(), hit ? std::optional<double>(rt * 1000.0) : std::nullopt);
     // The trial is recorded: a frame reported from here on belongs to no trial.
     endStimulus();
     if (!m_rounds.endRound(t))

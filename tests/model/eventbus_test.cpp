@@ -81,15 +81,15 @@ TEST_F(EventBusTest, ChangesDuringDeliveryWaitForTheNextPublish)
 TEST_F(EventBusTest, StampsWithoutAFeedbackHandlerAreStoredAllTheSame)
 {
     TrialData data;
-    data.stamp(1.0, 1.3, true, 1);
+    data.stamp(1.0, 1.3, true, 1, std::nullopt);
     EXPECT_EQ(data.stamps.size(), 1u);
 
     std::vector<std::optional<bool>> heard;
     TrialFeedbackPort port;
     port.setHandler([&](std::optional<bool> c) { heard.push_back(c); });
     data.feedback = &port;
-    data.stamp(2.0, 2.4, false, 1);
-    data.stamp(3.0, 3.4, std::nullopt, 2);
+    data.stamp(2.0, 2.4, false, 1, std::nullopt);
+    data.stamp(3.0, 3.4, std::nullopt, 2, std::nullopt);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], false);
     EXPECT_EQ(heard[1], std::nullopt);
@@ -109,7 +109,7 @@ TEST_F(EventBusTest, FeedbackHandlerSeesTheStampAlreadyAppended)
     data.feedback = &port;
     data.tick(1.0, 0.05);
     data.tick(1.2, 0.05);
-    data.stamp(1.0, 1.2, true, 1);
+    data.stamp(1.0, 1.2, true, 1, std::nullopt);
     EXPECT_EQ(countSeen, 1u);
     EXPECT_FALSE(flagSeen);
 }

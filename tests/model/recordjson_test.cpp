@@ -63,7 +63,7 @@ TEST(RecordJson, EveryRecordRoundTrips)
     expectRoundTrip(EvidenceFootnote{"J1", "节奏稳定", LineSource::L3});
     expectRoundTrip(Verdict{{"A1"}, {"B1", "C1"}, " 总结", kHonestyStatementText});
     expectRoundTrip(NormSnapshot::current());
-    expectRoundTrip(TrialStamp{1.0, 1.2, std::nullopt, 3, true, std::string("submit"), std::nullopt});
+    expectRoundTrip(TrialStamp{1.0, 1.2, std::nullopt, 3, true, std::string("submit"), std::nullopt, 200.0});
 }
 
 TEST(RecordJson, KeysAreFieldNamesInDeclarationOrder)
@@ -255,6 +255,7 @@ TEST(TrialStampJson, OldFormStillReads)
     EXPECT_EQ(stamp->correct, true);
     EXPECT_FALSE(stamp->onsetBasis);
     EXPECT_FALSE(stamp->renderLatencyMs);
+    EXPECT_FALSE(stamp->rtMs);
 
     Json noFrameDrop = old;
     noFrameDrop.erase("frameDrop");
@@ -266,10 +267,11 @@ TEST(TrialStampJson, OldFormStillReads)
 
 TEST(TrialStampJson, AbsentCorrectnessHasNoKey)
 {
-    const auto json = toJson(TrialStamp{1, 2, std::nullopt, 1, false, std::string("submit"), std::nullopt});
+    const auto json = toJson(TrialStamp{1, 2, std::nullopt, 1, false, std::string("submit"), std::nullopt, std::nullopt});
     ASSERT_TRUE(json);
     EXPECT_FALSE(json->contains("correct"));
     EXPECT_FALSE(json->contains("renderLatencyMs"));
+    EXPECT_FALSE(json->contains("rtMs"));
 }
 
 } // namespace recordjson_test

@@ -54,8 +54,8 @@ TEST(TrialData, LateTickReachesTheNextStampOnly)
     d.tick(1.3, 0.05);
     d.tick(1.35, 0.05);  // on time again: the flag stays until a stamp takes it
     EXPECT_TRUE(d.frameDropObserved);
-    d.stamp(1.0, 1.36, true, 1);
-    d.stamp(1.4, 1.6, true, 1);
+    d.stamp(1.0, 1.36, true, 1, 360.0);
+    d.stamp(1.4, 1.6, true, 1, 200.0);
     ASSERT_EQ(d.stamps.size(), 2u);
     EXPECT_TRUE(d.stamps[0].frameDrop);
     EXPECT_FALSE(d.stamps[1].frameDrop);
@@ -65,8 +65,8 @@ TEST(TrialData, RenderLatencyIsConsumedByOneStamp)
 {
     TrialData d;
     d.setRenderLatency(14.2);
-    d.stamp(1.0142, 1.3, true, 1);
-    d.stamp(2.0, 2.3, false, 1);
+    d.stamp(1.0142, 1.3, true, 1, 285.8);
+    d.stamp(2.0, 2.3, false, 1, 300.0);
     ASSERT_EQ(d.stamps.size(), 2u);
     EXPECT_EQ(d.stamps[0].onsetBasis, "frameAligned");
     EXPECT_EQ(d.stamps[0].renderLatencyMs, 14.2);
@@ -85,10 +85,32 @@ TEST(TrialData, ASecondLatencyReplacesTheFirst)
     TrialData d;
     d.setRenderLatency(10);
     d.setRenderLatency(16.5);
-    d.stamp(1, 2, std::nullopt, 3);
+    d.stamp(1, 2, std::nullopt, 3, std::nullopt);
     EXPECT_EQ(d.stamps[0].renderLatencyMs, 16.5);
     EXPECT_EQ(d.stamps[0].round, 3);
     EXPECT_FALSE(d.stamps[0].correct);
+}
+
+// A stamp carries its trial's response time, and the same time goes into trialRTs in the same
+// step: an answer, a time-out and an anticipation each stay with their own stamp.
+TEST(TrialData, AStampAndItsResponseTimeAreRecordedTogether)
+{
+    TrialData d;
+    d.stamp(1.0, 1.31, true, 1, 310.0);
+    d.stamp(2.0, 3.6, false, 1, std::nullopt);
+    d.stamp(4.0, 4.06, false, 1, 60.0);
+    ASSERT_EQ(d.stamps.size(), 3u);
+    EXPECT_EQ(d.stamps[0].rtMs, 310.0);
+    EXPECT_FALSE(d.stamps[1].rtMs);
+    EXPECT_EQ(d.stamps[2].rtMs, 60.0);
+    EXPECT_EQ(d.trialRTs, (std::vector<std::optional<double>>{310.0, std::nullopt, 60.0}));
+
+    const auto timedOut = toJson(d.stamps[1]);
+    ASSERT_TRUE(timedOut);
+    EXPECT_FALSE(timedOut->contains("rtMs"));
+    const auto answered = toJson(d.stamps[0]);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ((*answered)["rtMs"], 310.0);
 }
 
 TEST(TaskStat, Statistics)

@@ -61,7 +61,7 @@ TEST_F(FeedbackTest, InstallingTwiceSubscribesOnceAndKeepsTheToken)
     TrialData data;
     data.feedback = &port;
     const std::string console = consoleOf([&] {
-        data.stamp(1.0, 1.4, true, 1);
+        data.stamp(1.0, 1.4, true, 1, std::nullopt);
         drainMainQueue();
     });
     EXPECT_EQ(console, "[Feedback] cue=sfx-trial-correct count=1\n");
@@ -74,10 +74,10 @@ TEST_F(FeedbackTest, EachStampQueuesItsCueAndWritesALine)
     TrialData data;
     data.feedback = &port;
     std::string console = consoleOf([&] {
-        data.stamp(1.0, 1.3, true, 1);
-        data.stamp(2.0, 2.3, false, 1);
-        data.stamp(3.0, 3.3, std::nullopt, 1);
-        data.stamp(4.0, 4.3, true, 2);
+        data.stamp(1.0, 1.3, true, 1, std::nullopt);
+        data.stamp(2.0, 2.3, false, 1, std::nullopt);
+        data.stamp(3.0, 3.3, std::nullopt, 1, std::nullopt);
+        data.stamp(4.0, 4.3, true, 2, std::nullopt);
     });
     // Nothing sounds inside the stamp: the cue waits for the main queue.
     EXPECT_EQ(console, "");
@@ -105,7 +105,7 @@ TEST_F(FeedbackTest, AStampFromAnotherThreadPlaysOnTheMainThread)
     QThread* worker = QThread::create([this] {
         TrialData data;
         data.feedback = &port;
-        data.stamp(1.0, 1.2, false, 1);
+        data.stamp(1.0, 1.2, false, 1, std::nullopt);
     });
     worker->start();
     worker->wait();
@@ -183,7 +183,7 @@ TEST_F(FeedbackTest, AGoneSideEffectIgnoresEventsAndStamps)
             FeedbackSideEffect gone(ownPlayer, bus, ownPort);
             gone.install();
             // Queued, but its side effect goes before the main queue runs it.
-            data.stamp(1.0, 1.4, true, 1);
+            data.stamp(1.0, 1.4, true, 1, std::nullopt);
         }
         drainMainQueue();
     });
@@ -191,7 +191,7 @@ TEST_F(FeedbackTest, AGoneSideEffectIgnoresEventsAndStamps)
     EXPECT_FALSE(ownPort.hasHandler());
     console = consoleOf([&] {
         bus.publish(kStarted);
-        data.stamp(2.0, 2.4, true, 1);
+        data.stamp(2.0, 2.4, true, 1, std::nullopt);
         drainMainQueue();
     });
     EXPECT_EQ(console, "");

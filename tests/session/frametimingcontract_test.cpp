@@ -21,19 +21,19 @@ const FrameTimingContract::StampDecoder kReadsOldStamp = [](const std::string&) 
 
 // Records with one fault each in their recording operations.
 struct LosesLatency : TrialData {
-    void stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+    void stamp(double onset, double response, std::optional<bool> isCorrect, int round, std::optional<double> rtMs)
     {
-        TrialData::stamp(onset, response, isCorrect, round);
+        TrialData::stamp(onset, response, isCorrect, round, rtMs);
         if (stamps.back().onsetBasis == std::optional<std::string>("frameAligned"))
             stamps.back().renderLatencyMs.reset();
     }
 };
 
 struct KeepsPendingLatency : TrialData {
-    void stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+    void stamp(double onset, double response, std::optional<bool> isCorrect, int round, std::optional<double> rtMs)
     {
         const std::optional<double> pending = pendingRenderLatencyMs;
-        TrialData::stamp(onset, response, isCorrect, round);
+        TrialData::stamp(onset, response, isCorrect, round, rtMs);
         pendingRenderLatencyMs = pending;
     }
 };
@@ -43,18 +43,18 @@ struct RoundsTheLatency : TrialData {
 };
 
 struct AlwaysAligned : TrialData {
-    void stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+    void stamp(double onset, double response, std::optional<bool> isCorrect, int round, std::optional<double> rtMs)
     {
-        TrialData::stamp(onset, response, isCorrect, round);
+        TrialData::stamp(onset, response, isCorrect, round, rtMs);
         stamps.back().onsetBasis = "frameAligned";
         stamps.back().renderLatencyMs = 3.0;
     }
 };
 
 struct Unlabelled : TrialData {
-    void stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+    void stamp(double onset, double response, std::optional<bool> isCorrect, int round, std::optional<double> rtMs)
     {
-        TrialData::stamp(onset, response, isCorrect, round);
+        TrialData::stamp(onset, response, isCorrect, round, rtMs);
         stamps.back().onsetBasis.reset();
         stamps.back().renderLatencyMs.reset();
     }
@@ -63,15 +63,15 @@ struct Unlabelled : TrialData {
 struct RecordsNothing {
     std::vector<TrialStamp> stamps;
     void setRenderLatency(double) {}
-    void stamp(double, double, std::optional<bool>, int) {}
+    void stamp(double, double, std::optional<bool>, int, std::optional<double>) {}
 };
 
 // Records the aligned trial only: the unaligned one leaves no stamp.
 struct RecordsAlignedOnly : TrialData {
-    void stamp(double onset, double response, std::optional<bool> isCorrect, int round)
+    void stamp(double onset, double response, std::optional<bool> isCorrect, int round, std::optional<double> rtMs)
     {
         if (pendingRenderLatencyMs)
-            TrialData::stamp(onset, response, isCorrect, round);
+            TrialData::stamp(onset, response, isCorrect, round, rtMs);
     }
 };
 

@@ -2,9 +2,11 @@
 
 #include <pipewire/pipewire.h>
 #include <pulse/pulseaudio.h>
+#include <spa/node/io.h>
 #include <spa/param/audio/format-utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -322,9 +324,19 @@ public:
             why = "no thread loop";
             return unlock(false);
         }
+        // The sink's node, to tell from each cycle whether the sink drives it.
+        static const pw_registry_events registryEvents = [] {
+            pw_registry_events e{};
+            e.version = PW_VERSION_REGISTRY_EVENTS;
+            e.global = &PipeWireRecorder::onGlobal;
+            return e;
+        }();
+        m_registry = pw_core_get_registry(m_core, PW_VERSION_REGISTRY, 0);
+        pw_registry_add_listener(m_registry, &m_registryListener, &registryEvents, this);
         static const pw_stream_events events = [] {
             pw_stream_events e{};
             e.version = PW_VERSION_STREAM_EVENTS;
+            e.io_changed = &PipeWireRecorder::onIoChanged;
             e.process = &PipeWireRecorder::onProcess;
             return e;
         }();
@@ -363,6 +375,11 @@ public:
             pw_stream_destroy(m_stream);
             m_stream = nullptr;
         }
+        if (m_registry) {
+            spa_hook_remove(&m_registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(m_registry));
+            m_registry = nullptr;
+        }
         if (m_core) {
             pw_core_disconnect(m_core);
             m_core = nullptr;
@@ -376,6 +393,22 @@ public:
     }
 
 private:
+    static void onGlobal(void* self, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
+                         const spa_dict* props)
+    {
+        auto* me = static_cast<PipeWireRecorder*>(self);
+        const char* name = props ? spa_dict_lookup(props, PW_KEY_NODE_NAME) : nullptr;
+        if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0 && name && me->m_sink == name)
+            me->m_sinkNode = id;
+    }
+
+    static void onIoChanged(void* self, std::uint32_t id, void* area, std::uint32_t size)
+    {
+        auto* me = static_cast<PipeWireRecorder*>(self);
+        if (id == SPA_IO_Position)
+            me->m_position = size >= sizeof(spa_io_position) ? static_cast<spa_io_position*>(area) : nullptr;
+    }
+
     static void onProcess(void* self)
     {
         auto* me = static_cast<PipeWireRecorder*>(self);
@@ -392,7 +425,7 @@ private:
         }
         // Every block that waits is taken, oldest first: a recorder held up once would otherwise
         // stay behind by the blocks it missed, and its stream would drop the frames it has no room
-        // for. The newest is the quantum the sink played in this cycle.
+        // for. The newest is the last quantum the sink has taken.
         std::vector<pw_buffer*> blocks;
         while (pw_buffer* b = pw_stream_dequeue_buffer(me->m_stream))
             blocks.push_back(b);
@@ -405,25 +438,38 @@ private:
         if (pw_stream_get_time_n(me->m_stream, &t, sizeof t) == 0 && t.now > 0 && t.rate.denom > 0)
             at = double(t.now) * 1e-9 - double(t.delay) * t.rate.num / t.rate.denom -
                  double(t.buffered) / MonitorRecorder::kRate;
-        // The sink drives the graph (a private server's null sink is its only driver), and a
-        // driver plays its quantum at the end of its cycle, after every node that feeds it: its
-        // monitor's frames reach a recorder in the next cycle. So the newest block is the quantum
-        // the sink played in the cycle before this one, which began one quantum before now, at the
-        // graph's position ticks less that quantum (ticks count the sink's own frames); the
-        // blocks before it came right before it.
+        // Which cycle the newest block is from depends on who drives the graph. A driver's own
+        // work comes last in its cycle, after every node that follows it, the recorder included
+        // (PipeWire's profiler shows it so in every cycle): the sink takes what was played into it
+        // in the cycle the player computed it for, and its monitor holds that block only from
+        // then on, so a recorder of a driving sink gets it in the next cycle, which began one
+        // quantum after the one the block belongs to. A sink that follows another driver runs
+        // before the recorder within each cycle (the profiler shows the recorder woken only once
+        // the sink is done), and the newest block is this cycle's own. The cycle's driver is read
+        // from the graph's position, the sink's node from the registry; until both are known no
+        // block is placed.
+        const spa_io_position* position = me->m_position.load();
+        const std::uint32_t sink = me->m_sinkNode.load();
+        const bool known = position && sink != SPA_ID_INVALID;
+        const bool sinkDrives = known && position->clock.id == sink;
+        if (!known)
+            at.reset();
         std::size_t all = 0;
         for (pw_buffer* b : blocks)
             all += b->buffer->datas[0].chunk->size / kFrameBytes;
         const std::size_t newest = blocks.back()->buffer->datas[0].chunk->size / kFrameBytes;
-        if (at)
+        if (at && sinkDrives)
             *at -= double(newest) / MonitorRecorder::kRate;
+        // Ticks are the graph's frame count at the start of this cycle; the blocks came one after
+        // another up to the end of the newest.
+        const std::uint64_t end = t.ticks + (sinkDrives ? 0 : newest);
         // The graph's first cycles, before the sink has played anything of its own count.
-        if (t.ticks < all) {
+        if (end < all) {
             for (pw_buffer* b : blocks)
                 pw_stream_queue_buffer(me->m_stream, b);
             return;
         }
-        std::uint64_t frame = t.ticks - all;
+        std::uint64_t frame = end - all;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const spa_data& d = blocks[i]->buffer->datas[0];
             const std::size_t count = d.chunk->size / kFrameBytes;
@@ -443,7 +489,11 @@ private:
     pw_context* m_context = nullptr;
     pw_core* m_core = nullptr;
     pw_stream* m_stream = nullptr;
+    pw_registry* m_registry = nullptr;
     spa_hook m_listener{};
+    spa_hook m_registryListener{};
+    std::atomic<spa_io_position*> m_position{nullptr};
+    std::atomic<std::uint32_t> m_sinkNode{SPA_ID_INVALID};
     bool m_scheduled = false;
 };
 

@@ -123,10 +123,18 @@ public:
         }
     };
 
+    // How PipeWire's null sink keeps time: as a desktop's device does, driving the graph's cycles
+    // itself, or following a second null sink of its group that drives them, so that what plays
+    // into the sink and a recording of its monitor run in a fixed order within each cycle. A
+    // PulseAudio sink always keeps its own time.
+    enum class Clocking { sinkDrives, sinkFollows };
+
     // withSink false: a server without any output; a PipeWire one then runs without pipewire-pulse
     // (which makes a sink of its own when there is none), as PipeWire runs for video only beside
     // the PulseAudio that plays a desktop's sound.
-    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true) : m_kind(kind), m_withSink(withSink)
+    explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true,
+                                Clocking clocking = Clocking::sinkDrives)
+        : m_kind(kind), m_withSink(withSink), m_clocking(clocking)
     {
         const QStringList needed = kind == Kind::pulseAudio
                                        ? QStringList{QStringLiteral("pulseaudio"), QStringLiteral("pactl")}
@@ -223,19 +231,40 @@ public:
     // Empty while the server runs; else why it does not.
     const QString& failure() const { return m_failure; }
 
-    // Loads the null sink and makes it the default output.
+    // Loads the null sink (after the one that drives it, when it follows) and makes it the
+    // default output.
     bool addSink()
     {
-        QStringList load = {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                            QStringLiteral("sink_name=%1").arg(m_sink), QStringLiteral("rate=%1").arg(kRate),
-                            QStringLiteral("channels=%1").arg(kChannels)};
-        if (m_kind == Kind::pipeWire)
-            load << QStringLiteral("format=s16le");
-        if (!pactl(load) || !pactl({QStringLiteral("set-default-sink"), m_sink})) {
+        const bool follows = m_kind == Kind::pipeWire && m_clocking == Clocking::sinkFollows;
+        const auto load = [this, follows](const QString& name, const char* driverPriority) {
+            QStringList args = {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                QStringLiteral("sink_name=%1").arg(name), QStringLiteral("rate=%1").arg(kRate),
+                                QStringLiteral("channels=%1").arg(kChannels)};
+            if (m_kind == Kind::pipeWire)
+                args << QStringLiteral("format=s16le");
+            // Nodes of one group share the driver of the highest priority.
+            if (follows)
+                args << QStringLiteral("sink_properties='node.group=%1 priority.driver=%2'")
+                            .arg(m_sink, QLatin1String(driverPriority));
+            return pactl(args);
+        };
+        if ((follows && !load(m_sink + QStringLiteral("_clock"), "3000")) || !load(m_sink, "1000") ||
+            !pactl({QStringLiteral("set-default-sink"), m_sink})) {
             m_failure = QStringLiteral("the null sink could not be loaded: ") + serverLog();
             return false;
         }
         return true;
+    }
+
+    // PipeWire: every cycle of the graph this many frames from now on (0: as its nodes ask).
+    bool forceQuantum(int frames)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pw-metadata")),
+                {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
+                 QStringLiteral("clock.force-quantum"), QStringLiteral("%1").arg(frames)});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     // The sound server's own processes end (the session bus stays); the socket goes with them.
@@ -484,6 +513,7 @@ private:
 
     Kind m_kind;
     bool m_withSink;
+    Clocking m_clocking;
     bool m_sweptBefore = removeFoldersLeftBehind();
     QTemporaryDir m_dir{folderTemplate()};
     QString m_server;

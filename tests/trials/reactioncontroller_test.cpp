@@ -344,6 +344,81 @@ TEST(ReactionController, ResponseTimesCountFromThePresentedFrameAndALateFrameGoe
     EXPECT_NEAR(d.stamps.back().onsetUptime, last + 0.05, 1e-9);
 }
 
+// One round that answers, times out, is anticipated before and after the onset and answers
+// after a late frame: every row keeps the time of its own trial, whichever way the trials before
+// it ended. The expected times come from the script, not from the screen's onset.
+TEST(ReactionController, EveryRowKeepsTheResponseTimeOfItsOwnTrial)
+{
+    struct Step {
+        const char* what;
+        bool tapInForeperiod;  // an anticipation that records no trial
+        double frameAfter;     // from the step that sees it shown to its presented frame, s
+        int offset;            // the target pressed, from the lit one; -1: no press
+        double after;          // from the presented frame to the press, s
+        std::optional<double> rtMs;
+        bool correct;
+    };
+    const auto none = std::nullopt;
+    const Step kSteps[] = {
+        {"answered", false, 0.0, 0, 0.31, 310.0, true},
+        {"timed out", false, 0.0, -1, 0, none, false},
+        {"tapped in the foreperiod, then anticipated", true, 0.0, 0, 0.06, 60.0, false},
+        {"a wrong target", false, 0.0, 1, 0.42, 420.0, false},
+        {"answered after a late frame", false, 0.016, 0, 0.25, 250.0, true},
+    };
+    ReactionRun r("B1", kind::Reaction{4, 1, static_cast<int>(std::size(kSteps)), false});
+    r.h.random.ints = {0, 1, 2, 3, 0};
+    r.reaction->start();
+    std::vector<double> onsets, responses;
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.what);
+        if (s.tapInForeperiod) {
+            r.h.wait(0.3);
+            ASSERT_FALSE(r.reaction->showing());
+            r.reaction->press(0, r.h.clock.now());
+        }
+        r.untilShown(false);
+        ASSERT_TRUE(r.reaction->showing());
+        // Shown by its delayed block; the deadline counts from then.
+        const double shownAt = r.reaction->onset();
+        const double frameAt = r.h.clock.now() + s.frameAfter;
+        r.h.clock.set(frameAt);
+        r.h.frames.presentFrame(frameAt);
+        onsets.push_back(frameAt);
+        if (s.offset < 0) {
+            r.h.wait(ReactionController::kDeadline);
+            responses.push_back(shownAt + ReactionController::kDeadline);
+        } else {
+            const double t = frameAt + s.after;
+            r.h.clock.set(t);
+            r.reaction->press((r.reaction->active() + s.offset) % 4, t);
+            responses.push_back(t);
+        }
+    }
+    r.h.wait(1.0);
+    ASSERT_EQ(r.h.finishes, 1);
+    EXPECT_EQ(r.reaction->data().anticipations, 2);
+    ASSERT_EQ(r.h.rows.size(), std::size(kSteps));
+    std::vector<std::optional<double>> rtColumn;
+    for (size_t k = 0; k < std::size(kSteps); ++k) {
+        const Step& s = kSteps[k];
+        const TaskResult& row = r.h.rows[k];
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(row.trialIndex, static_cast<int>(k));
+        EXPECT_NEAR(row.stimulusOnsetUptime, onsets[k], 1e-9);
+        EXPECT_NEAR(row.responseUptime, responses[k], 1e-9);
+        EXPECT_EQ(row.correct, s.correct);
+        EXPECT_EQ(row.rtMs.has_value(), s.rtMs.has_value());
+        if (s.rtMs && row.rtMs) {
+            EXPECT_NEAR(*row.rtMs, *s.rtMs, 1e-6);
+        }
+        rtColumn.push_back(row.rtMs);
+    }
+    // The capture's list of response times says the same, trial by trial.
+    ASSERT_EQ(r.h.captured.size(), 1u);
+    EXPECT_EQ(r.h.captured[0].trialRTs, rtColumn);
+}
+
 TEST(ReactionTrialView, B1ShowsFourArrowsAndTheLitOneTakesThePress)
 {
     ScreenView<ReactionModel> v("B1");

@@ -36,13 +36,14 @@ TrialSpec spec(ComputedScore result, TrialKind kind = kind::Reaction{4, 3, 10, f
     return TrialSpec{kind, "亮起后尽快点中", [result](const TrialData&) { return result; }};
 }
 
-TrialStamp stamp(double onset, std::optional<bool> correct, int round)
+TrialStamp stamp(double onset, std::optional<bool> correct, int round, std::optional<double> rtMs = 400.0)
 {
     TrialStamp s;
     s.onsetUptime = onset;
     s.responseUptime = onset + 0.4;
     s.correct = correct;
     s.round = round;
+    s.rtMs = rtMs;
     return s;
 }
 
@@ -132,11 +133,13 @@ TEST(TaskStageFinish, DerivedKindCapturesWithB1AsSource)
     EXPECT_EQ(source, "B1");
 }
 
+// With stamps the rows take each stamp's own response time, so lists that a screen let come apart
+// shift no row; without, the response times and counted trials say how many rows there are.
 TEST(TaskStageFinish, RowCountAndResponseTimesFollowStampsElseResponseTimesOrCountedTrials)
 {
     struct Case {
         const char* name;
-        int stamps;
+        std::vector<std::optional<double>> stamps;  // each stamp's response time
         std::vector<std::optional<double>> trialRTs;
         std::vector<std::vector<double>> roundRTs;
         int totalTrials;
@@ -144,19 +147,20 @@ TEST(TaskStageFinish, RowCountAndResponseTimesFollowStampsElseResponseTimesOrCou
     };
     const auto none = std::nullopt;
     const Case kCases[] = {
-        {"three stamps, five response times", 3, {401, 402, 403, 404, 405}, {}, 0, {401, 402, 403}},
-        {"five stamps, three response times", 5, {401, 402, 403}, {}, 0, {401, 402, 403, none, none}},
-        {"stamps and a missing response time", 2, {none, 512}, {{1, 2, 3}}, 0, {none, 512}},
-        {"stamps, only round response times", 2, {}, {{300}, {310, 320}}, 0, {300, 310}},
-        {"no stamps, rounds and more counted trials", 0, {}, {{400, 420}, {390}}, 5, {400, 420, 390, none, none}},
-        {"no stamps, more response times than trials", 0, {380, none, 390}, {}, 1, {380, none, 390}},
-        {"nothing recorded", 0, {}, {}, 0, {}},
+        {"stamps with their own times", {401, none, 403}, {401, none, 403}, {}, 0, {401, none, 403}},
+        {"three stamps, five response times", {401, 402, 403}, {401, 402, 403, 404, 405}, {}, 0, {401, 402, 403}},
+        {"a trial missing from trialRTs shifts no row", {401, 402, 403}, {402, 403}, {}, 0, {401, 402, 403}},
+        {"a time-out missing from trialRTs", {401, none, 403}, {401, 403}, {}, 0, {401, none, 403}},
+        {"stamps, only round response times", {none, none}, {}, {{300}, {310, 320}}, 0, {none, none}},
+        {"no stamps, rounds and more counted trials", {}, {}, {{400, 420}, {390}}, 5, {400, 420, 390, none, none}},
+        {"no stamps, more response times than trials", {}, {380, none, 390}, {}, 1, {380, none, 390}},
+        {"nothing recorded", {}, {}, {}, 0, {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         TrialData data;
-        for (int i = 0; i < c.stamps; ++i)
-            data.stamps.push_back(stamp(10.0 + i, true, 1 + i / 2));
+        for (size_t i = 0; i < c.stamps.size(); ++i)
+            data.stamps.push_back(stamp(10.0 + static_cast<double>(i), true, 1 + static_cast<int>(i) / 2, c.stamps[i]));
         data.trialRTs = c.trialRTs;
         data.roundRTs = c.roundRTs;
         data.totalTrials = c.totalTrials;

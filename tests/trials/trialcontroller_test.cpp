@@ -31,7 +31,7 @@ public:
         showStimulus(basis, [this] { ++shownReports; });
     }
     void over() { endStimulus(); }
-    void respond() { stampResponse(now(), true, 1); }
+    void respond() { stampResponse(now(), true, 1, (now() - onset()) * 1000.0); }
     // A press at uptime t on the stimulus: whether it saw it, once that is known.
     void press(double t, int target = 0) { timePress(target, t); }
     void delay(double seconds) { pending = later(seconds, [this] { ++delayedRuns; }); }

@@ -234,11 +234,13 @@ private:
         // The stream's queued data is counted in frames.
         b->size = std::uint64_t(frames);
         // Read before this block is queued. now is the start of this cycle, which takes this
-        // block; delay is what the graph and the device add from the stream to the output, in the
-        // graph's rate; queued (blocks queued before, none when this cycle asked for this one) and
-        // buffered (frames held in the stream's converter) come before this block's first frame,
-        // in the stream's rate. So the first frame leaves the output at
-        // now + delay + queued + buffered.
+        // block: whether the sink follows in the cycle or drives it, it takes the block before
+        // the cycle ends (a driver's own work comes last in each cycle, so a recording of a
+        // driving sink's monitor holds the block only in the next one). delay is what the graph
+        // and the device add from the stream to the output, in the graph's rate; queued (blocks
+        // queued before, none when this cycle asked for this one) and buffered (frames held in
+        // the stream's converter) come before this block's first frame, in the stream's rate. So
+        // the first frame leaves the output at now + delay + queued + buffered.
         std::optional<double> firstFrameOut;
         pw_time t{};
         if (pw_stream_get_time_n(me->m_stream, &t, sizeof t) == 0 && t.now > 0 && t.rate.denom > 0)

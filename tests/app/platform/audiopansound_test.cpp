@@ -32,6 +32,9 @@ namespace audiopansound_test {
 // One cue as the screen played it, and the answer it got.
 struct PlayedCue {
     double requested = 0;
+    // The play request as the screen took it (its onset until the output tells), when it was
+    // seen before the report.
+    double asked = NAN;
     int side = 0;
     double answeredAt = 0;
     bool correct = false;
@@ -93,7 +96,7 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
         if (!audio.sounding())
             continue;
         if (cues.size() == std::size_t(audio.trial()))
-            cues.push_back({clock.now(), audio.side()});
+            cues.push_back({clock.now(), audio.onsetPresented() ? NAN : audio.onset(), audio.side()});
         // A prompt answer once the onset is known; every fourth on the wrong side, for the other
         // feedback cue.
         if (audio.onsetPresented() && clock.now() - audio.onset() >= kAnswerAfter) {
@@ -140,6 +143,9 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
             continue;
         }
         EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+        // The latency is the play request to the first sample out, on either server.
+        if (std::isfinite(c.asked))
+            EXPECT_NEAR(*row.renderLatencyMs, (*h.onset - c.asked) * 1000.0, kOnsetWithinMs);
         EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
         EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the cue is heard in the other ear";
     }

@@ -373,6 +373,71 @@ TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
         << "the voice-over and the bed never sounded";
 }
 
+// PipeWire at a desktop's usual cycle of 1024 frames, its null sink keeping the graph's time as a
+// device does, or following a second sink that does: either way a cue's onset as the output tells
+// it is its first frame at the sink. With the sink following, its monitor is recorded in the very
+// cycle the sink took the frame, so the recording is placed without knowing in which order the
+// graph's driver and its followers run.
+class SoundEngineOnPipeWire : public testing::TestWithParam<PrivateSoundServer::Clocking> {};
+
+TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSink)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
+    struct Start {
+        double requested = 0;
+        std::optional<double> told;
+        bool answered = false;
+        ScheduledWork claim;
+    };
+    std::vector<std::unique_ptr<Start>> starts;
+    for (int i = 0; i < 10; ++i) {
+        starts.push_back(std::make_unique<Start>());
+        Start& s = *starts.back();
+        s.requested = uptime();
+        s.claim = cue->playTimedIn(i % 2 ? StereoSide::right : StereoSide::left, [&s](std::optional<double> at) {
+            s.told = at;
+            s.answered = true;
+        });
+        spin(400);
+    }
+    ASSERT_TRUE(within(2000, [&] { return starts.back()->answered; }));
+    spin(300);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+    int judged = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const Start& s = *starts[i];
+        SCOPED_TRACE(testing::Message() << "cue " << i + 1);
+        ASSERT_TRUE(s.told) << "the output did not tell the onset";
+        const heardcues::Heard h = heardcues::hear(recording, int(i % 2), s.requested, s.requested + 0.39, kCueLength);
+        ASSERT_TRUE(h.onset) << "not heard in its ear";
+        if (!h.startRecorded)
+            continue;
+        ++judged;
+        const double errorMs = (*s.told - *h.onset) * 1000.0;
+        std::printf("cue %zu onset told %+7.3f ms from the monitor's, %.1f ms after the request\n", i + 1, errorMs,
+                    (*h.onset - s.requested) * 1000);
+        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+    }
+    EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - judged, int(starts.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothClockings, SoundEngineOnPipeWire,
+                         testing::Values(PrivateSoundServer::Clocking::sinkDrives, PrivateSoundServer::Clocking::sinkFollows),
+                         [](const testing::TestParamInfo<PrivateSoundServer::Clocking>& info) {
+                             return std::string(info.param == PrivateSoundServer::Clocking::sinkDrives ? "SinkDrives"
+                                                                                                      : "SinkFollows");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(BothServers, SoundEngineOnServer,
                          testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
                          [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {
