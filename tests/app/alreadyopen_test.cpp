@@ -2,7 +2,6 @@
 // assessment is open already and touches nothing of the first's, whatever the first is doing, and
 // a first that crashed keeps no later start off. And the notice, as the second start shows it.
 #include "accessibilitytree.h"
-#include "alreadyopen.h"
 #include "capturefixture.h"
 #include "capturerecords.h"
 #include "cutoffwrite.h"
@@ -10,6 +9,7 @@
 #include "instancelock.h"
 #include "rawcapture.h"
 #include "regularfile.h"
+#include "shell/alreadyopen.h"
 #include "testfiles.h"
 #include "viewharness.h"
 

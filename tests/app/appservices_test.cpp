@@ -1,4 +1,4 @@
-#include "appservices.h"
+#include "shell/appservices.h"
 
 #include "testfiles.h"
 #include "testwav.h"

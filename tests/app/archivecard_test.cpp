@@ -1,8 +1,8 @@
-#include "archivecard.h"
+#include "cards/archivecard.h"
 
 #include "documentswriter.h"
+#include "report/reportpage.h"
 #include "reportarchive.h"
-#include "reportpage.h"
 #include "sessionharness.h"
 #include "smalldisk.h"
 #include "subject.h"

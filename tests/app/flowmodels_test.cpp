@@ -1,15 +1,15 @@
 // The models of the report's lists, the archive card, the sidebar, the settings and legal sheets
 // and the hero panel, driven headless over a real session.
 #include "a11yprefs.h"
-#include "archivecardmodel.h"
-#include "heropanelmodel.h"
+#include "cards/archivecardmodel.h"
+#include "checkin/heropanelmodel.h"
 #include "layoutstaging.h"
-#include "operatorcontact.h"
+#include "report/reportlists.h"
 #include "reportarchive.h"
-#include "reportlists.h"
+#include "root/sidebarmodel.h"
 #include "sessionharness.h"
-#include "settingsmodel.h"
-#include "sidebarmodel.h"
+#include "settings/operatorcontact.h"
+#include "settings/settingsmodel.h"
 #include "testfiles.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
-#include "briefpage.h"
-#include "calibrationpage.h"
-#include "checkinpage.h"
-#include "consentpage.h"
-#include "resultpage.h"
+#include "checkin/calibrationpage.h"
+#include "checkin/checkinpage.h"
+#include "checkin/consentpage.h"
 #include "sessionharness.h"
+#include "subject/briefpage.h"
+#include "subject/resultpage.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

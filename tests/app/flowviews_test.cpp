@@ -1,11 +1,11 @@
 // The flow pages drawn offscreen over their models on a real session: no QML warnings at the
 // wide and the narrow size, a screen reader reads and presses everything, taps reach the session.
-#include "briefpage.h"
-#include "calibrationpage.h"
-#include "checkinpage.h"
-#include "consentpage.h"
-#include "resultpage.h"
+#include "checkin/calibrationpage.h"
+#include "checkin/checkinpage.h"
+#include "checkin/consentpage.h"
 #include "sessionharness.h"
+#include "subject/briefpage.h"
+#include "subject/resultpage.h"
 #include "viewharness.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 // A candidate walks the flow pages on the real session: check-in, a declined and then given
 // consent, calibration, A1's brief with its voice-over, A1 measured, its result, and the
 // session's own advance to the second brief.
-#include "briefpage.h"
-#include "calibrationpage.h"
-#include "checkinpage.h"
-#include "consentpage.h"
-#include "resultpage.h"
+#include "checkin/calibrationpage.h"
+#include "checkin/checkinpage.h"
+#include "checkin/consentpage.h"
 #include "simulatedparticipant.h"
+#include "subject/briefpage.h"
+#include "subject/resultpage.h"
 
 #include <QFile>
 

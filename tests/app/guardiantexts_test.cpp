@@ -1,7 +1,7 @@
-#include "guardiantexts.h"
+#include "report/guardiantexts.h"
 
-#include "herotexts.h"
-#include "privacytexts.h"
+#include "checkin/herotexts.h"
+#include "report/privacytexts.h"
 #include "scorecardbuilder.h"
 
 #include <gtest/gtest.h>

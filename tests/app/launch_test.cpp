@@ -1,4 +1,4 @@
-#include "launch.h"
+#include "shell/launch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "legaltexts.h"
+#include "settings/legaltexts.h"
 
-#include "operatorcontact.h"
-#include "outsidelinks.h"
+#include "settings/operatorcontact.h"
+#include "settings/outsidelinks.h"
 
 #include <gtest/gtest.h>
 

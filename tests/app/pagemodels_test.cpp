@@ -1,5 +1,5 @@
 #include "layoutstaging.h"
-#include "reportpage.h"
+#include "report/reportpage.h"
 #include "sessionharness.h"
 
 #include <QAbstractItemModelTester>

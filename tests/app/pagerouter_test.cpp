@@ -1,9 +1,9 @@
 #include "fakeframes.h"
 #include "layoutstaging.h"
-#include "pagerouter.h"
-#include "runningpage.h"
+#include "root/pagerouter.h"
 #include "sessionharness.h"
 #include "sessiontrialports.h"
+#include "subject/runningpage.h"
 
 #include <QFile>
 #include <QPointer>

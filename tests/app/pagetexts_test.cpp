@@ -1,10 +1,10 @@
-#include "brieftexts.h"
-#include "calibrationtexts.h"
-#include "checkintexts.h"
-#include "consenttexts.h"
+#include "checkin/calibrationtexts.h"
+#include "checkin/checkintexts.h"
+#include "checkin/consenttexts.h"
 #include "fakeplugin.h"
 #include "localeguard.h"
-#include "resulttexts.h"
+#include "subject/brieftexts.h"
+#include "subject/resulttexts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "fakeplugin.h"
 #include "fakesoundoutput.h"
 #include "manualscheduler.h"
-#include "prepnarration.h"
 #include "soundcueplayer.h"
+#include "subject/prepnarration.h"
 #include "testwav.h"
 
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 #include "a11yprefs.h"
 #include "bundleimages.h"
 #include "capturefixture.h"
+#include "cards/reteststatusmodel.h"
 #include "designsystem.h"
 #include "eventbus.h"
 #include "privacystore.h"
 #include "retestpairing.h"
-#include "reteststatusmodel.h"
 
 #include <QDir>
 #include <QObject>

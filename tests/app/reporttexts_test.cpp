@@ -1,4 +1,4 @@
-#include "reporttexts.h"
+#include "report/reporttexts.h"
 
 #include "scorecardbuilder.h"
 

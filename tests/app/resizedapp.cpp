@@ -4,7 +4,7 @@
 // each one the page's texts are printed; then it is closed, as its user closes it, and the app ends.
 //
 //   [Window] 390x844 | <header title> | <each shown status line or archive card text>
-#include "appmain.h"
+#include "shell/appmain.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // and again, offscreen and on an X server, over capture folders a device may hold: what a crash or a
 // cut-off write left, entries that are no files, and many runs. A page that breaks a layout ends
 // the app with a signal here, or with the sanitizers' report.
-#include "archivecard.h"
 #include "capturerecords.h"
+#include "cards/archivecard.h"
 #include "hostilefiles.h"
 #include "privatexserver.h"
 #include "rawcapture.h"

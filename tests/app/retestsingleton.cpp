@@ -3,9 +3,9 @@
 // before the first test loads a view, as the app entry does over its own pairing.
 #include "retestsingleton.h"
 
+#include "cards/reteststatusmodel.h"
 #include "eventbus.h"
 #include "retestpairing.h"
-#include "reteststatusmodel.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "reteststatusmodel.h"
+#include "cards/reteststatusmodel.h"
 
 #include "capturefixture.h"
 #include "eventbus.h"

@@ -1,4 +1,4 @@
-#include "rootmodel.h"
+#include "root/rootmodel.h"
 
 #include <QSignalSpy>
 

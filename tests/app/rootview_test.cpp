@@ -1,17 +1,17 @@
+#include "a11yprefs.h"
 #include "assessmentsession.h"
 #include "assetlocator.h"
 #include "bundleimages.h"
 #include "fakeframes.h"
 #include "layoutstaging.h"
-#include "a11yprefs.h"
-#include "pagerouter.h"
-#include "rootmodel.h"
-#include "settingsmodel.h"
-#include "sidebarmodel.h"
+#include "root/pagerouter.h"
+#include "root/rootmodel.h"
+#include "root/sidebarmodel.h"
 #include "sessionharness.h"
 #include "sessiontrialports.h"
+#include "settings/settingsmodel.h"
+#include "shell/sideeffects.h"
 #include "viewharness.h"
-#include "sideeffects.h"
 
 #include <QQmlEngine>
 #include <QSignalSpy>

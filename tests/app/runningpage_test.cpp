@@ -1,4 +1,4 @@
-#include "runningpage.h"
+#include "subject/runningpage.h"
 
 #include "fakeframes.h"
 #include "gridmodel.h"

@@ -1,4 +1,4 @@
-#include "sidebartexts.h"
+#include "root/sidebartexts.h"
 
 #include "fakeplugin.h"
 #include "sessionharness.h"

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include "a11yprefs.h"
 #include "assessmentsession.h"

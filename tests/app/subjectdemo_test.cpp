@@ -1,4 +1,4 @@
-#include "subjectdemo.h"
+#include "subject/subjectdemo.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "clockbound.h"
 #include "gridmodel.h"
 #include "jsonio.h"
-#include "runningpage.h"
 #include "screendriver.h"
 #include "sessionharness.h"
 #include "sessiontrialports.h"
+#include "subject/runningpage.h"
 #include "trialscreenmodel.h"
 
 #include <QCoreApplication>
