@@ -317,6 +317,8 @@ struct SoundEngine::Shared {
                 found = Server::pulseAudio;
                 return s;
             }
+            // libpulse's reasons name no server; the PipeWire stream's name theirs.
+            whyNotPulse = "PulseAudio: " + whyNotPulse;
             return nullptr;
         };
         const bool pulseFirst = avoid == Server::pipeWire && !pipeWireAlone;
