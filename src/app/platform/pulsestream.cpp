@@ -4,9 +4,12 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -38,6 +41,7 @@ public:
         pa_threaded_mainloop_lock(m_loop);
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
@@ -106,6 +110,18 @@ private:
             freeLimit(limit);
             return false;
         }
+        // PipeWire's pulse server times a stream by its graph's last cycle (see keepCycle).
+        bool named = false;
+        if (pa_operation* o = pa_context_get_server_info(m_context, &PulseStream::onServerInfo, this)) {
+            waitWhile([o] { return pa_operation_get_state(o) == PA_OPERATION_RUNNING; });
+            named = pa_operation_get_state(o) == PA_OPERATION_DONE;
+            pa_operation_unref(o);
+        }
+        if (!named) {
+            why = m_timedOut ? "the server did not answer" : pa_strerror(pa_context_errno(m_context));
+            freeLimit(limit);
+            return false;
+        }
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SoundMixer::kRate, SoundMixer::kChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
@@ -117,6 +133,8 @@ private:
         }
         pa_stream_set_state_callback(m_stream, &PulseStream::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
+        if (m_cycled)
+            pa_stream_set_latency_update_callback(m_stream, &PulseStream::onLatencyUpdate, this);
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
@@ -154,6 +172,14 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         me->m_timedOut = true;
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    static void onServerInfo(pa_context*, const pa_server_info* info, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        // "PulseAudio (on PipeWire 0.3.65)"
+        me->m_cycled = info && info->server_name && std::strstr(info->server_name, "on PipeWire");
         pa_threaded_mainloop_signal(me->m_loop, 0);
     }
 
@@ -226,30 +252,88 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         me->m_timingAsked = false;
-        // At the reply's timestamp (the server's clock when it made the reply, the system's wall
-        // clock on this machine) the sink was taking the frame at the read index, which it plays
-        // sink_usec later; every later frame of the stream follows at the stream's rate. The
-        // stream's indexes count the bytes written, from the stream's start, as m_written does.
         const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
-        std::optional<double> readIndexOut;
-        if (timing && !timing->read_index_corrupt && timing->synchronized_clocks) {
-            timespec wall{};
-            timespec mono{};
-            clock_gettime(CLOCK_REALTIME, &wall);
-            clock_gettime(CLOCK_MONOTONIC, &mono);
-            const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
-                                      (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
-            const double at = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) * 1e-6 + wallToMono;
-            readIndexOut = at + double(timing->sink_usec) * 1e-6;
+        // The time at which the stream's frame 0 left (or would have left) the output, by this
+        // reply; every later frame follows at the stream's rate. The stream's indexes count the
+        // bytes written, from the stream's start, as m_written does.
+        std::optional<double> frameZeroOut;
+        if (me->m_cycled) {
+            if (timing)
+                me->keepCycle(*timing);
+            frameZeroOut = me->cycledFrameZeroOut();
+        } else if (timing) {
+            frameZeroOut = frameZeroOutOf(*timing);
         }
         for (const Timed& t : me->m_timed) {
             std::optional<double> firstFrameOut;
-            if (readIndexOut)
-                firstFrameOut = *readIndexOut + (double(t.firstFrame) * kFrameBytes - double(timing->read_index)) /
-                                                    (double(kFrameBytes) * SoundMixer::kRate);
+            if (frameZeroOut)
+                firstFrameOut = *frameZeroOut + double(t.firstFrame) / SoundMixer::kRate;
             me->m_hooks.timed(t.started, firstFrameOut);
         }
         me->m_timed.clear();
+    }
+
+    // At the reply's timestamp (the server's clock when it made the reply, the system's wall
+    // clock on this machine) the sink was taking the frame at the read index, which it plays
+    // sink_usec later.
+    static std::optional<double> frameZeroOutOf(const pa_timing_info& timing)
+    {
+        if (timing.read_index_corrupt || !timing.synchronized_clocks)
+            return std::nullopt;
+        timespec wall{};
+        timespec mono{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        clock_gettime(CLOCK_MONOTONIC, &mono);
+        const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
+                                  (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
+        const double at = double(timing.timestamp.tv_sec) + double(timing.timestamp.tv_usec) * 1e-6 + wallToMono;
+        return at + double(timing.sink_usec) * 1e-6 - double(timing.read_index) / (double(kFrameBytes) * SoundMixer::kRate);
+    }
+
+    // PipeWire's pulse server answers from its graph's last cycle, stamped when it replies: the
+    // read index already counts the block the sink took in that cycle, whose start the reply
+    // does not give; that index's frame is taken at the next cycle's start. A reply made later in
+    // its cycle only places the stream later, so the earliest placement among the replies of one
+    // run of playing is the one made closest to its cycle's start. The cycle's length is what
+    // the read index moves by: a whole number of cycles from one reply to another.
+    static void onLatencyUpdate(pa_stream* stream, void* self)
+    {
+        if (const pa_timing_info* timing = pa_stream_get_timing_info(stream))
+            static_cast<PulseStream*>(self)->keepCycle(*timing);
+    }
+
+    void keepCycle(const pa_timing_info& timing)
+    {
+        const std::optional<double> out = frameZeroOutOf(timing);
+        if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
+            return;
+        // Where this run of playing began; a run after running dry keeps a time of its own.
+        const std::int64_t runFrom = timing.read_index - timing.since_underrun;
+        if (m_cycles.empty() || runFrom != m_runFrom) {
+            m_runFrom = runFrom;
+            m_cycles.clear();
+            m_cycleBytes = 0;
+        }
+        const Cycle c{timing.read_index, *out};
+        if (!m_cycles.empty() && m_cycles.back().readIndex == c.readIndex && m_cycles.back().frameZeroOut <= c.frameZeroOut)
+            return;
+        if (m_cycles.size() == kCyclesKept)
+            m_cycles.erase(m_cycles.begin());
+        m_cycles.push_back(c);
+        m_cycleBytes = 0;
+        for (const Cycle& k : m_cycles)
+            m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - m_cycles.front().readIndex));
+    }
+
+    std::optional<double> cycledFrameZeroOut() const
+    {
+        // Fewer frames than the least cycle PipeWire runs: the replies have not told it yet.
+        if (m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
+            return std::nullopt;
+        double earliest = m_cycles.front().frameZeroOut;
+        for (const Cycle& k : m_cycles)
+            earliest = std::min(earliest, k.frameZeroOut);
+        return earliest + double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate);
     }
 
     SoundStreamHooks& m_hooks;
@@ -272,6 +356,17 @@ private:
     bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
+    // PipeWire's pulse server: the replies of the current run of playing, the latest last.
+    bool m_cycled = false;
+    struct Cycle {
+        std::int64_t readIndex = 0;
+        double frameZeroOut = 0;
+    };
+    static constexpr std::size_t kCyclesKept = 32;
+    static constexpr std::int64_t kLeastCycleFrames = 16;
+    std::vector<Cycle> m_cycles;
+    std::int64_t m_runFrom = 0;
+    std::int64_t m_cycleBytes = 0;
 };
 
 } // namespace
