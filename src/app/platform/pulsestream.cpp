@@ -133,8 +133,10 @@ private:
         }
         pa_stream_set_state_callback(m_stream, &PulseStream::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
-        if (m_cycled)
+        if (m_cycled) {
+            m_cycles.reserve(kCyclesKept);
             pa_stream_set_latency_update_callback(m_stream, &PulseStream::onLatencyUpdate, this);
+        }
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
@@ -307,32 +309,33 @@ private:
         const std::optional<double> out = frameZeroOutOf(timing);
         if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
             return;
-        // Where this run of playing began; a run after running dry keeps a time of its own.
-        const std::int64_t runFrom = timing.read_index - timing.since_underrun;
-        if (m_cycles.empty() || runFrom != m_runFrom) {
-            m_runFrom = runFrom;
-            m_cycles.clear();
-            m_cycleBytes = 0;
-        }
-        const Cycle c{timing.read_index, *out};
-        if (!m_cycles.empty() && m_cycles.back().readIndex == c.readIndex && m_cycles.back().frameZeroOut <= c.frameZeroOut)
+        // Where this run of playing began: a run after running dry is placed on its own, but the
+        // cycle it moves by is the graph's, kept from the runs before.
+        const Cycle c{timing.read_index - timing.since_underrun, timing.read_index, *out};
+        const auto same = [&c](const Cycle& k) { return k.runFrom == c.runFrom && k.readIndex == c.readIndex; };
+        if (std::any_of(m_cycles.begin(), m_cycles.end(),
+                        [&](const Cycle& k) { return same(k) && k.frameZeroOut <= c.frameZeroOut; }))
             return;
         if (m_cycles.size() == kCyclesKept)
             m_cycles.erase(m_cycles.begin());
         m_cycles.push_back(c);
         m_cycleBytes = 0;
-        for (const Cycle& k : m_cycles)
-            m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - m_cycles.front().readIndex));
+        for (const Cycle& k : m_cycles) {
+            const Cycle& first = *std::find_if(m_cycles.begin(), m_cycles.end(),
+                                               [&k](const Cycle& f) { return f.runFrom == k.runFrom; });
+            m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - first.readIndex));
+        }
     }
 
     std::optional<double> cycledFrameZeroOut() const
     {
         // Fewer frames than the least cycle PipeWire runs: the replies have not told it yet.
-        if (m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
+        if (m_cycles.empty() || m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
             return std::nullopt;
-        double earliest = m_cycles.front().frameZeroOut;
+        double earliest = m_cycles.back().frameZeroOut;
         for (const Cycle& k : m_cycles)
-            earliest = std::min(earliest, k.frameZeroOut);
+            if (k.runFrom == m_cycles.back().runFrom)
+                earliest = std::min(earliest, k.frameZeroOut);
         return earliest + double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate);
     }
 
@@ -359,13 +362,13 @@ private:
     // PipeWire's pulse server: the replies of the current run of playing, the latest last.
     bool m_cycled = false;
     struct Cycle {
+        std::int64_t runFrom = 0;
         std::int64_t readIndex = 0;
         double frameZeroOut = 0;
     };
     static constexpr std::size_t kCyclesKept = 32;
     static constexpr std::int64_t kLeastCycleFrames = 16;
     std::vector<Cycle> m_cycles;
-    std::int64_t m_runFrom = 0;
     std::int64_t m_cycleBytes = 0;
 };
 
