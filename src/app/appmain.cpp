@@ -65,16 +65,17 @@ int appMain(int argc, char** argv)
     }
     // One process per app folder, from before anything reads or writes it to the process's end: a
     // second one would take the first one's writes in progress for left over and remove them, and
-    // write the same files. A double click too many on the launcher gets the notice instead. The
-    // frame-timing stage has no folder and takes no lock.
+    // write the same files. A double click too many on the launcher gets the notice instead. A
+    // start that can take no lock cannot keep a second one off either, so it does not open the
+    // folder: it says what is wrong instead, and the folder waits, unmended, for a start that has
+    // the lock. The frame-timing stage has no folder and takes no lock.
     std::optional<InstanceLock> lock;
     if (!folders.application.isEmpty())
         lock.emplace(folders.application);
     if (lock && lock->state() == InstanceLock::State::heldElsewhere)
         return AlreadyOpen::run(arguments, folders.application, folders.bundle);
     if (lock && lock->state() == InstanceLock::State::unavailable)
-        std::cerr << "[Instance] no lock at " << InstanceLock::fileOf(folders.application).toStdString() << ": "
-                  << lock->reason() << "; the app folder's files are left as they are at start\n";
+        return AlreadyOpen::runWithoutLock(arguments, folders.application, folders.bundle, *lock);
     // Declared before everything that uses the services, so that they go last.
     AppServices services(folders, !launch.frameTimingOnly());
     StartUp start = startUp(arguments, services.sessionPorts(), services.reports, services.prefs,

@@ -39,5 +39,5 @@ bool DocumentsWriter::write(const std::string& text, const std::string& fileName
 
 void DocumentsWriter::removeInterruptedWrites() const
 {
-    storedfile::removeLeftAside(m_folder, isExportName);
+    storedfile::removeLeftAside(m_folder, {}, isExportName, storedfile::Writers::anyProcess);
 }

@@ -11,7 +11,22 @@ public:
     enum class State {
         held,           // this process has the folder to itself
         heldElsewhere,  // another running process has it
-        unavailable,    // no lock could be taken (reason() says why); nothing keeps another start off
+        unavailable,    // no lock could be taken (problem() says why): the app does not open the folder
+    };
+
+    // Why no lock could be taken.
+    enum class Problem {
+        none,
+        noFolder,      // no app folder named
+        noFolderAbove, // the folder the lock goes in is missing and cannot be made
+        cannotMake,    // no entry of the name, and none can be made there (error())
+        link,          // a symbolic link of the name, followed nowhere
+        folder,        // a folder of the name
+        notAFile,      // a pipe, a socket or a device of the name, never opened
+        otherUser,     // a file another user owns
+        otherNames,    // a file with more than one name (hard links): it may be another program's
+        cannotOpen,    // the app's file, which it may not open (error())
+        cannotLock,    // the system refuses the lock itself (error())
     };
 
     // "<app folder>.lock", beside the folder: erasure removes the folder and makes it anew, and a
@@ -19,7 +34,10 @@ public:
     static QString fileOf(const QString& appFolder);
 
     // Tries at once, without waiting, making the folder above the app folder and the lock file
-    // when missing; the app folder itself is not touched. No folder (empty): unavailable.
+    // when missing (0600); the app folder itself is not touched. Only a regular file that this
+    // process's user owns and that has no other name is taken, and made that user's alone again
+    // when others may open it; any other entry of the name is left as it is and locks nothing: a
+    // link is not followed, a pipe or a device not opened. No folder (empty): unavailable.
     explicit InstanceLock(const QString& appFolder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -27,11 +45,19 @@ public:
 
     State state() const { return m_state; }
     bool held() const { return m_state == State::held; }
-    // Why the lock is unavailable, as the system says it; empty otherwise.
-    const std::string& reason() const { return m_reason; }
+    Problem problem() const { return m_problem; }
+    // What the system said, for the problems that come from it; 0 otherwise.
+    int error() const { return m_error; }
+    // Why the lock is unavailable, in a few words for standard error ("a symbolic link, not a
+    // lock file of the app's"); empty otherwise.
+    std::string reason() const;
 
 private:
+    void take(const QString& appFolder);
+    void refuse(Problem problem, int error = 0);
+
     int m_fd = -1;
     State m_state = State::unavailable;
-    std::string m_reason;
+    Problem m_problem = Problem::none;
+    int m_error = 0;
 };

@@ -136,13 +136,20 @@ void PrivacyStore::removeInterruptedWrites() const
 {
     if (m_folder.isEmpty())
         return;
-    storedfile::removeLeftAside(m_folder,
-                                [](const QString& target) { return target == kConsentFile || target == kScorecardFile; });
-    storedfile::removeLeftAside(pathOf(QStringLiteral("captures")), [](const QString& target) {
-        return namedLike(target, u"run-", u".json") || namedLike(target, u"trials-", u".jsonl");
-    });
-    storedfile::removeLeftAside(pathOf(QStringLiteral("reports")),
-                                [](const QString& target) { return namedLike(target, u"测评报告-", u".html"); });
+    // The caller holds the folder's lock: no other process of the app writes here.
+    using storedfile::Writers;
+    storedfile::removeLeftAside(
+        m_folder, {}, [](const QString& target) { return target == kConsentFile || target == kScorecardFile; },
+        Writers::thisProcess);
+    storedfile::removeLeftAside(
+        m_folder, QStringLiteral("captures"),
+        [](const QString& target) {
+            return namedLike(target, u"run-", u".json") || namedLike(target, u"trials-", u".jsonl");
+        },
+        Writers::thisProcess);
+    storedfile::removeLeftAside(
+        m_folder, QStringLiteral("reports"),
+        [](const QString& target) { return namedLike(target, u"测评报告-", u".html"); }, Writers::thisProcess);
 }
 
 ErasureSideEffect::ErasureSideEffect(DomainEventBus& bus) : m_bus(bus) {}

@@ -52,8 +52,9 @@ public:
 
     // Removes what writes cut off by the end of the process left aside of their targets: beside
     // "consent.json" and "scorecard.json", the run and trials files in "captures" and the reports
-    // in "reports". What a process still running writes aside stays, and nothing else in the
-    // folder is touched. For a process that has the folder to itself (InstanceLock).
+    // in "reports", these two only where they are folders of their own, not links to folders
+    // elsewhere. Nothing else in the folder is touched. For a process that has the folder to
+    // itself (InstanceLock): whatever is aside then was left by a process that has ended.
     void removeInterruptedWrites() const;
 
 private:

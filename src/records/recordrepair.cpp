@@ -247,7 +247,8 @@ void repairRun(const CaptureWriter& captures, const QString& runFileName)
 void writeMissingReport(const PrivacyStore& store, ReportArchive& reports)
 {
     const QString path = store.pathOf(QStringLiteral("scorecard.json"));
-    if (path.isEmpty())
+    // A reports folder that is a link leads elsewhere: nothing is written there.
+    if (path.isEmpty() || isLink(reports.reportsFolder()))
         return;
     const auto bytes = regularfile::read(path, regularfile::kMaxScorecardBytes);
     const auto json = bytes ? parsed(viewOf(*bytes)) : std::nullopt;
@@ -257,7 +258,8 @@ void writeMissingReport(const PrivacyStore& store, ReportArchive& reports)
 
 void atStart(const CaptureWriter& captures, const PrivacyStore& store, ReportArchive& reports)
 {
-    if (!captures.root().isEmpty()) {
+    // Only the app folder's own captures folder: through a link the repair would write elsewhere.
+    if (!captures.root().isEmpty() && !isLink(captures.root())) {
         // Without System no pipe, socket or device is listed.
         const QDir dir(captures.root());
         const auto filter = QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive;

@@ -13,7 +13,9 @@ class ReportArchive;
 namespace RecordRepair {
 
 // Every run of the captures folder, then the report of the stored scorecard. Before anything
-// reads these files, and once the registry that judges a report's rows is filled.
+// reads these files, and once the registry that judges a report's rows is filled. A captures or
+// reports folder that is a link to a folder elsewhere is left alone: the repair writes only
+// inside the app folder's own folders.
 void atStart(const CaptureWriter& captures, const PrivacyStore& store, ReportArchive& reports);
 
 // One run, from its run file "run-<runId>.json" in the captures folder. Repairs only when the run
@@ -29,7 +31,8 @@ void atStart(const CaptureWriter& captures, const PrivacyStore& store, ReportArc
 void repairRun(const CaptureWriter& captures, const QString& runFileName);
 
 // "scorecard.json" belongs to a completed assessment; when it reads and the reports folder holds
-// nothing of its report's name, the report is written (the archive's latest report stays).
+// nothing of its report's name, the report is written (the archive's latest report stays);
+// never through a link in the reports folder's place.
 void writeMissingReport(const PrivacyStore& store, ReportArchive& reports);
 
 } // namespace RecordRepair

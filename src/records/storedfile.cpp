@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -14,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -260,20 +261,43 @@ bool isPlainName(const QString& name)
            name != QLatin1String("..");
 }
 
-void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget)
+void removeLeftAside(const QString& folder, const QString& subfolder,
+                     const std::function<bool(const QString& target)>& isTarget, Writers writers)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || (!subfolder.isEmpty() && !isPlainName(subfolder)))
         return;
-    const QDir dir(folder);
-    // Without System: no pipe, socket or device is listed; NoSymLinks keeps links out.
-    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (!entry.isFile() || entry.isSymLink())
-            continue;
-        if (const auto aside = asideOf(entry.fileName());
-            aside && isTarget(aside->target) && !isAnotherRunningProcess(aside->pid))
-            QFile::remove(entry.filePath());
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!subfolder.isEmpty()) {
+        // Opened from the folder, as the entry itself: a link in its place leads nowhere.
+        const int inner =
+            ::openat(fd, QFile::encodeName(subfolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        if (inner < 0)
+            return;
+        fd = inner;
     }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    // Each entry is looked at and removed as it is in the folder opened, never through a path that
+    // a link could turn elsewhere.
+    for (const QByteArray& name : names) {
+        const auto aside = asideOf(QFile::decodeName(name));
+        if (!aside || !isTarget(aside->target) ||
+            (writers == Writers::anyProcess && isAnotherRunningProcess(aside->pid)))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace storedfile

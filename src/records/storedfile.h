@@ -44,11 +44,25 @@ bool ensureFolder(const QString& path);
 // A name that stays inside its folder: not empty, no "/", not "." or "..".
 bool isPlainName(const QString& name);
 
+// Who may be writing into a folder the start-up sweeps.
+enum class Writers {
+    // This process alone, as the app folder's InstanceLock says: whatever is aside there was left
+    // by a process that has ended, whatever process id its name holds (ids are used again, after a
+    // restart most of all).
+    thisProcess,
+    // The app started on other app folders too (the Documents folder): an aside whose process, by
+    // the id in its name, is still running, other than this one, is that process's write in
+    // progress and stays.
+    anyProcess,
+};
+
 // Removes the regular files directly inside the folder that a replace() cut off by the end of its
 // process left aside of a target isTarget accepts: only the hidden names replace() itself gives
-// them. One whose process (by the id in its name) is still running, other than this one, is that
-// process's write in progress and stays; so does whatever else the folder holds, links and
-// folders under such names included.
-void removeLeftAside(const QString& folder, const std::function<bool(const QString& target)>& isTarget);
+// them. With a subfolder (a plain name), the folder of that name inside the folder instead, and
+// only when it is a folder there: a link in its place is not followed, so that the sweep never
+// removes a file elsewhere that looks like an aside. Whatever else the folder holds stays, links
+// and folders under such names included.
+void removeLeftAside(const QString& folder, const QString& subfolder,
+                     const std::function<bool(const QString& target)>& isTarget, Writers writers);
 
 } // namespace storedfile

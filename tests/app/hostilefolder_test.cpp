@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hostilefolder_test {
 
@@ -72,32 +74,6 @@ RunMeta leaveOutOfStep(const QString& app)
                    .generatedAt = Date{788000100.0}};
     hostile::file(app + QStringLiteral("/scorecard.json"), QByteArray::fromStdString(toJson(card)->dump()));
     return meta;
-}
-
-// Every entry under the folder, itself included, by its path inside it: its type, permissions,
-// modification time to the nanosecond, and its bytes or where it leads.
-std::map<std::string, std::string> treeOf(const QString& root)
-{
-    std::map<std::string, std::string> tree;
-    const auto note = [&](const QString& path) {
-        struct stat info {};
-        const QByteArray local = QFile::encodeName(path);
-        if (::lstat(local.constData(), &info) != 0)
-            return;
-        std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-                            std::to_string(info.st_mtim.tv_nsec);
-        if (S_ISREG(info.st_mode))
-            entry.append(1, ' ').append(contentOf(path).toStdString());
-        else if (S_ISLNK(info.st_mode))
-            entry += (QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget()).toStdString();
-        tree[path.mid(root.size()).toStdString()] = entry;
-    };
-    note(root);
-    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        note(entries.next());
-    return tree;
 }
 
 bool isSelfCheckLine(const QString& line)
@@ -215,12 +191,12 @@ TEST(HostileFolder, TheFrameTimingStageLeavesEveryFolderAsItWas)
 
     for (const QTemporaryDir* home : {&interrupted, &fresh}) {
         SCOPED_TRACE(home == &fresh ? "no app folder yet" : "a cut-off assessment");
-        const std::map<std::string, std::string> before = treeOf(home->path());
+        const std::map<std::string, std::string> before = hostile::treeOf(home->path());
 
         const AppRun run = launch(home->path(), {QStringLiteral("--stage=frametiming")});
 
         ASSERT_EQ(run.out.size(), 3) << run.err.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(treeOf(home->path()), before);
+        EXPECT_EQ(hostile::treeOf(home->path()), before);
     }
 }
 
@@ -310,6 +286,89 @@ TEST(HostileFolder, AStartRemovesWhatCutOffWritesLeftAndKeepsEveryLookAlike)
     const int userEntries = static_cast<int>(userFiles.size() + userOthers.size());
     EXPECT_EQ(lost.size(), 0) << lost.size() << " of " << userEntries << " user entries lost:\n"
                               << lost.join(QLatin1Char('\n')).toStdString();
+}
+
+// A process id that no running process has: one that has just ended.
+pid_t endedProcess()
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    return gone;
+}
+
+// The device lost power in the middle of writes, and after the restart the ids in the names of
+// what they left aside belong to other programs: the first process of all, a program still
+// running. The app folder is the app's alone while it runs, so all of it goes; the Documents
+// folder may be the app's on another app folder too, so a running process's export stays there.
+TEST(HostileFolder, AfterARestartWhatWritesLeftAsideGoesWhateverProcessNowHasItsId)
+{
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted(-1));
+    const qint64 other = running.processId();
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("data/Pinewick"));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    hostile::folder(app + QStringLiteral("/captures"));
+    hostile::folder(app + QStringLiteral("/reports"));
+    hostile::folder(documents);
+    const QStringList leftInApp = {
+        QStringLiteral("/.consent.json.pinewick-aside-1-1"),
+        QStringLiteral("/.scorecard.json.pinewick-aside-%1-2").arg(other),
+        QStringLiteral("/captures/.run-R-261216-193057-1234.json.pinewick-aside-%1-3").arg(other),
+        QStringLiteral("/captures/.trials-R-261216-193057-1234.jsonl.pinewick-aside-1-4"),
+        QStringLiteral("/reports/.测评报告-C-261216-1234-20261216-193057.html.pinewick-aside-%1-5").arg(other),
+    };
+    for (const QString& name : leftInApp)
+        hostile::file(app + name, "the earlier file, swapped out");
+    const QString runningExport = documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(other);
+    const QString endedExport =
+        documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(endedProcess());
+    hostile::file(runningExport, "another window's export in progress");
+    hostile::file(endedExport, "cut off");
+
+    const AppRun run = launch(home.path(), {});
+    ASSERT_EQ(run.out.size(), 3) << run.err.join(QLatin1Char('\n')).toStdString();
+
+    for (const QString& name : leftInApp)
+        EXPECT_FALSE(hostile::exists(app + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(runningExport).isFile());
+    EXPECT_FALSE(hostile::exists(endedExport));
+    running.kill();
+    running.waitForFinished(-1);
+}
+
+// The user keeps the captures and the reports on another disk, each folder a link to one there,
+// beside files of their own whose names look like what the app's writes leave aside, and a run
+// out of step there: the start removes and mends nothing there, to the byte and the modification
+// time, and writes no report into it.
+TEST(HostileFolder, TheStartUpSweepAndRepairFollowNoLinkOutOfTheAppFolder)
+{
+    QTemporaryDir home;
+    const QString app = home.filePath(QStringLiteral("data/Pinewick"));
+    const QString elsewhere = home.filePath(QStringLiteral("disk"));
+    const pid_t ended = endedProcess();
+    leaveOutOfStep(elsewhere);
+    hostile::folder(elsewhere + QStringLiteral("/reports"));
+    for (const QString& name : {
+             QStringLiteral("/captures/.run-R-260101-090000-1234.json.pinewick-aside-%1-1"),
+             QStringLiteral("/captures/.trials-R-260101-090000-1234.jsonl.pinewick-aside-%1-2"),
+             QStringLiteral("/reports/.测评报告-C-260101-1234-20260101-090000.html.pinewick-aside-%1-3"),
+         })
+        hostile::file(elsewhere + name.arg(ended), "the user's own");
+    // The scorecard is the app folder's, without its report.
+    hostile::folder(app);
+    ASSERT_TRUE(QFile::rename(elsewhere + QStringLiteral("/scorecard.json"), app + QStringLiteral("/scorecard.json")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/captures"), app + QStringLiteral("/captures")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/reports"), app + QStringLiteral("/reports")));
+    const std::map<std::string, std::string> before = hostile::treeOf(elsewhere);
+
+    const AppRun run = launch(home.path(), {});
+    ASSERT_EQ(run.out.size(), 3) << run.err.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(hostile::treeOf(elsewhere), before);
 }
 
 } // namespace hostilefolder_test

@@ -390,8 +390,10 @@ TEST(StoredFile, AWriteNeverTakesAnEntryAlreadyUnderItsAsideName)
 
 // The app on another app folder is writing its export aside in a Documents folder both share as
 // this one starts: the sweep takes what a process no longer running, or an earlier process of
-// this one's id, left, and leaves a running process's write alone.
-TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAlone)
+// this one's id, left, and leaves a running process's write alone. In a folder this process holds
+// the lock of, a running process of that id is no writer of the app's (ids are used again after a
+// restart): everything aside goes.
+TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAloneOnlyWhereOthersMayWrite)
 {
     QProcess running;
     running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
@@ -401,7 +403,7 @@ TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAlone)
     if (gone == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    struct Case { const char* name; long long pid; bool stays; };
+    struct Case { const char* name; long long pid; bool staysInShared; };
     const Case kCases[] = {
         {"a running process", running.processId(), true},
         {"the first process of all", 1, true},
@@ -409,16 +411,21 @@ TEST(StoredFile, TheSweepLeavesARunningProcessesWriteAlone)
         {"this process's id, an earlier process's", ::getpid(), false},
         {"a number no process has", static_cast<long long>(INT_MAX) + 1, false},
     };
-    QTemporaryDir dir;
-    for (const Case& c : kCases)
-        put(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid)), c.name);
+    for (const storedfile::Writers writers : {storedfile::Writers::anyProcess, storedfile::Writers::thisProcess}) {
+        const bool shared = writers == storedfile::Writers::anyProcess;
+        SCOPED_TRACE(shared ? "a shared folder" : "a folder of this process's own");
+        QTemporaryDir dir;
+        for (const Case& c : kCases)
+            put(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid)), c.name);
 
-    storedfile::removeLeftAside(dir.path(), [](const QString& target) { return target == QStringLiteral("transcript.csv"); });
+        storedfile::removeLeftAside(
+            dir.path(), {}, [](const QString& target) { return target == QStringLiteral("transcript.csv"); }, writers);
 
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid))),
-                  c.stays);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral(".transcript.csv.pinewick-aside-%1-7").arg(c.pid))),
+                      shared && c.staysInShared);
+        }
     }
     running.kill();
     running.waitForFinished(-1);

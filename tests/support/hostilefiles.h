@@ -1,9 +1,13 @@
 // Entries a user or another program may leave where the app reads its files: a named pipe, a link
 // to a device, a sparse file larger than any bound, a folder in a file's place, and what an
-// interrupted atomic replace leaves beside its target.
+// interrupted atomic replace leaves beside its target. And whether a file is locked, and a
+// folder's whole state, to tell that nothing in it changed.
 #pragma once
 
+#include "testfiles.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -11,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +64,45 @@ inline void file(const QString& path, const QByteArray& bytes)
 inline bool exists(const QString& path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// Whether a lock can be had on the file through a descriptor of its own: no one, this process
+// included, holds one on it.
+inline bool lockable(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Every entry under the folder, itself included, by its path inside it: its type, permissions,
+// owner, modification time to the nanosecond, and its bytes or where it leads. Links to folders
+// are not followed.
+inline std::map<std::string, std::string> treeOf(const QString& root)
+{
+    std::map<std::string, std::string> tree;
+    const auto note = [&](const QString& path) {
+        struct stat info {};
+        const QByteArray local = QFile::encodeName(path);
+        if (::lstat(local.constData(), &info) != 0)
+            return;
+        std::string entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " " +
+                            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode))
+            entry.append(1, ' ').append(contentOf(path).toStdString());
+        else if (S_ISLNK(info.st_mode))
+            entry += (QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget()).toStdString();
+        tree[path.mid(root.size()).toStdString()] = entry;
+    };
+    note(root);
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        note(entries.next());
+    return tree;
 }
 
 } // namespace hostile

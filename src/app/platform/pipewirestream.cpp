@@ -28,7 +28,10 @@ constexpr double kOpenWithinSeconds = 3.0;
 
 class PipeWireStream final : public SoundStream {
 public:
-    explicit PipeWireStream(SoundStreamHooks& hooks) : m_hooks(hooks) {}
+    explicit PipeWireStream(SoundStreamHooks& hooks) : m_hooks(hooks)
+    {
+        m_started.reserve(SoundMixer::kMostTimedPerBlock);
+    }
 
     ~PipeWireStream() override
     {
@@ -271,7 +274,7 @@ private:
     std::atomic_bool m_open{false};
     std::atomic_bool m_ending{false};
     std::atomic_bool m_toldLost{false};
-    // The data thread's own.
+    // The data thread's own; its room is reserved here, before the thread runs.
     std::vector<SoundMixer::Started> m_started;
     bool m_scheduled = false;
 };

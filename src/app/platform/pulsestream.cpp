@@ -21,6 +21,11 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // then cut.
 constexpr pa_usec_t kTargetLatencyUs = 80'000;
 constexpr pa_usec_t kRequestUs = 10'000;
+// The most frames mixed into one block: the whole target. The server may ask for more at once
+// (after running dry), which then takes more than one block.
+constexpr int kMostBlockFrames = int(SoundMixer::kRate * kTargetLatencyUs / 1'000'000);
+// The timed starts that can wait for their timing at once; one more is told unknown at once.
+constexpr std::size_t kMostTimedWaiting = 64;
 // A new stream plays silence first: the sink, which ran dry until the stream's first data came,
 // rewinds what it had already rendered to play that data sooner, and a sound in the stream's first
 // blocks would come out moved and cut. After this much nothing of the start is left to rewind.
@@ -30,7 +35,13 @@ constexpr pa_usec_t kOpenWithinUs = 3'000'000;
 
 class PulseStream final : public SoundStream {
 public:
-    explicit PulseStream(SoundStreamHooks& hooks) : m_hooks(hooks) {}
+    // The audio thread's lists get their room here, before the thread runs: it never allocates.
+    explicit PulseStream(SoundStreamHooks& hooks) : m_hooks(hooks)
+    {
+        m_block.resize(std::size_t(kMostBlockFrames) * SoundMixer::kChannels);
+        m_started.reserve(SoundMixer::kMostTimedPerBlock);
+        m_timed.reserve(kMostTimedWaiting);
+    }
 
     ~PulseStream() override
     {
@@ -216,8 +227,7 @@ private:
             raiseStreamThread();
         }
         while (bytes >= std::size_t(kFrameBytes)) {
-            const int frames = int(bytes / kFrameBytes);
-            me->m_block.resize(std::size_t(frames) * SoundMixer::kChannels);
+            const int frames = int(std::min(bytes / kFrameBytes, std::size_t(kMostBlockFrames)));
             me->m_started.clear();
             me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started,
                                      me->m_written >= kWarmUpFrames);
@@ -225,9 +235,13 @@ private:
                                 PA_SEEK_RELATIVE) < 0)
                 return;
             // The block's first frame is the frame count written before it.
-            if (!me->m_started.empty()) {
-                me->m_timed.push_back({me->m_started, me->m_written});
-                me->askTiming(stream);
+            for (const SoundMixer::Started& s : me->m_started) {
+                if (me->m_timed.size() < me->m_timed.capacity()) {
+                    me->m_timed.push_back({s, me->m_written});
+                    me->askTiming(stream);
+                } else {
+                    me->m_hooks.timed({&s, 1}, std::nullopt);
+                }
             }
             me->m_written += std::uint64_t(frames);
             bytes -= std::size_t(frames) * kFrameBytes;
@@ -270,7 +284,7 @@ private:
             std::optional<double> firstFrameOut;
             if (frameZeroOut)
                 firstFrameOut = *frameZeroOut + double(t.firstFrame) / SoundMixer::kRate;
-            me->m_hooks.timed(t.started, firstFrameOut);
+            me->m_hooks.timed({&t.started, 1}, firstFrameOut);
         }
         me->m_timed.clear();
     }
@@ -350,16 +364,17 @@ private:
     // The audio thread's own.
     std::vector<float> m_block;
     std::vector<SoundMixer::Started> m_started;
-    // Blocks with timed starts, waiting for the timing asked for.
+    // Timed starts, each with its block's first frame, waiting for the timing asked for.
     struct Timed {
-        std::vector<SoundMixer::Started> started;
+        SoundMixer::Started started;
         std::uint64_t firstFrame = 0;
     };
     std::uint64_t m_written = 0;
     bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
-    // PipeWire's pulse server: the replies of the current run of playing, the latest last.
+    // PipeWire's pulse server: its latest replies, each with the run of playing it came in, the
+    // latest last.
     bool m_cycled = false;
     struct Cycle {
         std::int64_t runFrom = 0;

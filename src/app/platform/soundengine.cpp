@@ -1,11 +1,13 @@
 #include "soundengine.h"
 
+#include "handoffring.h"
 #include "pcmaudio.h"
 #include "soundmixer.h"
 #include "soundstream.h"
 #include "streamthread.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -15,6 +17,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 const char* nameOf(SoundEngine::Server server)
 {
@@ -31,6 +36,9 @@ namespace {
 // request is what makes an attempt, so a server that is back is found by the next sound.
 constexpr double kFirstRetry = 0.25;
 constexpr double kLongestRetry = 2.0;
+// The onsets the stream's thread can hand over before the main thread takes them: some seconds of
+// blocks with a start each. Beyond, a start's onset is told unknown when its wait runs out.
+constexpr std::size_t kReportsHeld = 256;
 
 } // namespace
 
@@ -72,10 +80,12 @@ struct SoundEngine::Shared {
     std::unique_ptr<SoundStream> stream;
     std::thread worker;
 
-    // Reports from the stream's thread, guarded by inboxLock.
-    std::mutex inboxLock;
-    std::vector<Report> inbox;
-    bool deliveryPosted = false;
+    // Reports from the stream's thread, handed over without a lock or an allocation: a fixed
+    // ring, and an eventfd that wakes the main thread once until it has looked at the ring.
+    HandOffRing<Report, kReportsHeld> reports;
+    std::atomic_bool wakeWritten{false};
+    int wakeFd = -1;
+    std::unique_ptr<QSocketNotifier> woken;
 
     // The main thread's own.
     std::vector<Pending> pending;
@@ -83,7 +93,12 @@ struct SoundEngine::Shared {
 
     Shared()
     {
-        hooks.timed = [this](const std::vector<SoundMixer::Started>& started, std::optional<double> at) {
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wakeFd >= 0) {
+            woken = std::make_unique<QSocketNotifier>(wakeFd, QSocketNotifier::Read);
+            QObject::connect(woken.get(), &QSocketNotifier::activated, &mainThread, [this] { deliver(); });
+        }
+        hooks.timed = [this](std::span<const SoundMixer::Started> started, std::optional<double> at) {
             post(started, at);
         };
         hooks.lost = [this] {
@@ -92,6 +107,15 @@ struct SoundEngine::Shared {
             wake.notify_all();
         };
     }
+
+    ~Shared()
+    {
+        woken.reset();
+        if (wakeFd >= 0)
+            close(wakeFd);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
 
     void startWorker()
     {
@@ -197,29 +221,27 @@ struct SoundEngine::Shared {
         return link != Link::absent;
     }
 
-    // The stream's thread: the onsets of a block's timed starts, handed to the main thread.
-    void post(const std::vector<SoundMixer::Started>& started, std::optional<double> at)
+    // The stream's thread: the onsets of a block's timed starts, handed to the main thread. A
+    // report the full ring cannot take is lost, and its start told unknown when its wait runs out.
+    void post(std::span<const SoundMixer::Started> started, std::optional<double> at)
     {
-        const std::lock_guard lock(inboxLock);
         for (const SoundMixer::Started& s : started)
-            inbox.push_back(Report{s.token, at});
-        if (!deliveryPosted) {
-            deliveryPosted = true;
-            QMetaObject::invokeMethod(&mainThread, [this] { deliver(); }, Qt::QueuedConnection);
+            reports.put(Report{s.token, at});
+        if (!wakeWritten.exchange(true)) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
         }
     }
 
-    // Main thread.
+    // Main thread, woken by the stream's thread. The flag goes down before the ring is looked at:
+    // a report put after that wakes it again.
     void deliver()
     {
-        std::vector<Report> reports;
-        {
-            const std::lock_guard lock(inboxLock);
-            reports.swap(inbox);
-            deliveryPosted = false;
-        }
-        for (const Report& r : reports)
-            tell(r.token, r.uptime);
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
+        wakeWritten.store(false);
+        while (const std::optional<Report> r = reports.take())
+            tell(r->token, r->uptime);
     }
 
     // Main thread: tells a timed start's onset, once, when its claim still wants it. Taken out of

@@ -1,6 +1,8 @@
 #include "soundmixer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 SoundMixer::Wanted* SoundMixer::wanted(VoiceId voice)
 {
@@ -10,8 +12,25 @@ SoundMixer::Wanted* SoundMixer::wanted(VoiceId voice)
     return nullptr;
 }
 
+void SoundMixer::prepare(std::vector<std::shared_ptr<const Samples>>& toFree)
+{
+    if (!m_released.empty())
+        toFree = std::exchange(m_released, {});
+    // Every voice removed is given back at most once.
+    if (m_released.capacity() < m_released.size() + m_removed.size())
+        m_released.reserve(m_released.size() + m_removed.size());
+    const std::size_t voices = m_wanted.size();
+    if (m_room.capacity() < voices) {
+        // Freed here: the storage the audio thread left in the room when it moved out.
+        m_room = std::vector<Voice>();
+        if (m_voices.capacity() < voices)
+            m_room.reserve(std::max<std::size_t>(2 * voices, 16));
+    }
+}
+
 SoundMixer::VoiceId SoundMixer::addVoice(std::shared_ptr<const Samples> samples)
 {
+    std::vector<std::shared_ptr<const Samples>> toFree;
     const std::lock_guard lock(m_lock);
     Wanted w;
     w.id = m_nextId++;
@@ -19,28 +38,31 @@ SoundMixer::VoiceId SoundMixer::addVoice(std::shared_ptr<const Samples> samples)
     w.changed = true;
     m_wanted.push_back(std::move(w));
     m_changed = true;
+    prepare(toFree);
     return m_wanted.back().id;
 }
 
 void SoundMixer::removeVoice(VoiceId voice)
 {
+    // Freed outside the lock, declared before it.
+    std::vector<std::shared_ptr<const Samples>> toFree;
     std::shared_ptr<const Samples> last;
-    {
-        const std::lock_guard lock(m_lock);
-        const auto it = std::find_if(m_wanted.begin(), m_wanted.end(), [voice](const Wanted& w) { return w.id == voice; });
-        if (it == m_wanted.end())
-            return;
-        // Freed outside the lock, should this be the last hold on them.
-        last = std::move(it->samples);
-        m_wanted.erase(it);
-        m_removed.push_back(voice);
-        m_changed = true;
-    }
+    const std::lock_guard lock(m_lock);
+    const auto it = std::find_if(m_wanted.begin(), m_wanted.end(), [voice](const Wanted& w) { return w.id == voice; });
+    if (it == m_wanted.end())
+        return;
+    last = std::move(it->samples);
+    m_wanted.erase(it);
+    m_removed.push_back(voice);
+    m_changed = true;
+    prepare(toFree);
 }
 
 void SoundMixer::start(VoiceId voice, Placement placement, double requestedAt, std::optional<Timed> timed)
 {
+    std::vector<std::shared_ptr<const Samples>> toFree;
     const std::lock_guard lock(m_lock);
+    prepare(toFree);
     Wanted* w = wanted(voice);
     if (!w)
         return;
@@ -54,7 +76,9 @@ void SoundMixer::start(VoiceId voice, Placement placement, double requestedAt, s
 
 void SoundMixer::stop(VoiceId voice)
 {
+    std::vector<std::shared_ptr<const Samples>> toFree;
     const std::lock_guard lock(m_lock);
+    prepare(toFree);
     if (Wanted* w = wanted(voice)) {
         w->playing = false;
         w->timed.reset();
@@ -80,6 +104,8 @@ void SoundMixer::setLooping(VoiceId voice, bool looping)
     }
 }
 
+// Nothing here allocates or frees: what the lists grow into was reserved by the main thread, the
+// samples of a voice gone go back to it, and a timed start's flag is let go by its next start.
 void SoundMixer::take(double now, std::vector<Started>& started)
 {
     std::unique_lock lock(m_lock, std::try_to_lock);
@@ -87,15 +113,32 @@ void SoundMixer::take(double now, std::vector<Started>& started)
     // with the next one.
     if (!lock.owns_lock() || !m_changed)
         return;
-    for (VoiceId gone : m_removed)
-        std::erase_if(m_voices, [gone](const Voice& v) { return v.id == gone; });
+    for (VoiceId gone : m_removed) {
+        const auto it = std::find_if(m_voices.begin(), m_voices.end(), [gone](const Voice& v) { return v.id == gone; });
+        if (it == m_voices.end())
+            continue;
+        if (it->samples)
+            m_released.push_back(std::move(it->samples));
+        m_voices.erase(it);
+    }
     m_removed.clear();
+    if (m_voices.capacity() < m_wanted.size() && m_room.capacity() >= m_wanted.size()) {
+        std::move(m_voices.begin(), m_voices.end(), std::back_inserter(m_room));
+        m_voices.swap(m_room);
+        m_room.clear();
+    }
+    // A change that finds no room waits for a later block.
+    bool waiting = false;
     for (Wanted& w : m_wanted) {
         if (!w.changed)
             continue;
         w.changed = false;
         auto it = std::find_if(m_voices.begin(), m_voices.end(), [&w](const Voice& v) { return v.id == w.id; });
         if (it == m_voices.end()) {
+            if (m_voices.size() == m_voices.capacity()) {
+                w.changed = waiting = true;
+                continue;
+            }
             m_voices.push_back(Voice{.id = w.id, .samples = w.samples});
             it = m_voices.end() - 1;
         }
@@ -109,13 +152,16 @@ void SoundMixer::take(double now, std::vector<Started>& started)
         }
         if (v.starts == w.starts)
             continue;
+        if (w.timed && started.size() == started.capacity()) {
+            w.changed = waiting = true;
+            continue;
+        }
         v.starts = w.starts;
         const bool dropped = w.timed && w.timed->dropped && w.timed->dropped->load();
         if (dropped || now - w.requestedAt > kStaleStart) {
             // Not played, and not played later either: the voice is silent until its next start.
             v.playing = false;
             w.playing = false;
-            w.timed.reset();
             continue;
         }
         v.placement = w.placement;
@@ -123,9 +169,8 @@ void SoundMixer::take(double now, std::vector<Started>& started)
         v.playing = true;
         if (w.timed)
             started.push_back(Started{w.timed->token});
-        w.timed.reset();
     }
-    m_changed = false;
+    m_changed = waiting;
 }
 
 void SoundMixer::render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges)

@@ -11,7 +11,9 @@
 
 // Main-thread calls change a voice's wanted state under a short lock; the audio thread takes the
 // changes at the start of a block, only when it gets the lock at once (try_lock), so it never
-// waits on the main thread. So a start, a stop or a level applies from the first frame of the
+// waits on the main thread. Nor does it allocate or free: the main thread reserves the room the
+// audio thread's lists grow into, and frees the samples of a voice gone that the audio thread gave
+// back to it. So a start, a stop or a level applies from the first frame of the
 // next block the stream takes, and a start that came in while the stream ran no blocks (no
 // server, the server gone or stalled) is left out once it is older than kStaleStart.
 //
@@ -26,6 +28,9 @@ public:
     // than it helps (a cue heard seconds after its trial), and after a long outage every queued
     // start would sound at once.
     static constexpr double kStaleStart = 1.0;
+    // The room a stream reserves for the timed starts of one block: more in one block wait for the
+    // next.
+    static constexpr std::size_t kMostTimedPerBlock = 32;
 
     // Interleaved stereo frames at kRate, every sample from -1 to 1.
     using Samples = std::vector<float>;
@@ -52,7 +57,8 @@ public:
 
     // Main thread. A voice plays one sound at a time; a start cuts what it still plays.
     VoiceId addVoice(std::shared_ptr<const Samples> samples);
-    // The voice goes; its samples are let go by whichever thread holds them last.
+    // The voice goes; its samples are freed on the main thread, by a later call of the mixer's once
+    // the audio thread has let go of them.
     void removeVoice(VoiceId voice);
     // requestedAt: the uptime of the request, against kStaleStart.
     void start(VoiceId voice, Placement placement, double requestedAt, std::optional<Timed> timed = std::nullopt);
@@ -61,8 +67,10 @@ public:
     void setLooping(VoiceId voice, bool looping);
 
     // Audio thread: the next frames of the mix into out (frames × kChannels samples), at uptime
-    // now; the timed starts taken at this block's first frame are appended to started. With
-    // takeChanges false the block plays on as before and the changes wait for a later block.
+    // now; the timed starts taken at this block's first frame are appended to started, within the
+    // room it has: started never grows here, and a timed start that finds it full waits for the
+    // next block. With takeChanges false the block plays on as before and the changes wait for a
+    // later block.
     void render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges = true);
 
     // Audio thread: the voices sounding after the last block (for tests and diagnostics).
@@ -96,6 +104,9 @@ private:
     };
 
     Wanted* wanted(VoiceId voice);
+    // Main thread, under the lock: makes the room the audio thread's next changes need, and hands
+    // out what it gave back, to be freed after the lock.
+    void prepare(std::vector<std::shared_ptr<const Samples>>& toFree);
     void take(double now, std::vector<Started>& started);
 
     std::mutex m_lock;
@@ -104,6 +115,12 @@ private:
     std::vector<VoiceId> m_removed;
     bool m_changed = false;
     VoiceId m_nextId = 1;
-    // The audio thread's own.
+    // Under the lock. The samples of voices gone, given back by the audio thread, within the room
+    // the main thread reserved for every voice it removed.
+    std::vector<std::shared_ptr<const Samples>> m_released;
+    // An empty list with room for every voice, for the audio thread to move its voices into when
+    // they outgrow theirs; afterwards it holds their old storage until the main thread frees it.
+    std::vector<Voice> m_room;
+    // The audio thread's own, apart from its storage, which changes only under the lock.
     std::vector<Voice> m_voices;
 };

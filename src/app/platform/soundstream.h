@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ struct SoundStreamHooks {
     SoundMixer& mixer;
     // Audio thread, once per block that took timed starts: the uptime (CLOCK_MONOTONIC seconds)
     // at which the block's first frame leaves the server's output, from the server's own timing;
-    // none when the stream cannot tell yet.
-    std::function<void(const std::vector<SoundMixer::Started>& started, std::optional<double> firstFrameOut)> timed;
+    // none when the stream cannot tell yet. It neither waits nor allocates.
+    std::function<void(std::span<const SoundMixer::Started> started, std::optional<double> firstFrameOut)> timed;
     // The server or the stream has gone; told once, from a thread of the stream, never while the
     // stream is being ended. The stream is then of no use and is ended by whoever made it.
     std::function<void()> lost;

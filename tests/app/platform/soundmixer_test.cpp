@@ -35,6 +35,7 @@ Block render(SoundMixer& mixer, int frames, double now = 100.0)
     Block b;
     b.samples.assign(std::size_t(frames * kChannels), 99.0f);
     std::vector<SoundMixer::Started> started;
+    started.reserve(SoundMixer::kMostTimedPerBlock);
     mixer.render(b.samples.data(), frames, now, started);
     for (const SoundMixer::Started& s : started)
         b.timed.push_back(s.token);
@@ -147,6 +148,47 @@ TEST(SoundMixer, MixesVoicesAtTheirLevelsLoopsAndStops)
     EXPECT_FLOAT_EQ(after.left(0), 0.8f);
     render(mixer, 4);
     EXPECT_EQ(mixer.sounding(), 0);
+}
+
+// A voice-over let go while it sounds: the stream's thread gives its samples back instead of
+// freeing them, and the main thread frees them with its next call to the mixer.
+TEST(SoundMixer, SamplesOfAVoiceGoneAreFreedOnTheMainThread)
+{
+    SoundMixer mixer;
+    std::weak_ptr<const SoundMixer::Samples> held;
+    {
+        std::shared_ptr<const SoundMixer::Samples> voiceOver = ramp(100);
+        held = voiceOver;
+        const SoundMixer::VoiceId vo = mixer.addVoice(std::move(voiceOver));
+        mixer.start(vo, SoundMixer::Placement::asItIs, 100.0);
+        render(mixer, 4);
+        mixer.removeVoice(vo);
+    }
+    Block after = render(mixer, 4);
+    EXPECT_EQ(after.left(0), 0.0f);
+    EXPECT_FALSE(held.expired()) << "freed on the stream's thread";
+    mixer.addVoice(ramp(1));
+    EXPECT_TRUE(held.expired()) << "never freed";
+}
+
+// Forty clips opened at once, each started timed in the same block: every one sounds, in lists
+// the stream's thread did not grow; the starts beyond a block's room are told with the next.
+TEST(SoundMixer, MoreVoicesAndTimedStartsThanItsRoomAllSound)
+{
+    SoundMixer mixer;
+    constexpr int kVoices = 40;
+    static_assert(kVoices > int(SoundMixer::kMostTimedPerBlock));
+    for (int i = 0; i < kVoices; ++i)
+        mixer.start(mixer.addVoice(ramp(100)), SoundMixer::Placement::asItIs, 100.0, timed(std::uint64_t(i + 1)));
+    Block first = render(mixer, 2);
+    EXPECT_EQ(first.timed.size(), SoundMixer::kMostTimedPerBlock);
+    EXPECT_EQ(mixer.sounding(), int(SoundMixer::kMostTimedPerBlock));
+    Block second = render(mixer, 2);
+    EXPECT_EQ(second.timed.size(), kVoices - SoundMixer::kMostTimedPerBlock);
+    EXPECT_EQ(mixer.sounding(), kVoices);
+    // The later starts begin with their own block, from their first frame.
+    EXPECT_FLOAT_EQ(second.left(0), float(SoundMixer::kMostTimedPerBlock) * 0.003f +
+                                        float(kVoices - int(SoundMixer::kMostTimedPerBlock)) * 0.001f);
 }
 
 // A timed start is told with the block it begins; one that the main thread gave up (its onset
