@@ -323,34 +323,56 @@ private:
         const std::optional<double> out = frameZeroOutOf(timing);
         if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
             return;
-        // Where this run of playing began: a run after running dry is placed on its own, but the
-        // cycle it moves by is the graph's, kept from the runs before.
-        const Cycle c{timing.read_index - timing.since_underrun, timing.read_index, *out};
-        const auto same = [&c](const Cycle& k) { return k.runFrom == c.runFrom && k.readIndex == c.readIndex; };
-        if (std::any_of(m_cycles.begin(), m_cycles.end(),
-                        [&](const Cycle& k) { return same(k) && k.frameZeroOut <= c.frameZeroOut; }))
+        // A new run of playing, after running dry, or after the graph left the stream out of its
+        // cycles for a while (its read index stood a whole number of cycles; the server may not
+        // count that as running dry): a reply placed half a cycle or more later than the run's
+        // earliest, which a reply made late in its cycle can be too, and then the fresher replies
+        // after it bring the run's earliest back. A run is placed on its own, but the cycle it
+        // moves by is the graph's, kept from the runs before.
+        const std::int64_t runFrom = timing.read_index - timing.since_underrun;
+        const std::optional<double> earliest = earliestOfRun();
+        if (m_cycles.empty() || runFrom != m_runFrom ||
+            (earliest && *out > *earliest + cycleSeconds() / 2)) {
+            m_runFrom = runFrom;
+            ++m_run;
+        }
+        const Cycle c{m_run, timing.read_index, *out};
+        if (std::any_of(m_cycles.begin(), m_cycles.end(), [&c](const Cycle& k) {
+                return k.run == c.run && k.readIndex == c.readIndex && k.frameZeroOut <= c.frameZeroOut;
+            }))
             return;
         if (m_cycles.size() == kCyclesKept)
             m_cycles.erase(m_cycles.begin());
         m_cycles.push_back(c);
         m_cycleBytes = 0;
         for (const Cycle& k : m_cycles) {
-            const Cycle& first = *std::find_if(m_cycles.begin(), m_cycles.end(),
-                                               [&k](const Cycle& f) { return f.runFrom == k.runFrom; });
+            const Cycle& first =
+                *std::find_if(m_cycles.begin(), m_cycles.end(), [&k](const Cycle& f) { return f.run == k.run; });
             m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - first.readIndex));
         }
     }
 
-    std::optional<double> cycledFrameZeroOut() const
+    double cycleSeconds() const { return double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate); }
+
+    // The earliest placement of the current run, once the replies have told the cycle; fewer
+    // frames than the least cycle PipeWire runs is none told yet.
+    std::optional<double> earliestOfRun() const
     {
-        // Fewer frames than the least cycle PipeWire runs: the replies have not told it yet.
         if (m_cycles.empty() || m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
             return std::nullopt;
         double earliest = m_cycles.back().frameZeroOut;
         for (const Cycle& k : m_cycles)
-            if (k.runFrom == m_cycles.back().runFrom)
+            if (k.run == m_cycles.back().run)
                 earliest = std::min(earliest, k.frameZeroOut);
-        return earliest + double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate);
+        return earliest;
+    }
+
+    std::optional<double> cycledFrameZeroOut() const
+    {
+        const std::optional<double> earliest = earliestOfRun();
+        if (!earliest)
+            return std::nullopt;
+        return *earliest + cycleSeconds();
     }
 
     SoundStreamHooks& m_hooks;
@@ -377,12 +399,14 @@ private:
     // latest last.
     bool m_cycled = false;
     struct Cycle {
-        std::int64_t runFrom = 0;
+        std::uint64_t run = 0;
         std::int64_t readIndex = 0;
         double frameZeroOut = 0;
     };
     static constexpr std::size_t kCyclesKept = 32;
     static constexpr std::int64_t kLeastCycleFrames = 16;
+    std::int64_t m_runFrom = 0;
+    std::uint64_t m_run = 0;
     std::vector<Cycle> m_cycles;
     std::int64_t m_cycleBytes = 0;
 };
