@@ -327,8 +327,8 @@ private:
         // cycles for a while (its read index stood a whole number of cycles; the server may not
         // count that as running dry): a reply placed nearly a cycle later than the run's earliest
         // (a millisecond less, half a cycle at least), which a reply made late in its cycle can
-        // be too, and then the fresher replies after it bring the run's earliest back. A run is placed on its own, but the cycle it
-        // moves by is the graph's, kept from the runs before.
+        // be too, and then the fresher replies after it bring the run's earliest back. A run is
+        // placed on its own, but the cycle it moves by is the graph's, kept from the runs before.
         const std::int64_t runFrom = timing.read_index - timing.since_underrun;
         const std::optional<double> earliest = earliestOfRun();
         if (m_cycles.empty() || runFrom != m_runFrom ||
