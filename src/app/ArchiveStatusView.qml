@@ -26,6 +26,11 @@ ColumnLayout {
         visible: !card.model.hasReport
         text: card.model.emptyText
     }
+    NoteBox {
+        objectName: "archiveRowsNotStored"
+        visible: card.model.rowsNotStored
+        text: card.model.rowsNotStoredText
+    }
     TokenText {
         objectName: "archived"
         Layout.fillWidth: true

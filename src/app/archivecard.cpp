@@ -2,6 +2,7 @@
 
 #include "documentswriter.h"
 #include "format.h"
+#include "rawcapture.h"
 #include "reportarchive.h"
 #include "regularfile.h"
 
@@ -47,14 +48,17 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
     return state;
 }
 
-State current(const ReportArchive& archive)
+State current(const ReportArchive& archive, const RawCapture* capture)
 {
+    State state;
     if (archive.hasCompletion()) {
-        State state = resolveCompleted(archive.completedReport(), archive.history());
+        state = resolveCompleted(archive.completedReport(), archive.history());
         state.notStored = archive.completedReportFailed();
-        return state;
+    } else {
+        state = resolve(archive.latest(), archive.history());
     }
-    return resolve(archive.latest(), archive.history());
+    state.rowsNotStored = capture && capture->notStored();
+    return state;
 }
 
 std::string archivedLine(const QString& shown)

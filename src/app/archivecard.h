@@ -9,6 +9,7 @@
 #include <vector>
 
 class DocumentsWriter;
+class RawCapture;
 class ReportArchive;
 
 namespace ArchiveCard {
@@ -19,6 +20,11 @@ inline constexpr const char* kEmpty = "尚未生成存档报告。完成全部�
 inline constexpr const char* kNotStored =
     "本次报告未能存档：本机存储写入失败。原始记录和成绩单仍可用下方「导出原始记录 JSON」「导出成绩单 CSV」"
     "保存到文档文件夹。";
+// Under the card's first line after an assessment some of whose trial rows or counts could not be
+// stored in its capture files.
+inline constexpr const char* kRowsNotStored =
+    "本次测评的逐题记录未能全部存入本机：本机存储写入失败，未存入的科目不计入原始记录。各科目原始值仍可用下方"
+    "「导出原始记录 JSON」保存到文档文件夹。";
 inline constexpr const char* kCopyTitle = "导出报告副本";
 
 // What the card shows at one moment.
@@ -29,6 +35,8 @@ struct State {
     int historyCount = 0;
     // The report of the assessment completed last could not be stored.
     bool notStored = false;
+    // A write of the open capture run, this assessment's, could not be stored.
+    bool rowsNotStored = false;
 
     friend bool operator==(const State&, const State&) = default;
 };
@@ -44,8 +52,9 @@ State resolve(const std::optional<QString>& latest, const std::vector<QString>& 
 // report that could not be written as archived.
 State resolveCompleted(const std::optional<QString>& completedReport, const std::vector<QString>& history);
 // The one of the two that fits the archive, over its folder as it is now, and whether the
-// completed assessment's report failed to be stored.
-State current(const ReportArchive& archive);
+// completed assessment's report failed to be stored; with a capture, whether its open run missed a
+// write.
+State current(const ReportArchive& archive, const RawCapture* capture = nullptr);
 
 // "本报告已存档：" and the shown report's file name.
 std::string archivedLine(const QString& shown);

@@ -1,12 +1,20 @@
 #include "archivecardmodel.h"
 
+#include "rawcapture.h"
 #include "reportarchive.h"
 
-ArchiveCardModel::ArchiveCardModel(ReportArchive& archive, const DocumentsWriter& documents, QObject* parent)
-    : QObject(parent), m_archive(&archive), m_documents(documents), m_state(ArchiveCard::current(archive))
+ArchiveCardModel::ArchiveCardModel(ReportArchive& archive, const DocumentsWriter& documents, RawCapture* capture,
+                                   QObject* parent)
+    : QObject(parent),
+      m_archive(&archive),
+      m_capture(capture),
+      m_documents(documents),
+      m_state(ArchiveCard::current(archive, capture))
 {
     connect(&archive, &ReportArchive::latestChanged, this, &ArchiveCardModel::refresh);
     connect(&archive, &ReportArchive::completionChanged, this, &ArchiveCardModel::refresh);
+    if (capture)
+        connect(capture, &RawCapture::notStoredChanged, this, &ArchiveCardModel::refresh);
 }
 
 QString ArchiveCardModel::kicker() const
@@ -17,6 +25,11 @@ QString ArchiveCardModel::kicker() const
 QString ArchiveCardModel::emptyText() const
 {
     return QString::fromUtf8(m_state.notStored ? ArchiveCard::kNotStored : ArchiveCard::kEmpty);
+}
+
+QString ArchiveCardModel::rowsNotStoredText() const
+{
+    return QString::fromUtf8(ArchiveCard::kRowsNotStored);
 }
 
 QString ArchiveCardModel::archivedText() const
@@ -43,7 +56,7 @@ void ArchiveCardModel::refresh()
 {
     if (!m_archive)
         return;
-    const ArchiveCard::State state = ArchiveCard::current(*m_archive);
+    const ArchiveCard::State state = ArchiveCard::current(*m_archive, m_capture.data());
     if (state == m_state)
         return;
     m_state = state;

@@ -20,16 +20,23 @@ class ArchiveCardModel : public QObject {
     // The empty note, or, when the completed assessment's report could not be stored, that it was
     // not and what can still be exported.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    // Whether some of this assessment's trial rows or counts could not be stored, and that text.
+    Q_PROPERTY(bool rowsNotStored READ rowsNotStored NOTIFY changed)
+    Q_PROPERTY(QString rowsNotStoredText READ rowsNotStoredText CONSTANT)
     Q_PROPERTY(QString archivedText READ archivedText NOTIFY changed)
     Q_PROPERTY(QString historyText READ historyText NOTIFY changed)
     Q_PROPERTY(QString copyTitle READ copyTitle CONSTANT)
 
 public:
-    ArchiveCardModel(ReportArchive& archive, const DocumentsWriter& documents, QObject* parent = nullptr);
+    // With a capture, the card also tells when its open run missed a write.
+    ArchiveCardModel(ReportArchive& archive, const DocumentsWriter& documents, RawCapture* capture = nullptr,
+                     QObject* parent = nullptr);
 
     QString kicker() const;
     bool hasReport() const { return m_state.shown.has_value(); }
     QString emptyText() const;
+    bool rowsNotStored() const { return m_state.rowsNotStored; }
+    QString rowsNotStoredText() const;
     QString archivedText() const;
     QString historyText() const;
     QString copyTitle() const;
@@ -49,6 +56,7 @@ signals:
 
 private:
     QPointer<ReportArchive> m_archive;
+    QPointer<RawCapture> m_capture;
     const DocumentsWriter& m_documents;
     ArchiveCard::State m_state;
     QueuedOnce m_refreshOnShow{this, [this] { refresh(); }};

@@ -13,7 +13,7 @@ ReportPage::ReportPage(AssessmentSession& session, ReportArchive& archive, QObje
       m_subjectRows(session),
       m_domainRows(session),
       m_footnotes(session),
-      m_archive(archive, session.ports().documents)
+      m_archive(archive, session.ports().documents, &session.ports().capture)
 {
     connect(&session, &AssessmentSession::scorecardChanged, this, &ReportPage::scorecardChanged);
 }

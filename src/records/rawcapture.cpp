@@ -50,15 +50,13 @@ void CaptureWriter::ensureRoot() const
     storedfile::ensureFolder(m_root);
 }
 
-void CaptureWriter::writeMeta(const RunMeta& meta) const
+bool CaptureWriter::writeMeta(const RunMeta& meta) const
 {
     if (m_root.isEmpty())
-        return;
+        return false;
     ensureRoot();
     const auto text = compactText(meta);
-    if (!text)
-        return;
-    storedfile::replace(runPath(meta.runId), bytesOf(*text));
+    return text && storedfile::replace(runPath(meta.runId), bytesOf(*text));
 }
 
 std::optional<std::string> CaptureWriter::line(const TrialRow& row) { return compactText(row); }
@@ -138,9 +136,12 @@ void RawCapture::runStart(const std::string& candidateId)
     m_meta = meta;
     m_components.clear();
     setCurrentRunId(meta.runId);
+    setNotStored(false);
 
-    m_writer.writeMeta(meta);
+    const bool metaWritten = m_writer.writeMeta(meta);
     m_startWritten = m_writer.appendRow(RunBoundaryRow::start(meta, m_now()), meta.runId);
+    if (!metaWritten || !m_startWritten)
+        setNotStored(true);
 }
 
 void RawCapture::setComponents(const CaptureComponents& components, const std::string& subjectId)
@@ -172,14 +173,18 @@ void RawCapture::captureSubject(const std::vector<TaskResult>& results, const Su
     }
     if (auto text = CaptureWriter::line(SubjectSummaryRow::from(meta, outcome, results, components, m_now())))
         lines.push_back(std::move(*text));
-    // One replace for the whole subject keeps a run's cost linear in its rows.
-    if (m_startWritten)
-        m_writer.appendLines(lines, meta.runId);
-
+    m_components.erase(outcome.subjectId);
+    // One replace for the whole subject keeps a run's cost linear in its rows. Rows that did not
+    // reach the trials file are not counted: the run file stays as it was, behind no row.
+    if (!m_startWritten || !m_writer.appendLines(lines, meta.runId)) {
+        setNotStored(true);
+        return;
+    }
     meta.subjectCount += 1;
     meta.trialCount += trialRows;
-    m_writer.writeMeta(meta);
-    m_components.erase(outcome.subjectId);
+    // Behind its rows when this fails, which the start-up repair brings back in step.
+    if (!m_writer.writeMeta(meta))
+        setNotStored(true);
 }
 
 void RawCapture::runEnd(const Scorecard&)
@@ -190,11 +195,11 @@ void RawCapture::runEnd(const Scorecard&)
     if (auto bytes = m_store.storedScorecard())
         digest = sha256Hex(*bytes);
     RunMeta& meta = *m_meta;
-    if (m_startWritten)
-        m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
+    const bool endWritten = m_startWritten && m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
     meta.endedAt = m_now();
     meta.scorecardSHA256 = digest;
-    m_writer.writeMeta(meta);
+    if (!m_writer.writeMeta(meta) || !endWritten)
+        setNotStored(true);
 }
 
 void RawCapture::reset()
@@ -203,6 +208,7 @@ void RawCapture::reset()
     m_startWritten = false;
     m_components.clear();
     setCurrentRunId(std::nullopt);
+    setNotStored(false);
 }
 
 TrialRow RawCapture::trialRow(const TaskResult& result) const
@@ -218,6 +224,14 @@ std::optional<std::string> RawCapture::currentRunId() const
 QString RawCapture::currentRunIdText() const
 {
     return m_currentRunId ? QString::fromStdString(*m_currentRunId) : QString();
+}
+
+void RawCapture::setNotStored(bool notStored)
+{
+    if (m_notStored == notStored)
+        return;
+    m_notStored = notStored;
+    emit notStoredChanged();
 }
 
 void RawCapture::setCurrentRunId(std::optional<std::string> runId)

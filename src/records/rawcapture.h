@@ -28,8 +28,9 @@ public:
 
     // A failure is ignored.
     void ensureRoot() const;
-    // "run-<runId>.json": the one sorted-key object, no line break after it.
-    void writeMeta(const RunMeta& meta) const;
+    // "run-<runId>.json": the one sorted-key object, no line break after it. False when it cannot
+    // be encoded or did not reach the file, which then stays as it was.
+    bool writeMeta(const RunMeta& meta) const;
 
     // The row's line without its line feed; nothing when the row cannot be encoded.
     static std::optional<std::string> line(const TrialRow& row);
@@ -57,6 +58,8 @@ class RawCapture : public QObject {
     Q_OBJECT
     // Empty while no run is open.
     Q_PROPERTY(QString currentRunId READ currentRunIdText NOTIFY currentRunIdChanged)
+    // A write of the open run did not reach its file.
+    Q_PROPERTY(bool notStored READ notStored NOTIFY notStoredChanged)
 
 public:
     static constexpr const char* appVersion = kAppVersion;
@@ -80,7 +83,8 @@ public:
     // What the trial-finish routine hands in through the context's capture sink.
     void setComponents(const CaptureComponents& components, const std::string& subjectId);
     // Appends the subject's trial rows and its summary; nothing at all for no results. Opens a run
-    // for the first result's candidate when none is open.
+    // for the first result's candidate when none is open. A subject whose rows did not reach the
+    // trials file is not counted, and the run file is left as it was.
     void captureSubject(const std::vector<TaskResult>& results, const SubjectOutcome& outcome);
     // Closes the open run with the digest of the stored scorecard file; the card is not read.
     void runEnd(const Scorecard& scorecard);
@@ -94,12 +98,17 @@ public:
     std::optional<std::string> currentRunId() const;
     QString currentRunIdText() const;
     const CaptureWriter& writer() const { return m_writer; }
+    // Whether a file of the open run missed a write since it opened: a row or a count the disk
+    // refused. False with no run open.
+    bool notStored() const { return m_notStored; }
 
 signals:
     void currentRunIdChanged();
+    void notStoredChanged();
 
 private:
     void setCurrentRunId(std::optional<std::string> runId);
+    void setNotStored(bool notStored);
 
     PrivacyStore& m_store;
     Random& m_random;
@@ -110,6 +119,7 @@ private:
     std::optional<RunMeta> m_meta;
     // Whether the open run's "runStart" row is in its trials file.
     bool m_startWritten = false;
+    bool m_notStored = false;
     std::map<std::string, CaptureComponents> m_components;
     std::optional<std::string> m_currentRunId;
 };

@@ -27,7 +27,7 @@ void atStart(const CaptureWriter& captures, const PrivacyStore& store, ReportArc
 //   the last such row's;
 // - endedAt with no "runEnd" row (the row was refused, the run file written): the row is appended
 //   as the run file records it, its recordedAt the endedAt, unless a row was made after endedAt.
-// Counts ahead of the rows stay: they count rows made, written or not.
+// Counts ahead of the rows stay: a row that could not be encoded is counted though never written.
 void repairRun(const CaptureWriter& captures, const QString& runFileName);
 
 // "scorecard.json" belongs to a completed assessment; when it reads and the reports folder holds

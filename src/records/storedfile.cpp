@@ -120,10 +120,29 @@ int createAside(const QByteArray& target, mode_t mode, QByteArray& aside)
     return -1;
 }
 
-// Puts the written and synced aside file in the target's place, then the folder on the disk. An
-// earlier entry is swapped out under the aside name rather than renamed over, so that it is at
-// hand until the folder is synced and can go back in its place when that fails.
-bool putInPlace(const QByteArray& aside, const QByteArray& target, bool earlier)
+// Which file an entry is, whatever name it has come to stand under.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+};
+
+bool isFile(const QByteArray& path, const FileId& file)
+{
+    struct stat entry {};
+    return ::lstat(path.constData(), &entry) == 0 && entry.st_dev == file.device && entry.st_ino == file.inode;
+}
+
+// Removes the entry of that path when it is the file of that id: only what a write made itself.
+void removeIfMade(const QByteArray& path, const FileId& made)
+{
+    if (isFile(path, made))
+        ::unlink(path.constData());
+}
+
+// Puts the written and synced aside file, the file made, in the target's place, then the folder on
+// the disk. An earlier entry is swapped out under the aside name rather than renamed over, so that
+// it is at hand until the folder is synced and can go back in its place when that fails.
+bool putInPlace(const QByteArray& aside, const QByteArray& target, bool earlier, const FileId& made)
 {
     bool swapped = false;
     if (earlier) {
@@ -144,14 +163,25 @@ bool putInPlace(const QByteArray& aside, const QByteArray& target, bool earlier)
             ::unlink(aside.constData());
         return true;
     }
-    // Back as it was, for every reader: the earlier entry in its place, or no entry at all.
-    if (swapped) {
-        ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE);
-        ::unlink(aside.constData());
-    } else if (!earlier) {
-        ::unlink(target.constData());
-    }
+    // Back as it was, for every reader: the earlier entry in its place, or no entry at all. A swap
+    // back that fails leaves the earlier entry under the aside name, which a plain rename then puts
+    // back over the file made; when that fails too, both stay where they are.
+    if (swapped && ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0 &&
+        isFile(target, made))
+        ::rename(aside.constData(), target.constData());
+    // Whatever the calls above said: only the file made goes, under whichever name it stands.
+    removeIfMade(aside, made);
+    if (!earlier)
+        removeIfMade(target, made);
     return false;
+}
+
+// Gives the file the permission bits. A file system that keeps none (FAT through FUSE) refuses
+// with ENOSYS, EPERM or EOPNOTSUPP: the file has the modes it gives every file, and is written
+// all the same. Any other failure is the disk's.
+bool setPermissions(int fd, mode_t bits)
+{
+    return ::fchmod(fd, bits) == 0 || errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP;
 }
 
 // ensureFolder on the local form of a path without a trailing "/".
@@ -208,9 +238,15 @@ bool replace(const QString& path, const QByteArray& bytes)
     const int fd = createAside(target, earlierFile ? 0600 : 0666, aside);
     if (fd < 0)
         return false;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        ::close(fd);
+        ::unlink(aside.constData());
+        return false;
+    }
     // The permission bits alone: a setuid or setgid bit put on a file this process now owns would
     // run it, or give its group, as this process's user.
-    bool written = writeAll(fd, bytes) && (!earlierFile || ::fchmod(fd, entry.st_mode & 0777) == 0);
+    bool written = writeAll(fd, bytes) && (!earlierFile || setPermissions(fd, entry.st_mode & 0777));
     // On the disk before it takes the target's place: the rename may reach the disk before the
     // bytes otherwise, and a power loss between them leaves an empty file under the name.
     written = written && ::fsync(fd) == 0;
@@ -219,7 +255,7 @@ bool replace(const QString& path, const QByteArray& bytes)
         ::unlink(aside.constData());
         return false;
     }
-    return putInPlace(aside, target, exists);
+    return putInPlace(aside, target, exists, FileId{made.st_dev, made.st_ino});
 }
 
 bool append(const QString& path, const QByteArray& bytes)

@@ -15,15 +15,18 @@ namespace storedfile {
 // own, made anew (never an entry already there, a link included), its bytes on the disk before it
 // takes the target's place, and the folder on the disk after: true means a power loss from then
 // on finds the new file. The new file has the earlier file's permission bits (0777), never its
-// setuid, setgid or sticky bit.
+// setuid, setgid or sticky bit; on a file system that keeps no modes (FAT through FUSE) it has
+// what that gives every file.
 // False when anything failed, a full disk included; the earlier file, or none, is then left as
 // it was and nothing is left aside. A folder that cannot be synced after the new file took the
 // earlier one's place fails the write too: the earlier entry is swapped back in (or, where there
 // was none, the new file removed), so every reader finds the earlier state again; what a power
-// loss then leaves is either version, whole. On a file system that cannot swap two entries the
-// new file stays in place in that case, though the write failed. A file system that keeps no
-// folder to sync (fsync of a folder gives EINVAL) is taken at its word: its rename is as durable
-// as it makes it.
+// loss then leaves is either version, whole. Should the swap back fail, the earlier file is
+// renamed back over the new one; should that fail too, the new file stays in place and the
+// earlier one aside. Nothing but the new file is ever removed. On a file system that cannot swap
+// two entries the new file stays in place in that case, though the write failed. A file system
+// that keeps no folder to sync (fsync of a folder gives EINVAL) is taken at its word: its rename
+// is as durable as it makes it.
 // An existing file the process may not write is not replaced, and a folder of the name stays. A
 // link of that name is written through, beside its end, when it ends at a regular file; any
 // other link (to a device, a pipe or nothing) is left alone and nothing is written.

@@ -56,7 +56,8 @@ struct Folders {
 // archive's write, deferred to the event loop, has its turn.
 void completeWithArchivedReport(SessionHarness& h, AssessmentSession& session)
 {
-    while (session.phase() != AssessmentSession::Phase::report) {
+    ClockBound bound = h.untilTheReport();
+    while (session.phase() != AssessmentSession::Phase::report && bound.within()) {
         const TaskPlugin& plugin = *session.currentPlugin();
         session.startSubject();
         session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
@@ -269,6 +270,66 @@ TEST(ArchiveCard, AReportThatCouldNotBeArchivedIsShownAsNotArchived)
             endUnwritable();
         }
     }
+}
+
+// The disk is full as the first subject finishes and has room again for the rest: its rows are not
+// in the trials file, so the run file does not count it, and the report page, its report
+// archived, says that the trial rows were not all stored. A retest with room throughout says
+// nothing of the kind.
+TEST(ArchiveCard, AnAssessmentWhoseRowsCouldNotAllBeStoredSaysSo)
+{
+    SmallArchiveDisk app;
+    if (!app.disk.mounted())
+        GTEST_SKIP() << app.disk.reason();
+    SessionHarness& h = app.h;
+    auto session = h.makeSession();
+    session->beginConsent();
+    session->setConsent(true);
+    session->startBrief();
+    int finished = 0;
+    ClockBound bound = h.untilTheReport();
+    while (session->phase() != AssessmentSession::Phase::report && bound.within()) {
+        const TaskPlugin& plugin = *session->currentPlugin();
+        session->startSubject();
+        if (finished == 0)
+            app.disk.fill();
+        session->handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
+        app.disk.release();
+        ++finished;
+        h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_GT(finished, 1);
+
+    const std::string runId = h.capture.currentRunId().value_or("");
+    const QByteArray runFile = contentOf(h.capture.writer().runPath(runId));
+    const QByteArray trials = contentOf(h.capture.writer().trialsPath(runId));
+    const int summaries = static_cast<int>(trials.count("\"kind\":\"subjectSummary\""));
+    EXPECT_EQ(summaries, finished - 1);
+    EXPECT_TRUE(runFile.contains("\"subjectCount\":" + QByteArray::number(summaries))) << runFile.toStdString();
+
+    {
+        ReportPage page(*session, h.reports);
+        EXPECT_TRUE(page.archive()->hasReport());
+        EXPECT_TRUE(page.archive()->rowsNotStored());
+        ViewHarness view;
+        ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
+                              {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
+        EXPECT_TRUE(view.item("archiveRowsNotStored")->isVisible());
+        EXPECT_EQ(view.text("archiveRowsNotStored").toStdString(), ArchiveCard::kRowsNotStored);
+        EXPECT_TRUE(view.item("archived")->isVisible());
+        EXPECT_EQ(view.warnings(), std::vector<std::string>{});
+    }
+
+    session->startRetest();
+    completeWithArchivedReport(h, *session);
+    ReportPage page(*session, h.reports);
+    EXPECT_TRUE(page.archive()->hasReport());
+    EXPECT_FALSE(page.archive()->rowsNotStored());
+    ViewHarness view;
+    ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
+                          {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
+    EXPECT_FALSE(view.item("archiveRowsNotStored")->isVisible());
 }
 
 // The report page is open on its end state, naming an earlier candidate's report as the archive

@@ -541,7 +541,8 @@ TEST(ReportWalk, AnAssessmentOfOneUnusableM1IsReadAsItIsShown)
 // Every subject finished at once with a usable outcome and four rows, up to the report.
 void finishEverySubject(SessionHarness& h, AssessmentSession& session)
 {
-    while (session.phase() != AssessmentSession::Phase::report) {
+    ClockBound bound = h.untilTheReport();
+    while (session.phase() != AssessmentSession::Phase::report && bound.within()) {
         const TaskPlugin& plugin = *session.currentPlugin();
         session.startSubject();
         session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));

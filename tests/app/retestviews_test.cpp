@@ -47,7 +47,8 @@ const QSize kWidePage(960, 800);
 // usable outcome and four rows, and the advance after each.
 void finishEverySubject(SessionHarness& h, AssessmentSession& session)
 {
-    while (session.phase() != Phase::report) {
+    ClockBound bound = h.untilTheReport();
+    while (session.phase() != Phase::report && bound.within()) {
         const TaskPlugin& plugin = *session.currentPlugin();
         session.startSubject();
         session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,28 @@ std::string kindLetters(const QByteArray& trials)
         letters += kind == "runStart" ? 's' : kind == "trial" ? 't' : kind == "subjectSummary" ? 'u' : kind == "runEnd" ? 'e' : '?';
     }
     return letters;
+}
+
+// Whether the run file counts the subjects and trial rows its trials file holds, as a reader of
+// the two finds them; the names say what disagrees. A run with no run file counts nothing.
+::testing::AssertionResult countsAgree(const QString& runFile, const QByteArray& trials)
+{
+    const std::string letters = kindLetters(trials);
+    const auto subjects = std::count(letters.begin(), letters.end(), 'u');
+    const auto trialRows = std::count(letters.begin(), letters.end(), 't');
+    if (!QFileInfo::exists(runFile)) {
+        if (subjects == 0 && trialRows == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "rows without a run file: " << letters;
+    }
+    const Json run = Json::parse(contentOf(runFile).toStdString(), nullptr, false);
+    if (!run.is_object() || !run.contains("subjectCount") || !run.contains("trialCount"))
+        return ::testing::AssertionFailure() << "no counts in the run file";
+    if (run["subjectCount"] == subjects && run["trialCount"] == trialRows)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the run file counts " << run["subjectCount"].dump() << " subjects and "
+                                         << run["trialCount"].dump() << " trial rows, its trials file holds "
+                                         << subjects << " and " << trialRows;
 }
 
 const CandidateRef kCandidate{"C-261215-1234", Date{788000000}};
@@ -291,14 +314,17 @@ TEST_F(FullDisk, AnAssessmentOnAFullDiskKeepsTheEarlierOneAndNoRowStandsWithoutI
             EXPECT_EQ(QFileInfo::exists(trialsFile), !rows.empty());
             EXPECT_TRUE(trials.isEmpty() || trials.endsWith('\n'));
             EXPECT_FALSE(trials.contains("scorecardSHA256")) << trials.toStdString();
+            EXPECT_TRUE(countsAgree(next.capture.writer().runPath(*next.capture.currentRunId()), trials));
+            EXPECT_EQ(next.capture.notStored(), !(c.start && c.first && c.second && c.end));
             ASSERT_TRUE(next.capture.meta());
             EXPECT_EQ(next.capture.meta()->scorecardSHA256.has_value(), c.card);
         }
     }
 }
 
-// A subject finishes while the disk is full: the run and trials files stay as they were, and once
-// there is room the next subject is captured into whole files.
+// A subject finishes while the disk is full: the run and trials files stay as they were, the
+// subject is not counted and the capture says it was not stored; once there is room the next
+// subject is captured into whole files and counted.
 TEST_F(FullDisk, CaptureFilesKeepTheirEarlierContent)
 {
     for (const Fullness& f : kFullnesses) {
@@ -314,13 +340,14 @@ TEST_F(FullDisk, CaptureFilesKeepTheirEarlierContent)
         const QByteArray trialsBefore = contentOf(trialsFile);
         ASSERT_GT(trialsBefore.size(), 4096);
 
+        ASSERT_FALSE(capture.notStored());
+
         m_disk->fill(f.spare);
         capture.captureSubject(results("B2", 20), outcome("B2"));
-        // The run file fits in one page, the trials file does not.
-        if (f.spare == 0) {
-            EXPECT_EQ(contentOf(runFile), runBefore);
-        }
+        // With a page left the run file would fit, the trials file does not.
+        EXPECT_EQ(contentOf(runFile), runBefore);
         EXPECT_EQ(contentOf(trialsFile), trialsBefore);
+        EXPECT_TRUE(capture.notStored());
         EXPECT_EQ(entriesOf(capture.writer().root()),
                   "run-" + *capture.currentRunId() + ".json|trials-" + *capture.currentRunId() + ".jsonl");
 
@@ -330,7 +357,8 @@ TEST_F(FullDisk, CaptureFilesKeepTheirEarlierContent)
         EXPECT_TRUE(trials.startsWith(trialsBefore));
         EXPECT_EQ(trials.count('\n'), trialsBefore.count('\n') + 21);
         EXPECT_TRUE(trials.endsWith("\n"));
-        EXPECT_TRUE(contentOf(runFile).contains("\"subjectCount\":3"));
+        EXPECT_TRUE(countsAgree(runFile, trials));
+        EXPECT_TRUE(contentOf(runFile).contains("\"subjectCount\":2"));
     }
 }
 

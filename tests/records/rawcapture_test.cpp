@@ -483,18 +483,28 @@ TEST_F(RawCaptureTest, RunIdsAndSeedsStayInsideTheirRanges)
     }
 }
 
-// Storage that refuses every write: the capture goes on, counts advance, nothing is reported.
+// Storage that refuses every write: the capture goes on, counts no subject whose rows were not
+// stored, and says so until the next run opens.
 TEST_F(RawCaptureTest, ACapturesPathTakenByAPlainFileLeavesTheCaptureGoingOn)
 {
     put(captures(), "not a folder");
     m_capture->runStart("C-261215-1234");
+    EXPECT_TRUE(m_capture->notStored());
     m_capture->captureSubject(results("B1", 2), outcome("B1"));
     m_store->saveScorecard(scorecard());
     m_capture->runEnd(scorecard());
-    EXPECT_EQ(m_capture->meta()->subjectCount, 1);
-    EXPECT_EQ(m_capture->meta()->trialCount, 2);
+    EXPECT_EQ(m_capture->meta()->subjectCount, 0);
+    EXPECT_EQ(m_capture->meta()->trialCount, 0);
     EXPECT_TRUE(m_capture->meta()->endedAt);
+    EXPECT_TRUE(m_capture->notStored());
     EXPECT_EQ(contentOf(captures()), "not a folder");
+
+    QFile::remove(captures());
+    m_capture->runStart("C-261215-1234");
+    EXPECT_FALSE(m_capture->notStored());
+    m_capture->captureSubject(results("B1", 2), outcome("B1"));
+    EXPECT_FALSE(m_capture->notStored());
+    EXPECT_EQ(runMeta().subjectCount, 1);
 }
 
 TEST_F(RawCaptureTest, ACaptureWritesIntoItsStoresFolderAndWaitsToBeSubscribed)

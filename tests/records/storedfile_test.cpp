@@ -288,6 +288,88 @@ TEST(StoredFile, AFolderThatCannotBeSyncedFailsTheWriteAndLeavesTheEarlierState)
     }
 }
 
+// The disk fails as the folder is synced after the new copy took the earlier one's place, and then
+// the swap back fails too, or the swap back and the rename back: the export says it failed, and
+// the earlier copy is never removed. It is back under its name where a rename could put it there;
+// where none could, the new copy stays in place, whole, and the earlier one beside it.
+TEST(StoredFile, AFailedSwapBackLosesNeitherCopy)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    struct Case {
+        const char* name;
+        QStringList injected;
+        bool earlierInPlace;
+    };
+    const QString folderSyncFails = QStringLiteral("inject=fsync:error=EIO:when=2");
+    const QString swapBackFails = QStringLiteral("inject=renameat2:error=EIO:when=2");
+    const Case kCases[] = {
+        {"the swap back fails", {QStringLiteral("-e"), folderSyncFails, QStringLiteral("-e"), swapBackFails}, true},
+        {"the swap back and the rename back fail",
+         {QStringLiteral("-e"), folderSyncFails, QStringLiteral("-e"), swapBackFails, QStringLiteral("-e"),
+          QStringLiteral("inject=rename,renameat:error=EIO")},
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString target = documents + QStringLiteral("/transcript.csv");
+        hostile::folder(documents);
+        put(target, "earlier");
+
+        const TracedWrite traced = traceWrite("documents", documents, QStringLiteral("transcript.csv"), c.injected);
+
+        EXPECT_EQ(traced.exitCode, 1) << traceText(traced);
+        const QStringList entries =
+            QDir(documents).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList holdingEarlier;
+        for (const QString& entry : entries) {
+            if (contentOf(documents + QLatin1Char('/') + entry) == "earlier")
+                holdingEarlier.append(entry);
+        }
+        EXPECT_EQ(holdingEarlier.size(), 1) << "the earlier copy is gone\n" << traceText(traced);
+        if (c.earlierInPlace) {
+            EXPECT_EQ(storedEntriesOf(documents), "transcript.csv") << traceText(traced);
+            EXPECT_EQ(contentOf(target), "earlier");
+        } else {
+            EXPECT_EQ(entries.size(), 2) << traceText(traced);
+            EXPECT_EQ(contentOf(target), kNewVersion);
+        }
+    }
+}
+
+// A file system that keeps no modes, such as FAT through FUSE, refuses to set them on the new copy
+// of an existing file: the copy is written all the same. A real I/O error as the modes are set
+// still fails the write and keeps the earlier copy.
+TEST(StoredFile, AFileSystemWithoutModesStillTakesRewrites)
+{
+    if (const auto reason = cutOffUnavailable())
+        GTEST_SKIP() << reason->toStdString();
+    struct Case {
+        const char* error;
+        bool written;
+    };
+    const Case kCases[] = {{"ENOSYS", true}, {"EPERM", true}, {"EOPNOTSUPP", true}, {"EIO", false}, {"ENOSPC", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.error);
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString target = documents + QStringLiteral("/transcript.csv");
+        hostile::folder(documents);
+        put(target, "earlier");
+
+        const TracedWrite traced =
+            traceWrite("documents", documents, QStringLiteral("transcript.csv"),
+                       {QStringLiteral("-e"), QStringLiteral("inject=fchmod:error=") + QLatin1String(c.error)});
+
+        EXPECT_EQ(traced.exitCode, c.written ? 0 : 1) << traceText(traced);
+        EXPECT_EQ(contentOf(target), c.written ? kNewVersion : QByteArray("earlier"));
+        EXPECT_EQ(storedEntriesOf(documents), "transcript.csv");
+        EXPECT_TRUE(traced.trace.join(QLatin1Char('\n')).contains(QStringLiteral("fchmod("))) << traceText(traced);
+    }
+}
+
 // A trials file too large to be read back gets a subject's rows in place: they are on the disk
 // before the append says done, so the run file that counts them, written next, cannot reach the
 // disk first; when the sync fails the append says so and the file is cut back to its rows.

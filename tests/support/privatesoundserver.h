@@ -131,10 +131,11 @@ public:
 
     // withSink false: a server without any output; a PipeWire one then runs without pipewire-pulse
     // (which makes a sink of its own when there is none), as PipeWire runs for video only beside
-    // the PulseAudio that plays a desktop's sound.
+    // the PulseAudio that plays a desktop's sound. withSessionManager false: a PipeWire without
+    // WirePlumber, which links no stream to the sink.
     explicit PrivateSoundServer(Kind kind = Kind::pulseAudio, bool withSink = true,
-                                Clocking clocking = Clocking::sinkDrives)
-        : m_kind(kind), m_withSink(withSink), m_clocking(clocking)
+                                Clocking clocking = Clocking::sinkDrives, bool withSessionManager = true)
+        : m_kind(kind), m_withSink(withSink), m_clocking(clocking), m_withSessionManager(withSessionManager)
     {
         const QStringList needed = kind == Kind::pulseAudio
                                        ? QStringList{QStringLiteral("pulseaudio"), QStringLiteral("pactl")}
@@ -248,8 +249,9 @@ public:
                             .arg(m_sink, QLatin1String(driverPriority));
             return pactl(args);
         };
+        // Without a session manager nothing keeps a default: the sink is there, and nothing links to it.
         if ((follows && !load(m_sink + QStringLiteral("_clock"), "3000")) || !load(m_sink, "1000") ||
-            !pactl({QStringLiteral("set-default-sink"), m_sink})) {
+            (m_withSessionManager && !pactl({QStringLiteral("set-default-sink"), m_sink}))) {
             m_failure = QStringLiteral("the null sink could not be loaded: ") + serverLog();
             return false;
         }
@@ -432,8 +434,8 @@ private:
         QProcess* pw = launch(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {}, QStringLiteral("server"));
         if (!comesUp(QStringLiteral("pipewire"), pw, [this] { return QFileInfo::exists(m_socket); }))
             return false;
-        QProcess* wp = launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server"));
-        if (!wp)
+        if (m_withSessionManager &&
+            !launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server")))
             return false;
         if (!m_withSink)
             return true;
@@ -514,6 +516,7 @@ private:
     Kind m_kind;
     bool m_withSink;
     Clocking m_clocking;
+    bool m_withSessionManager;
     bool m_sweptBefore = removeFoldersLeftBehind();
     QTemporaryDir m_dir{folderTemplate()};
     QString m_server;

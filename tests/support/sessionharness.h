@@ -6,6 +6,7 @@
 
 #include "assessmentsession.h"
 #include "assetlocator.h"
+#include "clockbound.h"
 #include "documentswriter.h"
 #include "eventbus.h"
 #include "fakeclock.h"
@@ -55,6 +56,15 @@ public:
     std::unique_ptr<AssessmentSession> makeSession(AssessmentSession::Phase phase = AssessmentSession::Phase::checkIn)
     {
         return std::make_unique<AssessmentSession>(kCandidate, kDevice, phase, ports());
+    }
+
+    // A bound for finishing every subject of the catalogue at once, one advance after each: a
+    // session that never gets to the report fails there.
+    ClockBound untilTheReport() const
+    {
+        return ClockBound(clock, static_cast<double>(SubjectCatalog::plugins().size()) *
+                                     AssessmentSession::kAdvanceDelaySeconds,
+                          "at the report");
     }
 
     QString appPath(const QString& name) const { return store.pathOf(name); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audiopanmodel.h"
+#include "clockbound.h"
 #include "gridmodel.h"
 #include "jsonio.h"
 #include "runningpage.h"
@@ -98,7 +99,8 @@ public:
         begin("M1");
         screen<AudioPanModel>().begin();
         for (int trial = 0; trial < 20; ++trial) {
-            while (!screen<AudioPanModel>().controller().sounding())
+            ClockBound bound(h.clock, kStageSeconds, "a cue sounding");
+            while (!screen<AudioPanModel>().controller().sounding() && bound.within())
                 run(0.05);
             if (std::find(unanswered.begin(), unanswered.end(), trial) != unanswered.end()) {
                 run(AudioPanController::kResponseLimit + 0.1);

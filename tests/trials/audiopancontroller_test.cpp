@@ -1,6 +1,7 @@
 #include "audiopancontroller.h"
 
 #include "audiopanmodel.h"
+#include "clockbound.h"
 #include "simulatedparticipant.h"
 #include "testwav.h"
 #include "trialharness.h"
@@ -527,7 +528,8 @@ TEST(AudioPanEndToEnd, M1FromCuesToTheRunsFile)
     p.begin("M1");
     p.screen<AudioPanModel>().begin();
     for (int trial = 0; trial < 20; ++trial) {
-        while (!p.screen<AudioPanModel>().controller().sounding())
+        ClockBound bound(h.clock, kStageSeconds, "a cue sounding");
+        while (!p.screen<AudioPanModel>().controller().sounding() && bound.within())
             p.run(0.05);
         p.run(0.35);
         auto& audio = p.screen<AudioPanModel>();

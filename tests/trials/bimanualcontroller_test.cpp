@@ -1,6 +1,7 @@
 #include "bimanualcontroller.h"
 
 #include "bimanualmodel.h"
+#include "clockbound.h"
 #include "roundcycle.h"
 #include "simulatedparticipant.h"
 #include "trialharness.h"
@@ -360,7 +361,8 @@ TEST(BimanualEndToEnd, N1FromPressesToTheRunsFile)
     p.checkIn();
     p.begin("N1");
     for (int trial = 0; trial < 20; ++trial) {
-        while (!p.screen<BimanualModel>().leftLit() && !p.screen<BimanualModel>().rightLit())
+        ClockBound bound(h.clock, kStageSeconds, "a pad lit");
+        while (!p.screen<BimanualModel>().leftLit() && !p.screen<BimanualModel>().rightLit() && bound.within())
             p.run(0.02);
         p.run(0.28);
         auto& pads = p.screen<BimanualModel>();

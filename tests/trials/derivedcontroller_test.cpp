@@ -1,6 +1,7 @@
 #include "derivedcontroller.h"
 
 #include "a11yprefs.h"
+#include "clockbound.h"
 #include "derivedmodel.h"
 #include "screenview.h"
 #include "scoring.h"
@@ -197,7 +198,8 @@ TEST(EndToEnd, DerivedScoresFromB1sTrialsInTheRunsFile)
     p.checkIn();
     TrialScreenModel& b1 = p.begin("B1");
     // Each lit target answered 0.3 s after it lit; rests waited out.
-    while (!b1.finished()) {
+    ClockBound bound(h.clock, kWholeSubjectSeconds, "B1 finished");
+    while (!b1.finished() && bound.within()) {
         p.driver.run(b1, 0.05);
         if (b1.finished())
             break;

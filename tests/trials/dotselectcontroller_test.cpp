@@ -1,5 +1,6 @@
 #include "dotselectcontroller.h"
 
+#include "clockbound.h"
 #include "dotselectmodel.h"
 #include "roundcycle.h"
 #include "simulatedparticipant.h"
@@ -179,7 +180,8 @@ TEST(DotSelectController, DotsSpawnInsideTheAreaAndBounceOffItsBounds)
     EXPECT_EQ(dots[1].vx, 2);
     EXPECT_TRUE(dots[2].target);
     EXPECT_FALSE(dots[3].target);
-    while (r.c->phase() == DotSelectController::Phase::highlight)
+    ClockBound bound(r.h.clock, kStageSeconds, "past the highlight");
+    while (r.c->phase() == DotSelectController::Phase::highlight && bound.within())
         r.step();  // up to the first motion tick
     EXPECT_EQ(dots[0].x, 16);
     EXPECT_EQ(dots[0].vx, 1.5);

@@ -1,5 +1,6 @@
 #include "patterncontroller.h"
 
+#include "clockbound.h"
 #include "patternmodel.h"
 #include "roundcycle.h"
 #include "simulatedparticipant.h"
@@ -281,7 +282,8 @@ TEST(PatternEndToEnd, G1FromAnswersToTheRunsFile)
     p.checkIn();
     p.begin("G1");
     for (int trial = 0; trial < 16; ++trial) {
-        while (!p.screen<PatternModel>().padActive())
+        ClockBound bound(h.clock, kStageSeconds, "the pad active");
+        while (!p.screen<PatternModel>().padActive() && bound.within())
             p.run(0.05);
         if (trial == 9) {
             p.run(4.1);

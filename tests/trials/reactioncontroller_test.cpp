@@ -1,5 +1,6 @@
 #include "reactioncontroller.h"
 
+#include "clockbound.h"
 #include "reactionmodel.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
@@ -47,7 +48,8 @@ TEST(ReactionController, B1RunsThreeRoundsAndClassifiesEveryTrial)
     EXPECT_EQ(r.reaction->roundText(), "第 1/3 轮 · 试次 1/10");
     EXPECT_EQ(r.reaction->instruction(), "等待目标亮起。亮起后立即点击；抢跑（<100ms）本试次作废。");
     bool sawFirstRest = false, sawSecondRest = false;
-    while (!r.reaction->finished()) {
+    ClockBound bound(r.h.clock, kWholeSubjectSeconds, "B1 finished");
+    while (!r.reaction->finished() && bound.within()) {
         r.h.run(0.05);
         const ReactionController& c = *r.reaction;
         if (c.roundCycle().resting()) {
@@ -474,7 +476,8 @@ TEST(EndToEnd, ReactionSubjectsFromPressesToTheRunsFile)
     for (const char* subject : {"B1", "B2", "E1"}) {
         SCOPED_TRACE(subject);
         TrialScreenModel& screen = p.begin(subject);
-        while (!screen.finished()) {
+        ClockBound bound(h.clock, kWholeSubjectSeconds, "the subject finished");
+        while (!screen.finished() && bound.within()) {
             p.driver.run(screen, 0.05);
             if (screen.finished())
                 break;

@@ -1,5 +1,6 @@
 #include "rhythmcontroller.h"
 
+#include "clockbound.h"
 #include "rhythmmodel.h"
 #include "roundcycle.h"
 #include "simulatedparticipant.h"
@@ -312,9 +313,11 @@ TEST(RhythmEndToEnd, J1FromTapsToTheRunsFile)
         }
         if (round == 2)
             break;
-        while (!p.screen<RhythmModel>().resting())
+        ClockBound toRest(h.clock, kStageSeconds, "at the rest");
+        while (!p.screen<RhythmModel>().resting() && toRest.within())
             p.run(0.02);
-        while (p.screen<RhythmModel>().resting())
+        ClockBound pastRest(h.clock, kStageSeconds, "past the rest");
+        while (p.screen<RhythmModel>().resting() && pastRest.within())
             p.run(0.02);  // the rest ends by itself
     }
     p.run(1.0);  // round 2 ends with its twelfth beat

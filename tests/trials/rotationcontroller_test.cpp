@@ -1,5 +1,6 @@
 #include "rotationcontroller.h"
 
+#include "clockbound.h"
 #include "rotationmodel.h"
 #include "roundcycle.h"
 #include "simulatedparticipant.h"
@@ -261,7 +262,8 @@ TEST(RotationEndToEnd, L1FromAnswersToTheRunsFile)
         auto& rotation = p.screen<RotationModel>();
         rotation.answer(trial == 5 ? !rotation.mirrored() : rotation.mirrored(), p.eventMs());
         if (trial == 3) {
-            while (p.screen<RotationModel>().resting())
+            ClockBound bound(h.clock, kStageSeconds, "past the rest");
+            while (p.screen<RotationModel>().resting() && bound.within())
                 p.run(0.05);  // the rest ends by itself
         } else if (trial == 7) {
             p.screen<RotationModel>().continueNow();

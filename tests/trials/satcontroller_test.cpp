@@ -1,5 +1,6 @@
 #include "satcontroller.h"
 
+#include "clockbound.h"
 #include "roundcycle.h"
 #include "satmodel.h"
 #include "screenview.h"
@@ -44,7 +45,8 @@ TEST(SatController, E2RunsTwoRoundsOfEightWithOneRest)
     EXPECT_EQ(r.sat->roundText(), "第 1/2 轮 · 试次 1/16");
     int taps = 0;
     bool sawRest = false;
-    while (!r.sat->finished()) {
+    ClockBound bound(r.h.clock, kWholeSubjectSeconds, "the subject finished");
+    while (!r.sat->finished() && bound.within()) {
         r.h.run(0.02);
         const SatController& c = *r.sat;
         if (c.roundCycle().resting()) {
@@ -252,7 +254,8 @@ TEST(SatController, TheRestButtonActsOnlyDuringTheRest)
     r.sat->roundCycle().continueNow();  // no rest yet
     EXPECT_NEAR(r.sat->nextAt(), 128.4, 1e-12);
     double t = 128.4;
-    while (!r.sat->roundCycle().resting()) {
+    ClockBound bound(r.h.clock, kWholeSubjectSeconds, "at the rest");
+    while (!r.sat->roundCycle().resting() && bound.within()) {
         r.tickAt(t);
         ASSERT_TRUE(r.sat->showing());
         r.h.frames.presentFrame();
@@ -327,7 +330,8 @@ TEST(EndToEnd, E2FromPressesToTheRunsFile)
     p.driver.frameLag = 0.006;
     p.checkIn();
     TrialScreenModel& screen = p.begin("E2");
-    while (!screen.finished()) {
+    ClockBound bound(h.clock, kWholeSubjectSeconds, "E2 finished");
+    while (!screen.finished() && bound.within()) {
         p.driver.run(screen, 0.02);
         if (screen.finished())
             break;

@@ -1,5 +1,6 @@
 #include "sequencecontroller.h"
 
+#include "clockbound.h"
 #include "roundcycle.h"
 #include "sequencemodel.h"
 #include "simulatedparticipant.h"
@@ -46,7 +47,8 @@ struct SequenceRun {
     std::vector<int> litPerTick()
     {
         std::vector<int> lit;
-        while (c->phase() == SequenceController::Phase::show) {
+        ClockBound bound(h.clock, kStageSeconds, "past the show");
+        while (c->phase() == SequenceController::Phase::show && bound.within()) {
             step();
             int on = -1;
             for (int cell = 0; cell < 9; ++cell)

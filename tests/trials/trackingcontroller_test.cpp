@@ -1,5 +1,6 @@
 #include "trackingcontroller.h"
 
+#include "clockbound.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
 #include "trackingmodel.h"
@@ -297,7 +298,8 @@ TEST(EndToEnd, TrackingFromDragsToTheRunsFile)
         auto& tracking = p.screen<TrackingModel>();
         tracking.setField(600, 300);
         const double start = h.clock.now();
-        while (!screen.finished()) {
+        ClockBound bound(h.clock, kWholeSubjectSeconds, "the subject finished");
+        while (!screen.finished() && bound.within()) {
             // 30 ms behind where the target will be at the coming tick.
             const FieldPoint lag = TrackingController::targetPosition(h.clock.now() + 0.05 - start - 0.03, {600, 300});
             tracking.movePointer(lag.x, lag.y);

@@ -1,5 +1,6 @@
 #include "visualsearchcontroller.h"
 
+#include "clockbound.h"
 #include "roundcycle.h"
 #include "screenview.h"
 #include "simulatedparticipant.h"
@@ -390,7 +391,8 @@ TEST(EndToEnd, A2FromPressesToTheRunsFile)
     p.checkIn();
     TrialScreenModel& screen = p.begin("A2");
     int rests = 0;
-    while (!screen.finished()) {
+    ClockBound bound(h.clock, kWholeSubjectSeconds, "A2 finished");
+    while (!screen.finished() && bound.within()) {
         auto& search = p.screen<VisualSearchModel>();
         const VisualSearchController& c = search.controller();
         switch (c.phase()) {

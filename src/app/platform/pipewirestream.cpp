@@ -230,7 +230,9 @@ private:
         const auto room = std::uint64_t(d.maxsize / kFrameBytes);
         const int frames = int(std::min(room, b->requested > 0 ? b->requested : room));
         me->m_started.clear();
-        me->m_hooks.mixer.render(static_cast<float*>(d.data), frames, monotonicSeconds(), me->m_started);
+        me->m_hooks.mixer.render(static_cast<float*>(d.data), frames, monotonicSeconds(), me->m_started,
+                                 me->m_rendered >= kWarmUpFrames);
+        me->m_rendered += std::uint64_t(frames);
         d.chunk->offset = 0;
         d.chunk->stride = kFrameBytes;
         d.chunk->size = std::uint32_t(frames * kFrameBytes);
@@ -277,6 +279,7 @@ private:
     // The data thread's own; its room is reserved here, before the thread runs.
     std::vector<SoundMixer::Started> m_started;
     bool m_scheduled = false;
+    std::uint64_t m_rendered = 0;
 };
 
 } // namespace

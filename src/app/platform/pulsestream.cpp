@@ -26,10 +26,6 @@ constexpr pa_usec_t kRequestUs = 10'000;
 constexpr int kMostBlockFrames = int(SoundMixer::kRate * kTargetLatencyUs / 1'000'000);
 // The timed starts that can wait for their timing at once; one more is told unknown at once.
 constexpr std::size_t kMostTimedWaiting = 64;
-// A new stream plays silence first: the sink, which ran dry until the stream's first data came,
-// rewinds what it had already rendered to play that data sooner, and a sound in the stream's first
-// blocks would come out moved and cut. After this much nothing of the start is left to rewind.
-constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
 

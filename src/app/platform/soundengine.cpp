@@ -12,6 +12,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -32,10 +34,25 @@ const char* nameOf(SoundEngine::Server server)
 
 namespace {
 
-// After a failed connection the next attempt waits this long, doubling up to the most; a play
-// request is what makes an attempt, so a server that is back is found by the next sound.
+// While there is no server the engine's own thread tries again, first after this long and then
+// after twice as long each time, up to the most; a sound asked for meanwhile tries at once.
 constexpr double kFirstRetry = 0.25;
 constexpr double kLongestRetry = 2.0;
+// A PipeWire stream that makes no block this long after it opened, or after a sound was asked of
+// it, plays nothing: a PipeWire without a session manager never links it to an output. It is taken
+// for lost, and PulseAudio is tried first. (A PulseAudio server whose sink lay idle may ask for a
+// new stream's second block only a second or two after its first: no sign of a loss there.)
+constexpr double kFirstBlockWithin = 1.5;
+// How long a timed start that the stream has taken may wait for its report before it is told
+// unknown after all: the server went away before it told the block's timing.
+constexpr double kReportWithin = 1.0;
+
+std::chrono::steady_clock::time_point steadyAt(double uptime)
+{
+    // The steady clock is CLOCK_MONOTONIC, as the uptime is.
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(uptime)));
+}
 // The onsets the stream's thread can hand over before the main thread takes them: some seconds of
 // blocks with a start each. Beyond, a start's onset is told unknown when its wait runs out.
 constexpr std::size_t kReportsHeld = 256;
@@ -79,6 +96,15 @@ struct SoundEngine::Shared {
     double retry = kFirstRetry;
     std::unique_ptr<SoundStream> stream;
     std::thread worker;
+    // While connected to PipeWire: the uptime from which the stream owes a block (0: it owes
+    // none), and the mixer's count of blocks then; whether it has made one since it opened.
+    double blockDueFrom = 0;
+    std::uint64_t blocksThen = 0;
+    bool played = false;
+    // The server whose stream played nothing last: the other one is tried first.
+    Server playedNothing = Server::none;
+    // Standard error has said that there is no sound, and not yet that it is back.
+    bool saidSilent = false;
 
     // Reports from the stream's thread, handed over without a lock or an allocation: a fixed
     // ring, and an eventfd that wakes the main thread once until it has looked at the ring.
@@ -138,87 +164,194 @@ struct SoundEngine::Shared {
             worker.join();
     }
 
-    // The worker thread: connects when asked, ends a stream that was lost, and otherwise sleeps.
+    // Worker, under linkLock: once when the sound goes, once when it is back.
+    void saySilent(const std::string& why)
+    {
+        if (saidSilent)
+            return;
+        saidSilent = true;
+        std::fprintf(stderr, "[Sound] no sound: %s\n", why.c_str());
+    }
+
+    // Worker, under linkLock: the stream has made its first block.
+    void sayPlaying()
+    {
+        if (played)
+            return;
+        played = true;
+        playedNothing = Server::none;
+        retry = kFirstRetry;
+        if (saidSilent) {
+            saidSilent = false;
+            std::fprintf(stderr, "[Sound] sound again, through %s\n", nameOf(server));
+        }
+    }
+
+    // Worker, under linkLock: the stream is of no use; it is ended outside the lock, and the next
+    // attempt is made at that uptime.
+    void drop(std::unique_lock<std::mutex>& lock, const std::string& why, double attemptAt)
+    {
+        std::unique_ptr<SoundStream> gone = std::move(stream);
+        link = Link::absent;
+        server = Server::none;
+        whyNone = why;
+        blockDueFrom = 0;
+        saySilent(why);
+        nextAttempt = attemptAt;
+        lock.unlock();
+        gone.reset();
+        lock.lock();
+    }
+
+    // The worker thread: connects when asked or when the next attempt is due, ends a stream that
+    // was lost or plays nothing, and otherwise sleeps.
     void run()
     {
         std::unique_lock lock(linkLock);
         for (;;) {
-            wake.wait(lock, [this] { return quit || lostWanted || connectWanted; });
             if (quit)
                 break;
+            const double now = monotonicSeconds();
             if (lostWanted) {
                 lostWanted = false;
-                std::unique_ptr<SoundStream> gone = std::move(stream);
-                link = Link::absent;
-                server = Server::none;
-                whyNone = "the server went away";
-                // Found again by the next play request.
-                nextAttempt = 0;
-                lock.unlock();
-                gone.reset();
-                lock.lock();
+                // Looked for again at once, and then on the engine's timer.
+                drop(lock, "the server went away", 0);
                 continue;
             }
-            connectWanted = false;
-            lock.unlock();
-            std::string why;
-            Server found = Server::none;
-            std::unique_ptr<SoundStream> opened = connect(found, why);
-            lock.lock();
-            if (opened) {
-                stream = std::move(opened);
-                server = found;
-                whyNone.clear();
-                link = Link::connected;
-                retry = kFirstRetry;
-            } else {
-                link = Link::absent;
-                whyNone = why;
-                nextAttempt = monotonicSeconds() + retry;
-                retry = std::min(retry * 2, kLongestRetry);
+            if (connectWanted || (link == Link::absent && now >= nextAttempt)) {
+                attempt(lock);
+                continue;
             }
+            double until = 0;
+            if (link == Link::connected && blockDueFrom > 0 && server != Server::pipeWire) {
+                // Only the first block is looked for, to say that the sound is back.
+                if (mixer.blocks() != blocksThen)
+                    sayPlaying();
+                if (played || now >= blockDueFrom + kFirstBlockWithin) {
+                    blockDueFrom = 0;
+                    continue;
+                }
+                until = std::min(now + 0.05, blockDueFrom + kFirstBlockWithin);
+            } else if (link == Link::connected && blockDueFrom > 0) {
+                if (mixer.blocks() != blocksThen) {
+                    blockDueFrom = 0;
+                    sayPlaying();
+                    continue;
+                }
+                if (now >= blockDueFrom + kFirstBlockWithin) {
+                    playedNothing = server;
+                    const std::string why =
+                        std::string(nameOf(server)) + " plays nothing of the stream (nothing links it to an output)";
+                    drop(lock, why, now + retry);
+                    retry = std::min(retry * 2, kLongestRetry);
+                    continue;
+                }
+                // Looked at often until the first block, so that its return is said when it comes.
+                until = played ? blockDueFrom + kFirstBlockWithin : std::min(now + 0.05, blockDueFrom + kFirstBlockWithin);
+            } else if (link == Link::absent) {
+                until = nextAttempt;
+            }
+            if (until > 0)
+                wake.wait_until(lock, steadyAt(until));
+            else
+                wake.wait(lock);
         }
         std::unique_ptr<SoundStream> gone = std::move(stream);
         lock.unlock();
         gone.reset();
     }
 
-    std::unique_ptr<SoundStream> connect(Server& found, std::string& why)
+    // Worker: one attempt to connect, made outside the lock.
+    void attempt(std::unique_lock<std::mutex>& lock)
+    {
+        connectWanted = false;
+        link = Link::connecting;
+        const Server avoid = playedNothing;
+        // A stream may make its first blocks before it is told open.
+        const std::uint64_t blocksBefore = mixer.blocks();
+        const double openedFrom = monotonicSeconds();
+        lock.unlock();
+        std::string why;
+        Server found = Server::none;
+        std::unique_ptr<SoundStream> opened = connect(found, why, avoid);
+        lock.lock();
+        if (opened) {
+            stream = std::move(opened);
+            server = found;
+            whyNone.clear();
+            link = Link::connected;
+            // It owes its first block from the attempt on.
+            played = false;
+            blockDueFrom = openedFrom;
+            blocksThen = blocksBefore;
+            return;
+        }
+        link = Link::absent;
+        whyNone = why;
+        saySilent(why);
+        nextAttempt = monotonicSeconds() + retry;
+        retry = std::min(retry * 2, kLongestRetry);
+        // The timed starts that wait cannot be heard now.
+        QMetaObject::invokeMethod(&mainThread, [this] { giveUpAll(); }, Qt::QueuedConnection);
+    }
+
+    // avoid: the server whose stream played nothing last, tried after the other one.
+    std::unique_ptr<SoundStream> connect(Server& found, std::string& why, Server avoid)
     {
         const bool pipeWireNamed = qEnvironmentVariableIsSet("PIPEWIRE_REMOTE");
         const bool pulseNamed = qEnvironmentVariableIsSet("PULSE_SERVER");
+        const bool pipeWireAlone = pipeWireNamed && !pulseNamed;
+        const bool askPipeWire = !pulseNamed || pipeWireNamed;
         std::string whyNotPipeWire;
-        if (!pulseNamed || pipeWireNamed) {
+        std::string whyNotPulse;
+        const auto pipeWire = [&]() -> std::unique_ptr<SoundStream> {
             // Named alone, it is taken whatever it holds; otherwise only with an audio sink.
-            if (auto s = openPipeWireStream(hooks, !(pipeWireNamed && !pulseNamed), whyNotPipeWire)) {
+            if (auto s = openPipeWireStream(hooks, !pipeWireAlone, whyNotPipeWire)) {
                 found = Server::pipeWire;
                 return s;
             }
-            if (pipeWireNamed && !pulseNamed) {
-                why = whyNotPipeWire;
-                return nullptr;
+            return nullptr;
+        };
+        const auto pulse = [&]() -> std::unique_ptr<SoundStream> {
+            if (auto s = openPulseStream(hooks, whyNotPulse)) {
+                found = Server::pulseAudio;
+                return s;
             }
-        }
-        std::string whyNotPulse;
-        if (auto s = openPulseStream(hooks, whyNotPulse)) {
-            found = Server::pulseAudio;
-            return s;
-        }
-        why = whyNotPipeWire.empty() ? whyNotPulse : whyNotPipeWire + "; " + whyNotPulse;
+            return nullptr;
+        };
+        const bool pulseFirst = avoid == Server::pipeWire && !pipeWireAlone;
+        if (pulseFirst)
+            if (auto s = pulse())
+                return s;
+        if (askPipeWire)
+            if (auto s = pipeWire())
+                return s;
+        if (!pulseFirst && !pipeWireAlone)
+            if (auto s = pulse())
+                return s;
+        if (whyNotPipeWire.empty() || whyNotPulse.empty())
+            why = whyNotPipeWire + whyNotPulse;
+        else
+            why = whyNotPipeWire + "; " + whyNotPulse;
         return nullptr;
     }
 
-    // Main thread: asks for a connection when there is none and the last attempt is long enough
-    // ago. False when there is none and none is being made: a sound now is not heard.
-    bool reachable()
+    // Main thread, for every sound asked for: without a stream an attempt is made at once (the
+    // sound waits for it); with one, the stream owes a block from now.
+    void wantSound()
     {
         const std::lock_guard lock(linkLock);
-        if (link == Link::absent && !quit && monotonicSeconds() >= nextAttempt) {
+        if (quit)
+            return;
+        if (link == Link::absent) {
             link = Link::connecting;
             connectWanted = true;
             wake.notify_all();
+        } else if (link == Link::connected && server == Server::pipeWire && blockDueFrom == 0) {
+            blockDueFrom = monotonicSeconds();
+            blocksThen = mixer.blocks();
+            wake.notify_all();
         }
-        return link != Link::absent;
     }
 
     // The stream's thread: the onsets of a block's timed starts, handed to the main thread. A
@@ -259,6 +392,32 @@ struct SoundEngine::Shared {
             return;
         *p.wanted = false;
         p.onSounded(uptime);
+    }
+
+    // Main thread: a timed start has waited long enough. Given up before the stream took it, it
+    // is never played and told unknown now; taken, it sounds, and its report is waited for.
+    void giveUp(std::uint64_t token)
+    {
+        const auto it = std::find_if(pending.begin(), pending.end(), [token](const Pending& p) { return p.token == token; });
+        if (it == pending.end())
+            return;
+        if (!it->dropped->exchange(true)) {
+            tell(token, std::nullopt);
+            return;
+        }
+        QTimer::singleShot(int(kReportWithin * 1000), &mainThread, [this, token] { tell(token, std::nullopt); });
+    }
+
+    // Main thread: no server took the attempt; every timed start the stream has not taken is
+    // given up.
+    void giveUpAll()
+    {
+        std::vector<std::uint64_t> tokens;
+        for (const Pending& p : pending)
+            if (!p.dropped->load())
+                tokens.push_back(p.token);
+        for (std::uint64_t token : tokens)
+            giveUp(token);
     }
 
     // Main thread: the clip's timed starts that wait are over, unheard: a new start or a stop cut
@@ -320,15 +479,9 @@ public:
         auto dropped = std::make_shared<std::atomic_bool>(false);
         const std::uint64_t token = s.nextToken++;
         s.pending.push_back({token, this, wanted, dropped, std::move(onSounded)});
-        if (!s.reachable()) {
-            // No server, and none looked for yet: nothing could be heard, and nothing waits.
-            QMetaObject::invokeMethod(&s.mainThread, [&s, token] { s.tell(token, std::nullopt); },
-                                      Qt::QueuedConnection);
-            return ScheduledWork(wanted);
-        }
+        s.wantSound();
         s.mixer.start(m_voice, placementOf(side), monotonicSeconds(), SoundMixer::Timed{token, dropped});
-        QTimer::singleShot(int(SoundEngine::kOnsetWithin * 1000), &s.mainThread,
-                           [&s, token] { s.tell(token, std::nullopt); });
+        QTimer::singleShot(int(SoundEngine::kOnsetWithin * 1000), &s.mainThread, [&s, token] { s.giveUp(token); });
         return ScheduledWork(wanted);
     }
 
@@ -336,7 +489,7 @@ private:
     void start(SoundMixer::Placement placement)
     {
         m_shared->endPending(this, true);
-        m_shared->reachable();
+        m_shared->wantSound();
         m_shared->mixer.start(m_voice, placement, monotonicSeconds());
     }
 

@@ -13,8 +13,10 @@
 // PulseAudio that plays its sound. No server is ever started for the app.
 //
 // Main thread only; no call waits on the server. The connection is made on a thread of the
-// engine: at start, and again after a loss on a play request, at most every two seconds. Without
-// a server every sound is silent and a timed start's onset is unknown at once.
+// engine: at start, and while there is none on the engine's own timer (backing off to every two
+// seconds) and at once on a play request. Without a server every sound is silent and a timed
+// start's onset is unknown once the attempt has failed. Standard error says once that there is no
+// sound and why, and once when it is back.
 class SoundEngine final : public SoundOutput {
 public:
     enum class Server { none, pipeWire, pulseAudio };
@@ -32,7 +34,9 @@ public:
     std::string whyNone() const;
 
     // How long a timed start waits for the stream before its onset is reported unknown and the
-    // start is dropped: the stream has stalled, or the server went away with the start queued.
+    // start is dropped: the stream has stalled, or the server went away with the start queued. A
+    // start the stream took before then is told by its report instead: never played after its
+    // owner was told unknown.
     static constexpr double kOnsetWithin = 1.0;
 
     struct Shared;

@@ -157,8 +157,8 @@ void SoundMixer::take(double now, std::vector<Started>& started)
             continue;
         }
         v.starts = w.starts;
-        const bool dropped = w.timed && w.timed->dropped && w.timed->dropped->load();
-        if (dropped || now - w.requestedAt > kStaleStart) {
+        // Too old, or given up by the main thread before this thread could take it.
+        if (waited(w.requestedAt, now) > kStaleStart || (w.timed && w.timed->dropped && w.timed->dropped->exchange(true))) {
             // Not played, and not played later either: the voice is silent until its next start.
             v.playing = false;
             w.playing = false;
@@ -173,10 +173,24 @@ void SoundMixer::take(double now, std::vector<Started>& started)
     m_changed = waiting;
 }
 
+double SoundMixer::waited(double requestedAt, double now) const
+{
+    const double held = std::max(0.0, std::min(now, m_heldUntil) - std::max(requestedAt, m_heldFrom));
+    return now - requestedAt - held;
+}
+
 void SoundMixer::render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges)
 {
-    if (takeChanges)
+    m_blocks.fetch_add(1, std::memory_order_relaxed);
+    if (takeChanges) {
+        m_holding = false;
         take(now, started);
+    } else {
+        if (!m_holding)
+            m_heldFrom = now;
+        m_holding = true;
+        m_heldUntil = now;
+    }
     std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
     for (Voice& v : m_voices) {
         if (!v.playing || !v.samples)

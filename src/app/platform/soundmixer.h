@@ -39,9 +39,10 @@ public:
     // Where a voice is heard: as it is, or every channel of it in one ear, the other silent.
     enum class Placement { asItIs, left, right };
 
-    // A timed start, as the main thread asks for it: its number, and a flag the main thread sets
-    // when it no longer wants the start (its onset reported unknown): a start not yet taken is
-    // then left out.
+    // A timed start, as the main thread asks for it: its number, and a flag that whichever
+    // thread decides on the start first sets: the audio thread when it takes the start, the main
+    // thread when it gives the start up (its onset reported unknown). So a start given up is never
+    // played, and one taken can no longer be given up: its report is on the way.
     struct Timed {
         std::uint64_t token = 0;
         std::shared_ptr<std::atomic_bool> dropped;
@@ -70,11 +71,15 @@ public:
     // now; the timed starts taken at this block's first frame are appended to started, within the
     // room it has: started never grows here, and a timed start that finds it full waits for the
     // next block. With takeChanges false the block plays on as before and the changes wait for a
-    // later block.
+    // later block; a start does not age against kStaleStart while the stream holds it back so (a
+    // new stream whose server asks for its next blocks only after a while: a start asked for while
+    // it connected would otherwise be dropped before the stream ever took changes).
     void render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges = true);
 
     // Audio thread: the voices sounding after the last block (for tests and diagnostics).
     int sounding() const;
+    // Any thread: the blocks rendered so far; a stream that plays nothing leaves it as it is.
+    std::uint64_t blocks() const { return m_blocks.load(std::memory_order_relaxed); }
 
 private:
     // What the main thread wants of a voice.
@@ -108,6 +113,9 @@ private:
     // out what it gave back, to be freed after the lock.
     void prepare(std::vector<std::shared_ptr<const Samples>>& toFree);
     void take(double now, std::vector<Started>& started);
+    // Audio thread: how long a start asked for at requestedAt has waited at now, less the time
+    // the stream held the changes back.
+    double waited(double requestedAt, double now) const;
 
     std::mutex m_lock;
     std::vector<Wanted> m_wanted;
@@ -123,4 +131,9 @@ private:
     std::vector<Voice> m_room;
     // The audio thread's own, apart from its storage, which changes only under the lock.
     std::vector<Voice> m_voices;
+    // The last run of blocks that held the changes back: the uptimes of its first and last block.
+    bool m_holding = false;
+    double m_heldFrom = 0;
+    double m_heldUntil = 0;
+    std::atomic<std::uint64_t> m_blocks{0};
 };

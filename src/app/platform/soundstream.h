@@ -3,6 +3,7 @@
 
 #include "soundmixer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,14 @@ struct SoundStreamHooks {
 class SoundStream {
 public:
     virtual ~SoundStream() = default;
+
+    // A new stream plays this much silence before it takes a sound: its first blocks are not
+    // played as the later ones are. On PulseAudio the sink, which ran dry until the stream's first
+    // data came, rewinds what it had already rendered to play that data sooner; on PipeWire the
+    // first cycles of a new stream's thread run late, and their block goes to a later cycle than
+    // the one timed. A sound there would come out moved and cut; the mixer keeps the starts asked
+    // for meanwhile, and they do not age while they wait.
+    static constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
 };
 
 // Connect to the server and open the stream; they block the calling thread (never the main

@@ -144,8 +144,9 @@ TEST_P(AudioPanSound, EveryCueOfAWholeRunSoundsInItsEarAndIsTimedAtTheOutput)
         }
         EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
         // The latency is the play request to the first sample out, on either server.
-        if (std::isfinite(c.asked))
+        if (std::isfinite(c.asked)) {
             EXPECT_NEAR(*row.renderLatencyMs, (*h.onset - c.asked) * 1000.0, kOnsetWithinMs);
+        }
         EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
         EXPECT_TRUE(heardcues::otherEarSilent(h)) << "the cue is heard in the other ear";
     }

@@ -16,12 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace soundengine_test {
 
@@ -150,6 +158,106 @@ TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pulse/native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
+}
+
+// A socket where a server would be that takes every connection and closes it at once: a server
+// that has gone, as the client finds it, and a count of the attempts to reach it.
+class ClosingSocket {
+public:
+    explicit ClosingSocket(const QString& path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray local = QFile::encodeName(path);
+        std::strncpy(address.sun_path, local.constData(), sizeof address.sun_path - 1);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 16) != 0)
+            return;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0)
+                    continue;
+                const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) {
+                    ++m_accepted;
+                    ::close(client);
+                }
+            }
+        });
+    }
+    ~ClosingSocket()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ClosingSocket(const ClosingSocket&) = delete;
+    ClosingSocket& operator=(const ClosingSocket&) = delete;
+
+    bool listening() const { return m_thread.joinable(); }
+    int accepted() const { return m_accepted; }
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::thread m_thread;
+};
+
+// The server has gone and nothing is played: the engine looks for it again on its own, so that
+// the first sound after its return plays, but less and less often, never more than a few times a
+// second however long it stays away.
+TEST(SoundEngine, WithoutAServerItLooksForItAgainOnItsOwnAndLessAndLessOften)
+{
+    QTemporaryDir runtime;
+    const QString socket = runtime.filePath(QStringLiteral("native"));
+    ClosingSocket gone(socket);
+    ASSERT_TRUE(gone.listening());
+    const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const EnvGuard pulse("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+    qunsetenv("PIPEWIRE_REMOTE");
+    SoundEngine engine;
+    ASSERT_TRUE(within(5000, [&] { return gone.accepted() > 0; })) << "the engine never tried the server";
+    const double from = uptime();
+    // Four seconds with no sound asked for: first tries after a quarter of a second, and then twice
+    // as long each time, up to two seconds: five tries where one every quarter second would make
+    // sixteen.
+    spin(4000);
+    const int attempts = gone.accepted();
+    std::printf("%d attempts in %.1f s\n", attempts, uptime() - from);
+    EXPECT_GE(attempts, 3) << "no attempt of its own after the first";
+    EXPECT_LE(attempts, 7) << "it does not back off";
+    EXPECT_EQ(engine.server(), SoundEngine::Server::none);
+    EXPECT_FALSE(engine.whyNone().empty());
+}
+
+// A PipeWire without a session manager, which links no stream to its sink, named alone: the
+// app's stream is there and makes no block. The engine takes it for lost once a sound was
+// asked of it and nothing came, and looks again; the sound is told unknown, and nothing hangs.
+TEST(SoundEngine, APipeWireStreamNobodyLinksIsNoSound)
+{
+    PrivateSoundServer pipeWire(PrivateSoundServer::Kind::pipeWire, true,
+                                PrivateSoundServer::Clocking::sinkDrives, false);
+    if (!pipeWire.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << pipeWire.failure().toStdString();
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+    SoundEngine engine;
+    std::unique_ptr<SoundClip> clip = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(within(10000, [&] { return engine.server() != SoundEngine::Server::none; })) << engine.whyNone();
+    EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire);
+    std::optional<std::optional<double>> told;
+    ScheduledWork claim = clip->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    EXPECT_FALSE(*told);
+    ASSERT_TRUE(within(5000, [&] { return engine.server() == SoundEngine::Server::none; }))
+        << "the stream that plays nothing is still taken for the output";
+    EXPECT_NE(engine.whyNone().find("plays nothing"), std::string::npos) << engine.whyNone();
 }
 
 // A desktop where PipeWire runs beside PulseAudio, both named: the engine plays through PipeWire

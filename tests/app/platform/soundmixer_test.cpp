@@ -30,13 +30,13 @@ struct Block {
     float right(int frame) const { return samples[std::size_t(frame * kChannels + 1)]; }
 };
 
-Block render(SoundMixer& mixer, int frames, double now = 100.0)
+Block render(SoundMixer& mixer, int frames, double now = 100.0, bool takeChanges = true)
 {
     Block b;
     b.samples.assign(std::size_t(frames * kChannels), 99.0f);
     std::vector<SoundMixer::Started> started;
     started.reserve(SoundMixer::kMostTimedPerBlock);
-    mixer.render(b.samples.data(), frames, now, started);
+    mixer.render(b.samples.data(), frames, now, started, takeChanges);
     for (const SoundMixer::Started& s : started)
         b.timed.push_back(s.token);
     return b;
@@ -200,9 +200,15 @@ TEST(SoundMixer, TellsTimedStartsAndDropsStaleOrAbandonedOnes)
     const SoundMixer::VoiceId other = mixer.addVoice(ramp(10));
     mixer.start(cue, SoundMixer::Placement::left, 100.0, timed(7));
     mixer.start(other, SoundMixer::Placement::right, 100.0);
+    SoundMixer::Timed late = timed(8);
+    const SoundMixer::VoiceId third = mixer.addVoice(ramp(10));
+    mixer.start(third, SoundMixer::Placement::left, 100.0, late);
     Block b = render(mixer, 2, 100.01);
-    EXPECT_EQ(b.timed, std::vector<std::uint64_t>{7});
+    EXPECT_EQ(b.timed, (std::vector<std::uint64_t>{7, 8}));
     EXPECT_TRUE(render(mixer, 2).timed.empty());
+    // Taken, a start can no longer be given up: the main thread that comes to give it up a moment
+    // later finds it decided, and waits for its report instead of telling it unknown.
+    EXPECT_TRUE(late.dropped->exchange(true)) << "a start that sounds was given up";
 
     struct Case {
         const char* name;
@@ -229,6 +235,37 @@ TEST(SoundMixer, TellsTimedStartsAndDropsStaleOrAbandonedOnes)
         Block later = render(fresh, 3, 200.1);
         EXPECT_TRUE(later.timed.empty());
         EXPECT_EQ(fresh.sounding(), c.plays ? 1 : 0);
+    }
+}
+
+// A new stream holds the changes back for its first blocks, and a server whose sink lay idle asks
+// for the second of them only most of a second after the first: a start asked for as the stream
+// came up waited for the stream, not for nothing, and plays once the stream takes changes; one that
+// had waited longer than a start may before the stream came does not.
+TEST(SoundMixer, AStartDoesNotAgeWhileANewStreamHoldsTheChangesBack)
+{
+    struct Case {
+        const char* name;
+        double requestedAt;
+        bool plays;
+    };
+    // The stream's first block at 10.0, its second at 10.93, the changes taken from 11.1 on.
+    const Case kCases[] = {
+        {"asked for as the stream came up", 9.95, true},
+        {"asked for while the stream held the changes", 10.5, true},
+        {"waited too long before the stream came", 10.0 - SoundMixer::kStaleStart - 0.01, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SoundMixer mixer;
+        const SoundMixer::VoiceId v = mixer.addVoice(ramp(10));
+        mixer.start(v, SoundMixer::Placement::left, c.requestedAt);
+        for (double t : {10.0, 10.93, 10.96, 10.99, 11.02, 11.05})
+            if (t >= c.requestedAt)
+                render(mixer, 2, t, false);
+        EXPECT_EQ(mixer.sounding(), 0) << "a held block took the start";
+        render(mixer, 2, 11.1);
+        EXPECT_EQ(mixer.sounding(), c.plays ? 1 : 0);
     }
 }
 
