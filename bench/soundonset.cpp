@@ -2,13 +2,14 @@
 // sink, its monitor recorded on the sink's clock, the audio subject run on it again and again;
 // every row's onset is compared with the cue's first frame in the monitor. Not a Google Benchmark.
 //
-//   soundonset [cues] [pulseaudio|pipewire|both] [quantum] [drives|follows] [reconnect]
+//   soundonset [cues] [pulseaudio|pipewire|both] [quantum] [drives|follows] [reconnect] [pulse]
 //
 // quantum: PipeWire's cycle forced to that many frames (0, the default: as its nodes ask); drives
 // or follows: PipeWire's null sink drives the graph, as a desktop's device does, or follows a
 // second null sink that drives it, so that a recording of its monitor is placed without knowing
 // the driver's order; reconnect: the server is stopped and started again after a first run, and
-// the cues are measured after its return.
+// the cues are measured after its return; pulse: the app reaches PipeWire through pipewire-pulse
+// (PULSE_SERVER named, no PipeWire socket) and plays on its PulseAudio stream.
 //
 // Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the latency
 // from the play request (the rows' renderLatencyMs, and the monitor's onset less the request the

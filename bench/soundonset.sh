@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # M1's cue onsets at the output: a private PulseAudio, and a private PipeWire at quanta of 256,
 # 1024 and 2048 frames, its null sink driving the graph as a desktop's device does and following
-# a separate driver, and PipeWire stopped in the middle of a run and back; first on a quiet
+# a separate driver, the PulseAudio stream on PipeWire through pipewire-pulse at the same quanta,
+# and PipeWire stopped in the middle of a run and back; first on a quiet
 # machine, then PulseAudio and the driving sink with every core but one kept busy by a shell loop
 # of its own, for fewer cues: the machine may be shared.
 #   bash bench/soundonset.sh BUILD_DIR [cues] [busy cues]
@@ -20,6 +21,7 @@ for quantum in 256 1024 2048; do
     for clocking in drives follows; do
         "$program" "$cues" pipewire "$quantum" "$clocking" | summary
     done
+    "$program" "$cues" pipewire "$quantum" drives pulse | summary
 done
 "$program" "$cues" pipewire 256 desktop reconnect | summary
 
@@ -36,4 +38,5 @@ echo "every core but one busy ($(( $(nproc) - 1 )) loops):"
 "$program" "$busyCues" pulseaudio | summary
 for quantum in 256 1024 2048; do
     "$program" "$busyCues" pipewire "$quantum" drives | summary
+    "$program" "$busyCues" pipewire "$quantum" drives pulse | summary
 done

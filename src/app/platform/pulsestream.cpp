@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -46,6 +48,7 @@ public:
         pa_threaded_mainloop_lock(m_loop);
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
@@ -114,6 +117,18 @@ private:
             freeLimit(limit);
             return false;
         }
+        // PipeWire's pulse server times a stream by its graph's last cycle (see keepCycle).
+        bool named = false;
+        if (pa_operation* o = pa_context_get_server_info(m_context, &PulseStream::onServerInfo, this)) {
+            waitWhile([o] { return pa_operation_get_state(o) == PA_OPERATION_RUNNING; });
+            named = pa_operation_get_state(o) == PA_OPERATION_DONE;
+            pa_operation_unref(o);
+        }
+        if (!named) {
+            why = m_timedOut ? "the server did not answer" : pa_strerror(pa_context_errno(m_context));
+            freeLimit(limit);
+            return false;
+        }
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SoundMixer::kRate, SoundMixer::kChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
@@ -125,6 +140,10 @@ private:
         }
         pa_stream_set_state_callback(m_stream, &PulseStream::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
+        if (m_cycled) {
+            m_cycles.reserve(kCyclesKept);
+            pa_stream_set_latency_update_callback(m_stream, &PulseStream::onLatencyUpdate, this);
+        }
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
@@ -162,6 +181,14 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         me->m_timedOut = true;
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    static void onServerInfo(pa_context*, const pa_server_info* info, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        // "PulseAudio (on PipeWire 0.3.65)"
+        me->m_cycled = info && info->server_name && std::strstr(info->server_name, "on PipeWire");
         pa_threaded_mainloop_signal(me->m_loop, 0);
     }
 
@@ -237,30 +264,111 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         me->m_timingAsked = false;
-        // At the reply's timestamp (the server's clock when it made the reply, the system's wall
-        // clock on this machine) the sink was taking the frame at the read index, which it plays
-        // sink_usec later; every later frame of the stream follows at the stream's rate. The
-        // stream's indexes count the bytes written, from the stream's start, as m_written does.
         const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
-        std::optional<double> readIndexOut;
-        if (timing && !timing->read_index_corrupt && timing->synchronized_clocks) {
-            timespec wall{};
-            timespec mono{};
-            clock_gettime(CLOCK_REALTIME, &wall);
-            clock_gettime(CLOCK_MONOTONIC, &mono);
-            const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
-                                      (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
-            const double at = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) * 1e-6 + wallToMono;
-            readIndexOut = at + double(timing->sink_usec) * 1e-6;
+        // The time at which the stream's frame 0 left (or would have left) the output, by this
+        // reply; every later frame follows at the stream's rate. The stream's indexes count the
+        // bytes written, from the stream's start, as m_written does.
+        std::optional<double> frameZeroOut;
+        if (me->m_cycled) {
+            if (timing)
+                me->keepCycle(*timing);
+            frameZeroOut = me->cycledFrameZeroOut();
+        } else if (timing) {
+            frameZeroOut = frameZeroOutOf(*timing);
         }
         for (const Timed& t : me->m_timed) {
             std::optional<double> firstFrameOut;
-            if (readIndexOut)
-                firstFrameOut = *readIndexOut + (double(t.firstFrame) * kFrameBytes - double(timing->read_index)) /
-                                                    (double(kFrameBytes) * SoundMixer::kRate);
+            if (frameZeroOut)
+                firstFrameOut = *frameZeroOut + double(t.firstFrame) / SoundMixer::kRate;
             me->m_hooks.timed({&t.started, 1}, firstFrameOut);
         }
         me->m_timed.clear();
+    }
+
+    // At the reply's timestamp (the server's clock when it made the reply, the system's wall
+    // clock on this machine) the sink was taking the frame at the read index, which it plays
+    // sink_usec later.
+    static std::optional<double> frameZeroOutOf(const pa_timing_info& timing)
+    {
+        if (timing.read_index_corrupt || !timing.synchronized_clocks)
+            return std::nullopt;
+        timespec wall{};
+        timespec mono{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        clock_gettime(CLOCK_MONOTONIC, &mono);
+        const double wallToMono = (double(mono.tv_sec) - double(wall.tv_sec)) +
+                                  (double(mono.tv_nsec) - double(wall.tv_nsec)) * 1e-9;
+        const double at = double(timing.timestamp.tv_sec) + double(timing.timestamp.tv_usec) * 1e-6 + wallToMono;
+        return at + double(timing.sink_usec) * 1e-6 - double(timing.read_index) / (double(kFrameBytes) * SoundMixer::kRate);
+    }
+
+    // PipeWire's pulse server answers from its graph's last cycle, stamped when it replies: the
+    // read index already counts the block the sink took in that cycle, whose start the reply
+    // does not give; that index's frame is taken at the next cycle's start. A reply made later in
+    // its cycle only places the stream later, so the earliest placement among the replies of one
+    // run of playing is the one made closest to its cycle's start. The cycle's length is what
+    // the read index moves by: a whole number of cycles from one reply to another.
+    static void onLatencyUpdate(pa_stream* stream, void* self)
+    {
+        if (const pa_timing_info* timing = pa_stream_get_timing_info(stream))
+            static_cast<PulseStream*>(self)->keepCycle(*timing);
+    }
+
+    void keepCycle(const pa_timing_info& timing)
+    {
+        const std::optional<double> out = frameZeroOutOf(timing);
+        if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
+            return;
+        // A new run of playing, after running dry, or after the graph left the stream out of its
+        // cycles for a while (its read index stood a whole number of cycles; the server may not
+        // count that as running dry): a reply placed nearly a cycle later than the run's earliest
+        // (a millisecond less, half a cycle at least), which a reply made late in its cycle can
+        // be too, and then the fresher replies after it bring the run's earliest back. A run is
+        // placed on its own, but the cycle it moves by is the graph's, kept from the runs before.
+        const std::int64_t runFrom = timing.read_index - timing.since_underrun;
+        const std::optional<double> earliest = earliestOfRun();
+        if (m_cycles.empty() || runFrom != m_runFrom ||
+            (earliest && *out > *earliest + std::max(cycleSeconds() / 2, cycleSeconds() - 0.001))) {
+            m_runFrom = runFrom;
+            ++m_run;
+        }
+        const Cycle c{m_run, timing.read_index, *out};
+        if (std::any_of(m_cycles.begin(), m_cycles.end(), [&c](const Cycle& k) {
+                return k.run == c.run && k.readIndex == c.readIndex && k.frameZeroOut <= c.frameZeroOut;
+            }))
+            return;
+        if (m_cycles.size() == kCyclesKept)
+            m_cycles.erase(m_cycles.begin());
+        m_cycles.push_back(c);
+        m_cycleBytes = 0;
+        for (const Cycle& k : m_cycles) {
+            const Cycle& first =
+                *std::find_if(m_cycles.begin(), m_cycles.end(), [&k](const Cycle& f) { return f.run == k.run; });
+            m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - first.readIndex));
+        }
+    }
+
+    double cycleSeconds() const { return double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate); }
+
+    // The earliest placement of the current run, once the replies have told the cycle; fewer
+    // frames than the least cycle PipeWire runs is none told yet.
+    std::optional<double> earliestOfRun() const
+    {
+        if (m_cycles.empty() || m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
+            return std::nullopt;
+        double earliest = m_cycles.back().frameZeroOut;
+        for (const Cycle& k : m_cycles)
+            if (k.run == m_cycles.back().run)
+                earliest = std::min(earliest, k.frameZeroOut);
+        return earliest;
+    }
+
+    std::optional<double> cycledFrameZeroOut() const
+    {
+        const std::optional<double> earliest = earliestOfRun();
+        if (!earliest)
+            return std::nullopt;
+        return *earliest + cycleSeconds();
     }
 
     SoundStreamHooks& m_hooks;
@@ -283,6 +391,20 @@ private:
     bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
+    // PipeWire's pulse server: its latest replies, each with the run of playing it came in, the
+    // latest last.
+    bool m_cycled = false;
+    struct Cycle {
+        std::uint64_t run = 0;
+        std::int64_t readIndex = 0;
+        double frameZeroOut = 0;
+    };
+    static constexpr std::size_t kCyclesKept = 32;
+    static constexpr std::int64_t kLeastCycleFrames = 16;
+    std::int64_t m_runFrom = 0;
+    std::uint64_t m_run = 0;
+    std::vector<Cycle> m_cycles;
+    std::int64_t m_cycleBytes = 0;
 };
 
 } // namespace

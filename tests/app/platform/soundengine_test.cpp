@@ -482,23 +482,12 @@ TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
         << "the voice-over and the bed never sounded";
 }
 
-// PipeWire at a desktop's usual cycle of 1024 frames, its null sink keeping the graph's time as a
-// device does, or following a second sink that does: either way a cue's onset as the output tells
-// it is its first frame at the sink. With the sink following, its monitor is recorded in the very
-// cycle the sink took the frame, so the recording is placed without knowing in which order the
-// graph's driver and its followers run.
-class SoundEngineOnPipeWire : public testing::TestWithParam<PrivateSoundServer::Clocking> {};
-
-TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSink)
+// Ten cues, one ear after the other, on an engine already playing to the server: each one's onset
+// as the output tells it lies within the bound of its first frame in the sink's monitor.
+void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine, double withinMs)
 {
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    ASSERT_TRUE(server.forceQuantum(1024));
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
-    SoundEngine engine;
-    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
     std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
     ASSERT_NE(cue, nullptr);
     ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
@@ -535,9 +524,27 @@ TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSi
         const double errorMs = (*s.told - *h.onset) * 1000.0;
         std::printf("cue %zu onset told %+7.3f ms from the monitor's, %.1f ms after the request\n", i + 1, errorMs,
                     (*h.onset - s.requested) * 1000);
-        EXPECT_LE(std::fabs(errorMs), kOnsetWithinMs);
+        EXPECT_LE(std::fabs(errorMs), withinMs);
     }
     EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - judged, int(starts.size())));
+}
+
+// PipeWire at a desktop's usual cycle of 1024 frames, its null sink keeping the graph's time as a
+// device does, or following a second sink that does: either way a cue's onset as the output tells
+// it is its first frame at the sink. With the sink following, its monitor is recorded in the very
+// cycle the sink took the frame, so the recording is placed without knowing in which order the
+// graph's driver and its followers run.
+class SoundEngineOnPipeWire : public testing::TestWithParam<PrivateSoundServer::Clocking> {};
+
+TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSink)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
+    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs);
 }
 
 // A machine so busy that the stream's thread makes its block only after the cycle that asked
@@ -581,6 +588,29 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
         spin(100);
     }
 }
+
+// The app reaches PipeWire as a PulseAudio client does, through pipewire-pulse (PULSE_SERVER
+// named, no PipeWire socket), at its least cycle for such a client and at a desktop's usual one:
+// its pulse server answers from the graph's last cycle, and a cue's onset as told is still its
+// first frame at the sink, to a millisecond. The sink follows a separate driver, so the recording
+// is placed in the cycle the sink took the frame.
+class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<int> {};
+
+TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutputWithinAMillisecond)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(GetParam()));
+    const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
+    qunsetenv("PIPEWIRE_REMOTE");
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    expectCuesTimedAtTheOutput(server, engine, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoCycles, SoundEngineThroughPipeWirePulse, testing::Values(256, 1024),
+                         [](const testing::TestParamInfo<int>& info) { return "Quantum" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(BothClockings, SoundEngineOnPipeWire,
                          testing::Values(PrivateSoundServer::Clocking::sinkDrives, PrivateSoundServer::Clocking::sinkFollows),
