@@ -45,20 +45,6 @@ std::vector<pid_t> processesNamingFolder(const QString& folder)
     return found;
 }
 
-// Waits, running the event loop, until the condition holds; false when it does not within the time.
-template <class Condition>
-bool holdsWithin(int ms, Condition condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > ms)
-            return false;
-        spin(20);
-    }
-    return true;
-}
-
 // Run by the kill test in a process of its own: a sound test that starts its server, records it,
 // and is killed while it waits.
 TEST(PrivateSoundServer, HoldsItsServerUntilKilled)
@@ -108,7 +94,7 @@ TEST(PrivateSoundServer, AKilledTestLeavesNoServerAndNoFolder)
         ASSERT_TRUE(test.waitForStarted(5000));
         QString folder;
         QByteArray said;
-        const bool told = holdsWithin(30000, [&] {
+        const bool told = within(30000, [&] {
             said += test.readAllStandardOutput();
             for (const QByteArray& line : said.split('\n')) {
                 if (line.startsWith("no server"))
@@ -135,14 +121,14 @@ TEST(PrivateSoundServer, AKilledTestLeavesNoServerAndNoFolder)
                 ::kill(pid, SIGKILL);
         test.waitForFinished(5000);
 
-        EXPECT_TRUE(holdsWithin(10000, [&] { return processesNamingFolder(folder).empty(); }))
+        EXPECT_TRUE(within(10000, [&] { return processesNamingFolder(folder).empty(); }))
             << "a process of the killed test's server still runs";
         if (c.wholeTree) {
             // The next sound test starts: its server's folder is new, the killed test's is gone.
             PrivateSoundServer next(PrivateSoundServer::Kind::pulseAudio, false);
             EXPECT_NE(next.folder(), folder);
         }
-        EXPECT_TRUE(holdsWithin(10000, [&] { return !QFileInfo::exists(folder); }))
+        EXPECT_TRUE(within(10000, [&] { return !QFileInfo::exists(folder); }))
             << "the killed test's folder is left: " << folder.toStdString();
     }
 }

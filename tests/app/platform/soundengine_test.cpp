@@ -41,20 +41,6 @@ double uptime()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// Runs the event loop until the condition holds; false when it does not within the time.
-template <class Condition>
-bool within(int ms, Condition condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
-
 SoundEngine::Server serverOf(PrivateSoundServer::Kind kind)
 {
     return kind == PrivateSoundServer::Kind::pulseAudio ? SoundEngine::Server::pulseAudio : SoundEngine::Server::pipeWire;

@@ -19,19 +19,6 @@
 
 namespace streamthread_test {
 
-template <class Condition>
-bool within(int ms, Condition condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
-
 class StreamThread : public testing::TestWithParam<PrivateSoundServer::Kind> {};
 
 // A candidate hears cues in one ear and the other while voice-overs come and go over the bed, each
