@@ -71,6 +71,8 @@ struct SoundEngine::Shared {
         std::shared_ptr<bool> wanted;
         std::shared_ptr<std::atomic_bool> dropped;
         SoundClip::OnSounded onSounded;
+        // The attempt to connect whose stream it waits for.
+        std::uint64_t waitsFor = 0;
     };
     // An onset as the stream's thread tells it.
     struct Report {
@@ -94,6 +96,8 @@ struct SoundEngine::Shared {
     bool quit = false;
     double nextAttempt = 0;
     double retry = kFirstRetry;
+    // Attempts to connect begun so far; the stream there is came from the last one.
+    std::uint64_t attemptsMade = 0;
     std::unique_ptr<SoundStream> stream;
     std::thread worker;
     // While connected to PipeWire: the uptime from which the stream owes a block (0: it owes
@@ -266,6 +270,7 @@ struct SoundEngine::Shared {
     {
         connectWanted = false;
         link = Link::connecting;
+        const std::uint64_t made = ++attemptsMade;
         const Server avoid = playedNothing;
         // A stream may make its first blocks before it is told open.
         const std::uint64_t blocksBefore = mixer.blocks();
@@ -280,6 +285,8 @@ struct SoundEngine::Shared {
             server = found;
             whyNone.clear();
             link = Link::connected;
+            // A sound asked for meanwhile is played by this stream.
+            connectWanted = false;
             // It owes its first block from the attempt on.
             played = false;
             blockDueFrom = openedFrom;
@@ -291,8 +298,9 @@ struct SoundEngine::Shared {
         saySilent(why);
         nextAttempt = monotonicSeconds() + retry;
         retry = std::min(retry * 2, kLongestRetry);
-        // The timed starts that wait cannot be heard now.
-        QMetaObject::invokeMethod(&mainThread, [this] { giveUpAll(); }, Qt::QueuedConnection);
+        // The timed starts that waited for this attempt cannot be heard now. Those asked for
+        // since wait for the next one, which they asked for: this call may run after it.
+        QMetaObject::invokeMethod(&mainThread, [this, made] { giveUpAll(made); }, Qt::QueuedConnection);
     }
 
     // avoid: the server whose stream played nothing last, tried after the other one.
@@ -338,22 +346,27 @@ struct SoundEngine::Shared {
         return nullptr;
     }
 
-    // Main thread, for every sound asked for: without a stream an attempt is made at once (the
-    // sound waits for it); with one, the stream owes a block from now.
-    void wantSound()
+    // Main thread, for every sound asked for: without a stream an attempt is made at once, after
+    // the one under way if there is one (begun before the sound was asked for, it may have found
+    // no server that is there now); with one, the stream owes a block from now. Returns the
+    // attempt whose stream the sound waits for.
+    std::uint64_t wantSound()
     {
         const std::lock_guard lock(linkLock);
         if (quit)
-            return;
-        if (link == Link::absent) {
+            return attemptsMade;
+        if (link != Link::connected) {
             link = Link::connecting;
             connectWanted = true;
             wake.notify_all();
-        } else if (link == Link::connected && server == Server::pipeWire && blockDueFrom == 0) {
+            return attemptsMade + 1;
+        }
+        if (server == Server::pipeWire && blockDueFrom == 0) {
             blockDueFrom = monotonicSeconds();
             blocksThen = mixer.blocks();
             wake.notify_all();
         }
+        return attemptsMade;
     }
 
     // The stream's thread: the onsets of a block's timed starts, handed to the main thread. A
@@ -410,13 +423,13 @@ struct SoundEngine::Shared {
         QTimer::singleShot(int(kReportWithin * 1000), &mainThread, [this, token] { tell(token, std::nullopt); });
     }
 
-    // Main thread: no server took the attempt; every timed start the stream has not taken is
-    // given up.
-    void giveUpAll()
+    // Main thread: no server took the attempt `failed`; every timed start the stream has not
+    // taken that waited for it or for an earlier stream is given up.
+    void giveUpAll(std::uint64_t failed)
     {
         std::vector<std::uint64_t> tokens;
         for (const Pending& p : pending)
-            if (!p.dropped->load())
+            if (p.waitsFor <= failed && !p.dropped->load())
                 tokens.push_back(p.token);
         for (std::uint64_t token : tokens)
             giveUp(token);
@@ -480,8 +493,8 @@ public:
         auto wanted = std::make_shared<bool>(true);
         auto dropped = std::make_shared<std::atomic_bool>(false);
         const std::uint64_t token = s.nextToken++;
-        s.pending.push_back({token, this, wanted, dropped, std::move(onSounded)});
-        s.wantSound();
+        const std::uint64_t waitsFor = s.wantSound();
+        s.pending.push_back({token, this, wanted, dropped, std::move(onSounded), waitsFor});
         s.mixer.start(m_voice, placementOf(side), monotonicSeconds(), SoundMixer::Timed{token, dropped});
         QTimer::singleShot(int(SoundEngine::kOnsetWithin * 1000), &s.mainThread, [&s, token] { s.giveUp(token); });
         return ScheduledWork(wanted);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -402,6 +403,10 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
     cue->playFromStart();
     ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return during.answered; }));
     EXPECT_FALSE(during.told);
+    // The untimed start's attempt finds no server while the main thread is busy (as it is while
+    // a page loads): its answer is still waiting when the server is back and the next sound is
+    // asked for, and must not take that sound with it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
     ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
