@@ -222,6 +222,12 @@ private:
             me->m_scheduled = true;
             raiseStreamThread();
         }
+        // A new cycle's request: the timed starts that wait for a second reply of their run ask
+        // for it now.
+        if (me->m_confirmWanted) {
+            me->m_confirmWanted = false;
+            me->askTiming(stream);
+        }
         while (bytes >= std::size_t(kFrameBytes)) {
             const int frames = int(std::min(bytes / kFrameBytes, std::size_t(kMostBlockFrames)));
             me->m_started.clear();
@@ -270,9 +276,20 @@ private:
         // bytes written, from the stream's start, as m_written does.
         std::optional<double> frameZeroOut;
         if (me->m_cycled) {
-            if (timing)
-                me->keepCycle(*timing);
-            frameZeroOut = me->cycledFrameZeroOut();
+            if (timing) {
+                me->keepCycle(*timing, true);
+                // A reply that begins a run stands alone: made late in a busy moment, it is placed a
+                // cycle or more late and looks like a run of its own. The starts wait for a reply
+                // of a later cycle, which either joins it or brings the run's earliest back.
+                if (!me->runConfirmed() && me->m_confirmAsks < kMostConfirmAsks) {
+                    ++me->m_confirmAsks;
+                    me->m_confirmWanted = true;
+                    return;
+                }
+            }
+            me->m_confirmAsks = 0;
+            if (me->runConfirmed())
+                frameZeroOut = me->cycledFrameZeroOut();
         } else if (timing) {
             frameZeroOut = frameZeroOutOf(*timing);
         }
@@ -311,24 +328,41 @@ private:
     static void onLatencyUpdate(pa_stream* stream, void* self)
     {
         if (const pa_timing_info* timing = pa_stream_get_timing_info(stream))
-            static_cast<PulseStream*>(self)->keepCycle(*timing);
+            static_cast<PulseStream*>(self)->keepCycle(*timing, false);
     }
 
-    void keepCycle(const pa_timing_info& timing)
+    // asked: a reply to the stream's own request, made when a cycle's request for data came, and
+    // so early in that cycle. libpulse's own updates come at any point of a cycle.
+    void keepCycle(const pa_timing_info& timing, bool asked)
     {
         const std::optional<double> out = frameZeroOutOf(timing);
         if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
             return;
         // A new run of playing, after running dry, or after the graph left the stream out of its
         // cycles for a while (its read index stood a whole number of cycles; the server may not
-        // count that as running dry): a reply placed nearly a cycle later than the run's earliest
-        // (a millisecond less, half a cycle at least), which a reply made late in its cycle can
-        // be too, and then the fresher replies after it bring the run's earliest back. A run is
-        // placed on its own, but the cycle it moves by is the graph's, kept from the runs before.
+        // count that as running dry): a reply of the stream's own placed nearly a cycle later
+        // than the run's earliest (a millisecond less, half a cycle at least). One made late in
+        // its cycle can be too, and then the fresher replies after it bring the run's earliest
+        // back; libpulse's own, made anywhere in a cycle, would begin runs all the time, and only
+        // join one. A run is placed on its own, but the cycle it moves by is the graph's, kept
+        // from the runs before.
         const std::int64_t runFrom = timing.read_index - timing.since_underrun;
+        const double nearlyACycle = std::max(cycleSeconds() / 2, cycleSeconds() - 0.001);
+        // A run begun by one late reply, and a reply of a later cycle placed back within the run
+        // before: the late one was made late in its cycle, for with the cycle left out every later
+        // reply is placed a whole cycle later at least. The run before goes on.
+        if (m_begunLate && !m_cycles.empty() && runFrom == m_runFrom && !runConfirmed() && *out <= m_earliestBefore + nearlyACycle &&
+            timing.read_index != m_cycles.back().readIndex) {
+            std::erase_if(m_cycles, [this](const Cycle& k) { return k.run == m_run; });
+            --m_run;
+            m_begunLate = false;
+        }
         const std::optional<double> earliest = earliestOfRun();
-        if (m_cycles.empty() || runFrom != m_runFrom ||
-            (earliest && *out > *earliest + std::max(cycleSeconds() / 2, cycleSeconds() - 0.001))) {
+        const bool late = asked && earliest && *out > *earliest + nearlyACycle;
+        if (m_cycles.empty() || runFrom != m_runFrom || late) {
+            m_begunLate = late && runFrom == m_runFrom;
+            if (m_begunLate)
+                m_earliestBefore = *earliest;
             m_runFrom = runFrom;
             ++m_run;
         }
@@ -361,6 +395,16 @@ private:
             if (k.run == m_cycles.back().run)
                 earliest = std::min(earliest, k.frameZeroOut);
         return earliest;
+    }
+
+    // The current run holds replies of two cycles at least.
+    bool runConfirmed() const
+    {
+        if (m_cycles.empty())
+            return false;
+        const Cycle& last = m_cycles.back();
+        return std::any_of(m_cycles.begin(), m_cycles.end(),
+                           [&last](const Cycle& k) { return k.run == last.run && k.readIndex != last.readIndex; });
     }
 
     std::optional<double> cycledFrameZeroOut() const
@@ -405,6 +449,14 @@ private:
     std::uint64_t m_run = 0;
     std::vector<Cycle> m_cycles;
     std::int64_t m_cycleBytes = 0;
+    // The current run was begun by a reply placed late, and the earliest of the run before.
+    bool m_begunLate = false;
+    double m_earliestBefore = 0;
+    // Replies asked for in turn for the starts that wait, one a cycle, until their run is
+    // confirmed; past the most, their onsets are not known.
+    static constexpr int kMostConfirmAsks = 8;
+    int m_confirmAsks = 0;
+    bool m_confirmWanted = false;
 };
 
 } // namespace

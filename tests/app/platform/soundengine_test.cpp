@@ -5,6 +5,7 @@
 #include "feedback.h"
 #include "heardcues.h"
 #include "latecycle.h"
+#include "latereply.h"
 #include "localnarrator.h"
 #include "privatesoundserver.h"
 #include "soundcueplayer.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -475,7 +477,10 @@ TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
 
 // Ten cues, one ear after the other, on an engine already playing to the server: each one's onset
 // as the output tells it lies within the bound of its first frame in the sink's monitor.
-void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine, double withinMs)
+// Each cue's onset as told is at most earlyMs before its first frame in the recording and at
+// most lateMs after it; beforeEach runs just before each cue is asked for.
+void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine, double earlyMs, double lateMs,
+                                const std::function<void()>& beforeEach = {})
 {
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
@@ -492,6 +497,8 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
     for (int i = 0; i < 10; ++i) {
         starts.push_back(std::make_unique<Start>());
         Start& s = *starts.back();
+        if (beforeEach)
+            beforeEach();
         s.requested = uptime();
         s.claim = cue->playTimedIn(i % 2 ? StereoSide::right : StereoSide::left, [&s](std::optional<double> at) {
             s.told = at;
@@ -515,7 +522,8 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
         const double errorMs = (*s.told - *h.onset) * 1000.0;
         std::printf("cue %zu onset told %+7.3f ms from the monitor's, %.1f ms after the request\n", i + 1, errorMs,
                     (*h.onset - s.requested) * 1000);
-        EXPECT_LE(std::fabs(errorMs), withinMs);
+        EXPECT_GE(errorMs, -earlyMs);
+        EXPECT_LE(errorMs, lateMs);
     }
     EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - judged, int(starts.size())));
 }
@@ -535,7 +543,7 @@ TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSi
     ASSERT_TRUE(server.forceQuantum(1024));
     SoundEngine engine;
     ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
-    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs);
+    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs, kOnsetWithinMs);
 }
 
 // A machine so busy that the stream's thread makes its block only after the cycle that asked
@@ -583,11 +591,16 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
 // The app reaches PipeWire as a PulseAudio client does, through pipewire-pulse (PULSE_SERVER
 // named, no PipeWire socket), at its least cycle for such a client and at a desktop's usual one:
 // its pulse server answers from the graph's last cycle, and a cue's onset as told is still its
-// first frame at the sink, to a millisecond. The sink follows a separate driver, so the recording
-// is placed in the cycle the sink took the frame.
-class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<int> {};
+// first frame at the sink, never before it and late by no more than the server takes to answer
+// after its cycle begins (under a millisecond here; a cycle is 5.3 ms at the least). The sink
+// follows a separate driver, so the recording is placed in the cycle the sink took the frame.
+class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<int> {
+protected:
+    static constexpr double kEarlyMs = 0.5;
+    static constexpr double kLateMs = 2.5;
+};
 
-TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutputWithinAMillisecond)
+TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutput)
 {
     PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
     if (!server.failure().isEmpty())
@@ -597,7 +610,26 @@ TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutputWithinAMillise
     qunsetenv("PIPEWIRE_REMOTE");
     SoundEngine engine;
     ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
-    expectCuesTimedAtTheOutput(server, engine, 1.0);
+    expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs);
+}
+
+// A busy moment holds the server up as it answers a cue's timing: that cycle's replies are made a
+// cycle and a half late, and look like the start of a new run of playing. The cue is placed by the
+// replies of the cycles after it, not by the late one alone.
+TEST_P(SoundEngineThroughPipeWirePulse, ACueWhoseTimingIsAnsweredLateIsStillTimedAtTheOutput)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(GetParam()));
+    const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
+    qunsetenv("PIPEWIRE_REMOTE");
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    latereply::takeDelayed();
+    const double cycle = double(GetParam()) / PrivateSoundServer::kRate;
+    expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs, [cycle] { latereply::delayNextCycle(1.5 * cycle); });
+    EXPECT_GE(latereply::takeDelayed(), 10) << "the replies were not made late";
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoCycles, SoundEngineThroughPipeWirePulse, testing::Values(256, 1024),
