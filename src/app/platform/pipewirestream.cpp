@@ -10,8 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +31,48 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 constexpr const char* kLatency = "2048/48000";
 // How long the connection may take to answer.
 constexpr double kOpenWithinSeconds = 3.0;
+
+// Whether a server may be listening where the client library would connect: PIPEWIRE_REMOTE, or
+// "pipewire-0", in the runtime folder the library looks in unless it is a path. Only a socket
+// that is plainly not there, or that nobody listens on, is no server.
+//
+// Asked before anything of PipeWire is made: a context starts a data thread at once, and PipeWire
+// 0.3's stop of a data loop started a moment before can miss it, and then waits for that thread
+// for ever. With no server, each attempt would make one and end it at once.
+bool mayBeListening(std::string& why)
+{
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    std::string path = name;
+    if (name.front() != '/') {
+        const char* folder = nullptr;
+        for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"})
+            if (const char* value = std::getenv(variable); value && *value) {
+                folder = value;
+                break;
+            }
+        if (!folder) {
+            why = "no PipeWire server: no runtime folder is set";
+            return false;
+        }
+        path = std::string(folder) + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return true;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTDIR);
+    const int error = errno;
+    close(fd);
+    if (refused)
+        why = std::string("no PipeWire server: ") + std::strerror(error);
+    return !refused;
+}
 
 class PipeWireStream final : public SoundStream {
 public:
@@ -62,6 +110,8 @@ public:
 
     bool open(bool needsSink, std::string& why)
     {
+        if (!mayBeListening(why))
+            return false;
         static std::once_flag init;
         std::call_once(init, [] { pw_init(nullptr, nullptr); });
         m_loop = pw_thread_loop_new("pinewick-sound", nullptr);

@@ -8,6 +8,7 @@
 #include "latereply.h"
 #include "localnarrator.h"
 #include "privatesoundserver.h"
+#include "pwcontexts.h"
 #include "soundcueplayer.h"
 #include "testfiles.h"
 #include "testwav.h"
@@ -223,6 +224,43 @@ TEST(SoundEngine, WithoutAServerItLooksForItAgainOnItsOwnAndLessAndLessOften)
     EXPECT_LE(attempts, 7) << "it does not back off";
     EXPECT_EQ(engine.server(), SoundEngine::Server::none);
     EXPECT_FALSE(engine.whyNone().empty());
+}
+
+// No PipeWire server where the client library would connect: no socket at all, or one left behind
+// that nobody listens on. The engine looks again and again for hours on end, and makes nothing of
+// PipeWire's while there is nothing to connect to (a context, made and ended at once, can leave
+// its data thread waiting for ever, and with it the app's exit).
+TEST(SoundEngine, WithoutAPipeWireServerNothingOfPipeWiresIsMade)
+{
+    for (const bool leftBehind : {false, true}) {
+        SCOPED_TRACE(leftBehind ? "a socket nobody listens on" : "no socket");
+        QTemporaryDir runtime;
+        if (leftBehind) {
+            const QByteArray path = runtime.filePath(QStringLiteral("pipewire-0")).toLocal8Bit();
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()) + 1);
+            ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            close(fd);
+        }
+        const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("PIPEWIRE_REMOTE");
+        pwcontexts::takeMade();
+        QTemporaryDir bundle;
+        testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+        SoundEngine engine;
+        std::unique_ptr<SoundClip> clip = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+        ASSERT_NE(clip, nullptr);
+        for (int k = 0; k < 4; ++k) {
+            clip->playFromStart();
+            spin(300);
+        }
+        EXPECT_EQ(engine.server(), SoundEngine::Server::none);
+        EXPECT_NE(engine.whyNone().find("no PipeWire server"), std::string::npos) << engine.whyNone();
+        EXPECT_EQ(pwcontexts::takeMade(), 0);
+    }
 }
 
 // A PipeWire without a session manager, which links no stream to its sink, named alone: the
