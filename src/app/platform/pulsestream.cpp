@@ -276,20 +276,17 @@ private:
         // bytes written, from the stream's start, as m_written does.
         std::optional<double> frameZeroOut;
         if (me->m_cycled) {
-            if (timing) {
+            if (timing)
                 me->keepCycle(*timing, true);
-                // A reply that begins a run stands alone: made late in a busy moment, it is placed a
-                // cycle or more late and looks like a run of its own. The starts wait for a reply
-                // of a later cycle, which either joins it or brings the run's earliest back.
-                if (!me->runConfirmed() && me->m_confirmAsks < kMostConfirmAsks) {
-                    ++me->m_confirmAsks;
-                    me->m_confirmWanted = true;
-                    return;
-                }
+            frameZeroOut = me->cycledFrameZeroOut();
+            // Not placed yet (a run begun by this reply alone, or a cycle not yet told): the
+            // starts wait for a reply of a later cycle.
+            if (timing && !frameZeroOut && me->m_confirmAsks < kMostConfirmAsks) {
+                ++me->m_confirmAsks;
+                me->m_confirmWanted = true;
+                return;
             }
             me->m_confirmAsks = 0;
-            if (me->runConfirmed())
-                frameZeroOut = me->cycledFrameZeroOut();
         } else if (timing) {
             frameZeroOut = frameZeroOutOf(*timing);
         }
@@ -351,18 +348,18 @@ private:
         // A run begun by one late reply, and a reply of a later cycle placed back within the run
         // before: the late one was made late in its cycle, for with the cycle left out every later
         // reply is placed a whole cycle later at least. The run before goes on.
-        if (m_begunLate && !m_cycles.empty() && runFrom == m_runFrom && !runConfirmed() && *out <= m_earliestBefore + nearlyACycle &&
-            timing.read_index != m_cycles.back().readIndex) {
+        if (m_earliestBefore && runFrom == m_runFrom && !runConfirmed() &&
+            *out <= *m_earliestBefore + nearlyACycle && timing.read_index != m_cycles.back().readIndex) {
             std::erase_if(m_cycles, [this](const Cycle& k) { return k.run == m_run; });
             --m_run;
-            m_begunLate = false;
+            m_earliestBefore.reset();
         }
         const std::optional<double> earliest = earliestOfRun();
         const bool late = asked && earliest && *out > *earliest + nearlyACycle;
         if (m_cycles.empty() || runFrom != m_runFrom || late) {
-            m_begunLate = late && runFrom == m_runFrom;
-            if (m_begunLate)
-                m_earliestBefore = *earliest;
+            m_earliestBefore.reset();
+            if (late && runFrom == m_runFrom)
+                m_earliestBefore = earliest;
             m_runFrom = runFrom;
             ++m_run;
         }
@@ -397,7 +394,7 @@ private:
         return earliest;
     }
 
-    // The current run holds replies of two cycles at least.
+    // The current run holds replies of two cycles at least (empty: none).
     bool runConfirmed() const
     {
         if (m_cycles.empty())
@@ -407,10 +404,11 @@ private:
                            [&last](const Cycle& k) { return k.run == last.run && k.readIndex != last.readIndex; });
     }
 
+    // Frame 0 by the current run, once it holds replies of two cycles.
     std::optional<double> cycledFrameZeroOut() const
     {
         const std::optional<double> earliest = earliestOfRun();
-        if (!earliest)
+        if (!earliest || !runConfirmed())
             return std::nullopt;
         return *earliest + cycleSeconds();
     }
@@ -449,9 +447,8 @@ private:
     std::uint64_t m_run = 0;
     std::vector<Cycle> m_cycles;
     std::int64_t m_cycleBytes = 0;
-    // The current run was begun by a reply placed late, and the earliest of the run before.
-    bool m_begunLate = false;
-    double m_earliestBefore = 0;
+    // When the current run was begun by one reply placed late: the earliest of the run before.
+    std::optional<double> m_earliestBefore;
     // Replies asked for in turn for the starts that wait, one a cycle, until their run is
     // confirmed; past the most, their onsets are not known.
     static constexpr int kMostConfirmAsks = 8;

@@ -634,21 +634,29 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
 // follows a separate driver, so the recording is placed in the cycle the sink took the frame.
 class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<int> {
 protected:
+    // Ten cues through pipewire-pulse at this test's quantum, each timed within the bounds;
+    // beforeEach runs just before each cue is asked for.
+    void expectCuesTimed(const std::function<void()>& beforeEach = {})
+    {
+        PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
+        if (!server.failure().isEmpty())
+            GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+        ASSERT_TRUE(server.forceQuantum(GetParam()));
+        const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
+        qunsetenv("PIPEWIRE_REMOTE");
+        SoundEngine engine;
+        ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; }))
+            << engine.whyNone();
+        expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs, beforeEach);
+    }
+
     static constexpr double kEarlyMs = 0.5;
     static constexpr double kLateMs = 2.5;
 };
 
 TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutput)
 {
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    ASSERT_TRUE(server.forceQuantum(GetParam()));
-    const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
-    qunsetenv("PIPEWIRE_REMOTE");
-    SoundEngine engine;
-    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
-    expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs);
+    expectCuesTimed();
 }
 
 // A busy moment holds the server up as it answers a cue's timing: that cycle's replies are made a
@@ -656,17 +664,11 @@ TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutput)
 // replies of the cycles after it, not by the late one alone.
 TEST_P(SoundEngineThroughPipeWirePulse, ACueWhoseTimingIsAnsweredLateIsStillTimedAtTheOutput)
 {
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    ASSERT_TRUE(server.forceQuantum(GetParam()));
-    const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
-    qunsetenv("PIPEWIRE_REMOTE");
-    SoundEngine engine;
-    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
     latereply::takeDelayed();
     const double cycle = double(GetParam()) / PrivateSoundServer::kRate;
-    expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs, [cycle] { latereply::delayNextCycle(1.5 * cycle); });
+    expectCuesTimed([cycle] { latereply::delayNextCycle(1.5 * cycle); });
+    if (IsSkipped() || HasFatalFailure())
+        return;
     EXPECT_GE(latereply::takeDelayed(), 10) << "the replies were not made late";
 }
 
