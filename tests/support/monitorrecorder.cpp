@@ -101,6 +101,17 @@ public:
         const std::lock_guard lock(m_lock);
         m_estimates.push_back({double(m_frames), nextFrameAt});
     }
+    // The rate of the frames recorded, once the stream has it.
+    void setRate(int rate)
+    {
+        const std::lock_guard lock(m_lock);
+        m_rate = rate;
+    }
+    int rate() const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_rate;
+    }
     void markDropped()
     {
         const std::lock_guard lock(m_lock);
@@ -121,7 +132,9 @@ public:
         r.dropped = m_dropped;
         r.missedFrames = int(m_missed);
         r.blocks = int(m_estimates.size());
-        r.secondsPerFrame = 1.0 / kRate;
+        r.rate = m_rate;
+        r.secondsPerFrame = 1.0 / m_rate;
+        const double nominal = 1.0 / m_rate;
         if (m_estimates.empty())
             return r;
         // The line through the blocks' estimates: the sink's clock may run a little off the
@@ -139,16 +152,16 @@ public:
                 sxy += x * y;
             }
             const double d = n * sxx - sx * sx;
-            const double b = n > 1 && d > 0 ? (n * sxy - sx * sy) / d : 1.0 / kRate;
+            const double b = n > 1 && d > 0 ? (n * sxy - sx * sy) / d : nominal;
             return std::pair{(sy - b * sx) / std::max(n, 1.0), b};
         };
         // First the median offset at the nominal rate, then the line near it.
         std::vector<double> offsets;
         for (const auto& [x, y] : m_estimates)
-            offsets.push_back(y - x / kRate);
+            offsets.push_back(y - x * nominal);
         std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(offsets.size() / 2), offsets.end());
         const double median = offsets[offsets.size() / 2];
-        const auto [a, b] = fit(0.003, median, 1.0 / kRate);
+        const auto [a, b] = fit(0.003, median, nominal);
         r.firstFrameAt = a;
         r.secondsPerFrame = b;
         double sum = 0;
@@ -177,6 +190,7 @@ private:
     std::optional<std::uint64_t> m_origin;
     std::size_t m_missed = 0;
     bool m_dropped = false;
+    int m_rate = MonitorRecorder::kRate;
 };
 
 namespace {
@@ -337,6 +351,7 @@ public:
             pw_stream_events e{};
             e.version = PW_VERSION_STREAM_EVENTS;
             e.io_changed = &PipeWireRecorder::onIoChanged;
+            e.param_changed = &PipeWireRecorder::onParamChanged;
             e.process = &PipeWireRecorder::onProcess;
             return e;
         }();
@@ -349,7 +364,7 @@ public:
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
         spa_audio_info_raw info{};
         info.format = SPA_AUDIO_FORMAT_F32;
-        info.rate = MonitorRecorder::kRate;
+        // No rate: the graph's own, whatever it runs at.
         info.channels = MonitorRecorder::kChannels;
         info.position[0] = SPA_AUDIO_CHANNEL_FL;
         info.position[1] = SPA_AUDIO_CHANNEL_FR;
@@ -409,6 +424,14 @@ private:
             me->m_position = size >= sizeof(spa_io_position) ? static_cast<spa_io_position*>(area) : nullptr;
     }
 
+    static void onParamChanged(void* self, std::uint32_t id, const spa_pod* param)
+    {
+        auto* me = static_cast<PipeWireRecorder*>(self);
+        spa_audio_info_raw info{};
+        if (id == SPA_PARAM_Format && param && spa_format_audio_raw_parse(param, &info) >= 0 && info.rate > 0)
+            me->setRate(int(info.rate));
+    }
+
     static void onProcess(void* self)
     {
         auto* me = static_cast<PipeWireRecorder*>(self);
@@ -433,11 +456,11 @@ private:
             return;
         pw_time t{};
         std::optional<double> at;
+        const double rate = me->rate();
         // The start of this cycle on the sink's clock, less the delay from the sink to here and
         // what waits in the converter.
         if (pw_stream_get_time_n(me->m_stream, &t, sizeof t) == 0 && t.now > 0 && t.rate.denom > 0)
-            at = double(t.now) * 1e-9 - double(t.delay) * t.rate.num / t.rate.denom -
-                 double(t.buffered) / MonitorRecorder::kRate;
+            at = double(t.now) * 1e-9 - double(t.delay) * t.rate.num / t.rate.denom - double(t.buffered) / rate;
         // Which cycle the newest block is from depends on who drives the graph. A driver's own
         // work comes last in its cycle, after every node that follows it, the recorder included
         // (PipeWire's profiler shows it so in every cycle): the sink takes what was played into it
@@ -450,7 +473,8 @@ private:
         // block is placed.
         const spa_io_position* position = me->m_position.load();
         const std::uint32_t sink = me->m_sinkNode.load();
-        const bool known = position && sink != SPA_ID_INVALID;
+        // The recording's frames are the graph's, counted by its ticks, only at the graph's rate.
+        const bool known = position && sink != SPA_ID_INVALID && position->clock.rate.denom == std::uint32_t(rate);
         const bool sinkDrives = known && position->clock.id == sink;
         if (!known)
             at.reset();
@@ -459,17 +483,28 @@ private:
             all += b->buffer->datas[0].chunk->size / kFrameBytes;
         const std::size_t newest = blocks.back()->buffer->datas[0].chunk->size / kFrameBytes;
         if (at && sinkDrives)
-            *at -= double(newest) / MonitorRecorder::kRate;
+            *at -= double(newest) / rate;
         // Ticks are the graph's frame count at the start of this cycle; the blocks came one after
-        // another up to the end of the newest.
-        const std::uint64_t end = t.ticks + (sinkDrives ? 0 : newest);
+        // another up to the end of the newest. When the quantum changes the count jumps against
+        // the cycles' own times by some cycles' difference (PipeWire 0.3.65: 768 frames from 256
+        // to 1024), while the sink plays on at its rate: the count is kept to the times, and a
+        // cycle the recorder was not run in still shows as frames missed.
+        if (me->m_lastNow > 0 && t.now > me->m_lastNow) {
+            const double byTime = double(t.now - me->m_lastNow) * 1e-9 * rate;
+            const double byTicks = double(t.ticks) - double(me->m_lastTicks);
+            if (std::fabs(byTicks - byTime) > 8)
+                me->m_ticksMoved += std::llround(byTime - byTicks);
+        }
+        me->m_lastNow = t.now;
+        me->m_lastTicks = t.ticks;
+        const std::int64_t end = std::int64_t(t.ticks) + me->m_ticksMoved + std::int64_t(sinkDrives ? 0 : newest);
         // The graph's first cycles, before the sink has played anything of its own count.
-        if (end < all) {
+        if (end < std::int64_t(all)) {
             for (pw_buffer* b : blocks)
                 pw_stream_queue_buffer(me->m_stream, b);
             return;
         }
-        std::uint64_t frame = end - all;
+        std::uint64_t frame = std::uint64_t(end) - all;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const spa_data& d = blocks[i]->buffer->datas[0];
             const std::size_t count = d.chunk->size / kFrameBytes;
@@ -495,6 +530,10 @@ private:
     std::atomic<spa_io_position*> m_position{nullptr};
     std::atomic<std::uint32_t> m_sinkNode{SPA_ID_INVALID};
     bool m_scheduled = false;
+    // The last cycle's start and frame count, and what the count has moved by against the times.
+    std::int64_t m_lastNow = 0;
+    std::uint64_t m_lastTicks = 0;
+    std::int64_t m_ticksMoved = 0;
 };
 
 } // namespace
@@ -515,7 +554,7 @@ bool MonitorRecorder::start(std::string& why)
         return false;
     // The recording has begun once a tenth of a second has arrived.
     const double until = uptimeNow() + 5.0;
-    while (m_impl->frames() < std::size_t(kRate / 10)) {
+    while (double(m_impl->frames()) < m_impl->rate() / 10.0) {
         if (uptimeNow() > until) {
             why = "the monitor sent nothing";
             return false;
@@ -527,7 +566,7 @@ bool MonitorRecorder::start(std::string& why)
 
 double MonitorRecorder::recordedSeconds() const
 {
-    return double(m_impl->frames()) / kRate;
+    return double(m_impl->frames()) / m_impl->rate();
 }
 
 MonitorRecorder::Result MonitorRecorder::stop()

@@ -12,7 +12,10 @@
 // of that block (libpulse: the read time less the stream's latency, which for a monitor is the
 // time since the sink played the block's first frame; PipeWire: the start of the graph cycle whose
 // quantum the block is, on the sink's cycle clock); the line through the estimates is taken, and
-// their spread around it is kept to show how well they agree.
+// their spread around it is kept to show how well they agree. On PipeWire the monitor is recorded
+// at the graph's own rate (44.1 kHz in a 44.1 kHz graph), frame for frame as the sink plays it, so
+// that the graph's frame count places every block; a recording made at another rate would come
+// through a resampler of its own, and its frames would not be the sink's.
 class MonitorRecorder {
 public:
     enum class Kind { pulseAudio, pipeWire };
@@ -22,6 +25,7 @@ public:
     struct Result {
         std::vector<float> samples;  // interleaved left and right, -1 to 1; NaN where not recorded
         double firstFrameAt = 0;     // uptime at which the first recorded frame left the sink
+        int rate = kRate;            // the recording's frames a second: the graph's own on PipeWire
         double secondsPerFrame = 0;  // the sink's frame period on the uptime clock
         double spreadMs = 0;         // standard deviation of the blocks' estimates around the line
         int blocks = 0;

@@ -54,10 +54,11 @@ public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
 
-    // A recording: interleaved left and right samples from -1 to 1, its first frame placed on the
-    // uptime clock by the sink's own timing.
+    // A recording: interleaved left and right samples from -1 to 1 at its rate (the graph's on
+    // PipeWire), its first frame placed on the uptime clock by the sink's own timing.
     struct Recording {
         std::vector<float> samples;
+        int rate = kRate;
         double firstFrameAt = 0;
         double secondsPerFrame = 1.0 / kRate;
         double spreadMs = 0;
@@ -66,8 +67,8 @@ public:
         bool dropped = false;
         qsizetype frames() const { return qsizetype(samples.size()) / kChannels; }
         // Seconds into the recording (frames at the nominal rate) of an uptime, and back.
-        double at(double uptime) const { return (uptime - firstFrameAt) / secondsPerFrame / kRate; }
-        double uptimeAt(double seconds) const { return firstFrameAt + seconds * kRate * secondsPerFrame; }
+        double at(double uptime) const { return (uptime - firstFrameAt) / secondsPerFrame / rate; }
+        double uptimeAt(double seconds) const { return firstFrameAt + seconds * rate * secondsPerFrame; }
         // Root mean square of one channel (0 left, 1 right) between two times from the start, over
         // the frames recorded there; 0 when none was.
         double rms(int channel, double from, double to) const
@@ -109,17 +110,17 @@ public:
             const auto [first, last] = range(from, to);
             for (qsizetype f = first; f < last; ++f)
                 if (std::fabs(sample(f, channel)) >= level)
-                    return double(f) / kRate;
+                    return double(f) / rate;
             return std::nullopt;
         }
-        double seconds() const { return double(frames()) / kRate; }
+        double seconds() const { return double(frames()) / rate; }
         float sample(qsizetype frame, int channel) const { return samples[std::size_t(frame * kChannels + channel)]; }
 
     private:
         std::pair<qsizetype, qsizetype> range(double from, double to) const
         {
-            return {std::clamp<qsizetype>(qsizetype(std::lround(from * kRate)), 0, frames()),
-                    std::clamp<qsizetype>(qsizetype(std::lround(to * kRate)), 0, frames())};
+            return {std::clamp<qsizetype>(qsizetype(std::lround(from * rate)), 0, frames()),
+                    std::clamp<qsizetype>(qsizetype(std::lround(to * rate)), 0, frames())};
         }
     };
 
@@ -259,14 +260,44 @@ public:
     }
 
     // PipeWire: every cycle of the graph this many frames from now on (0: as its nodes ask).
-    bool forceQuantum(int frames)
+    bool forceQuantum(int frames) { return setting("clock.force-quantum", frames); }
+    // PipeWire: the graph runs at this rate from now on (0: its own, 48 kHz), as a desktop's
+    // graph runs at 44.1 kHz for a device or a stream of that rate.
+    bool forceRate(int rate) { return setting("clock.force-rate", rate); }
+
+    // PipeWire made without a session manager: it starts now, as one that comes up late, and the
+    // sink is made the default output.
+    bool startSessionManager()
     {
-        QProcess p;
-        p.setProcessEnvironment(m_env);
-        p.start(QStandardPaths::findExecutable(QStringLiteral("pw-metadata")),
-                {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
-                 QStringLiteral("clock.force-quantum"), QStringLiteral("%1").arg(frames)});
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (m_kind != Kind::pipeWire || m_withSessionManager)
+            return false;
+        if (!launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, QStringLiteral("server")))
+            return false;
+        m_withSessionManager = true;
+        // WirePlumber takes a moment before it keeps a default.
+        QElapsedTimer waited;
+        waited.start();
+        while (!pactl({QStringLiteral("set-default-sink"), m_sink})) {
+            if (waited.elapsed() > 10000) {
+                m_failure = QStringLiteral("the sink could not be made the default: ") + serverLog();
+                return false;
+            }
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // PipeWire: its pulse server as a sandbox reaches it, by a pulse socket of a runtime folder of
+    // its own that holds no PipeWire socket (a link to pipewire-pulse's). That folder, and the
+    // address for PULSE_SERVER.
+    QString sandboxRuntime() const { return m_dir.filePath(QStringLiteral("sandbox")); }
+    QString sandboxPulseServer()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("sandbox/pulse"));
+        const QString link = sandboxRuntime() + QStringLiteral("/pulse/native");
+        if (!QFileInfo(link).isSymLink())
+            QFile::link(m_dir.filePath(QStringLiteral("run/pulse/native")), link);
+        return QStringLiteral("unix:") + link;
     }
 
     // The sound server's own processes end (the session bus stays); the socket goes with them.
@@ -314,6 +345,7 @@ public:
         MonitorRecorder::Result r = m_recorder->stop();
         m_recorder.reset();
         recording.samples = std::move(r.samples);
+        recording.rate = r.rate;
         recording.firstFrameAt = r.firstFrameAt;
         recording.secondsPerFrame = r.secondsPerFrame;
         recording.spreadMs = r.spreadMs;
@@ -338,6 +370,16 @@ private:
         bool set;
         QByteArray value;
     };
+
+    bool setting(const char* key, int value)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pw-metadata")),
+                {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"), QString::fromLatin1(key),
+                 QStringLiteral("%1").arg(value)});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
 
     void writeFile(const QString& relative, const char* text)
     {

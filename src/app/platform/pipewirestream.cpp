@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -32,31 +34,29 @@ constexpr const char* kLatency = "2048/48000";
 // How long the connection may take to answer.
 constexpr double kOpenWithinSeconds = 3.0;
 
-// Whether a server may be listening where the client library would connect: PIPEWIRE_REMOTE, or
-// "pipewire-0", in the runtime folder the library looks in unless it is a path. Only a socket
-// that is plainly not there, or that nobody listens on, is no server.
+// Where the client library connects: PIPEWIRE_REMOTE, or "pipewire-0", in the runtime folder it
+// looks in unless it is a path. Empty, with the reason, when no runtime folder is set.
+std::string defaultSocket(std::string& why)
+{
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    if (name.front() == '/')
+        return name;
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return std::string(value) + "/" + name;
+    why = "no PipeWire server: no runtime folder is set";
+    return {};
+}
+
+// Whether a server may be listening on the socket: only one that is plainly not there, or that
+// nobody listens on, is no server.
 //
 // Asked before anything of PipeWire is made: a context starts a data thread at once, and PipeWire
 // 0.3's stop of a data loop started a moment before can miss it, and then waits for that thread
 // for ever. With no server, each attempt would make one and end it at once.
-bool mayBeListening(std::string& why)
+bool mayBeListening(const std::string& path, std::string& why)
 {
-    const char* remote = std::getenv("PIPEWIRE_REMOTE");
-    const std::string name = remote && *remote ? remote : "pipewire-0";
-    std::string path = name;
-    if (name.front() != '/') {
-        const char* folder = nullptr;
-        for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"})
-            if (const char* value = std::getenv(variable); value && *value) {
-                folder = value;
-                break;
-            }
-        if (!folder) {
-            why = "no PipeWire server: no runtime folder is set";
-            return false;
-        }
-        path = std::string(folder) + "/" + name;
-    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
@@ -72,6 +72,25 @@ bool mayBeListening(std::string& why)
     if (refused)
         why = std::string("no PipeWire server: ") + std::strerror(error);
     return !refused;
+}
+
+// The sockets a pulse server's PipeWire may be reached by, in turn: where the client library
+// connects, and beside the pulse socket, which PipeWire's pulse server keeps in "pulse/native"
+// of the runtime folder that holds PipeWire's own.
+std::vector<std::string> socketsOf(const PipeWireBehindPulse& behind)
+{
+    std::vector<std::string> sockets;
+    std::string why;
+    if (std::string path = defaultSocket(why); !path.empty())
+        sockets.push_back(std::move(path));
+    const std::string pulse = "/pulse/native";
+    const std::string& p = behind.pulseSocket;
+    if (p.size() > pulse.size() && p.compare(p.size() - pulse.size(), pulse.size(), pulse) == 0) {
+        std::string beside = p.substr(0, p.size() - pulse.size()) + "/pipewire-0";
+        if (std::find(sockets.begin(), sockets.end(), beside) == sockets.end())
+            sockets.push_back(std::move(beside));
+    }
+    return sockets;
 }
 
 class PipeWireStream final : public SoundStream {
@@ -108,10 +127,14 @@ public:
     PipeWireStream(const PipeWireStream&) = delete;
     PipeWireStream& operator=(const PipeWireStream&) = delete;
 
-    bool open(bool needsSink, std::string& why)
+    // socket: the path to connect to; behind: the pulse server's PipeWire it must be.
+    bool open(bool needsSink, const std::string& socket, const PipeWireBehindPulse* behind, std::string& why)
     {
-        if (!mayBeListening(why))
+        if (!mayBeListening(socket, why))
             return false;
+        m_socket = socket;
+        if (behind)
+            m_behind = *behind;
         static std::once_flag init;
         std::call_once(init, [] { pw_init(nullptr, nullptr); });
         m_loop = pw_thread_loop_new("pinewick-sound", nullptr);
@@ -136,9 +159,9 @@ private:
             why = "no context";
             return false;
         }
-        // The server named by PIPEWIRE_REMOTE, or the user's; the socket is connected at once, and
-        // a missing one fails here without waiting.
-        m_core = pw_context_connect(m_context, nullptr, 0);
+        // The server named by PIPEWIRE_REMOTE, or the user's, or the pulse server's; the socket is
+        // connected at once, and a missing one fails here without waiting.
+        m_core = pw_context_connect(m_context, pw_properties_new(PW_KEY_REMOTE_NAME, m_socket.c_str(), nullptr), 0);
         if (!m_core) {
             why = std::string("no PipeWire server: ") + std::strerror(errno);
             return false;
@@ -174,6 +197,10 @@ private:
         }
         if (needsSink && m_sinks == 0) {
             why = "the PipeWire server has no audio sink";
+            return false;
+        }
+        if (m_behind && !m_sameServer) {
+            why = "no PipeWire server of the pulse server's at " + m_socket;
             return false;
         }
         pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
@@ -234,7 +261,7 @@ private:
         }
     }
 
-    static void onGlobal(void* self, std::uint32_t, std::uint32_t, const char* type, std::uint32_t,
+    static void onGlobal(void* self, std::uint32_t id, std::uint32_t, const char* type, std::uint32_t,
                          const spa_dict* props)
     {
         auto* me = static_cast<PipeWireStream*>(self);
@@ -243,6 +270,15 @@ private:
         const char* mediaClass = spa_dict_lookup(props, PW_KEY_MEDIA_CLASS);
         if (mediaClass && std::strcmp(mediaClass, "Audio/Sink") == 0)
             ++me->m_sinks;
+        // A sink of the pulse server's, as that server told it: this is its PipeWire.
+        if (const std::optional<PipeWireBehindPulse>& b = me->m_behind) {
+            const char* name = spa_dict_lookup(props, PW_KEY_NODE_NAME);
+            const char* serial = spa_dict_lookup(props, PW_KEY_OBJECT_SERIAL);
+            if (name && serial)
+                for (const PipeWireBehindPulse::Sink& sink : b->sinks)
+                    if (sink.name == name && sink.serial == serial && sink.id == std::to_string(id))
+                        me->m_sameServer = true;
+        }
     }
 
     static void onStreamState(void* self, pw_stream_state, pw_stream_state state, const char*)
@@ -319,6 +355,10 @@ private:
     spa_hook m_coreListener{};
     spa_hook m_registryListener{};
     spa_hook m_streamListener{};
+    std::string m_socket;
+    // Its own copy: the registry tells of new nodes for the stream's life.
+    std::optional<PipeWireBehindPulse> m_behind;
+    bool m_sameServer = false;
     int m_syncSeq = 0;
     bool m_synced = false;
     int m_sinks = 0;
@@ -334,10 +374,32 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why)
+std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why,
+                                                const PipeWireBehindPulse* behind)
 {
-    auto stream = std::make_unique<PipeWireStream>(hooks);
-    if (!stream->open(needsSink, why))
+    if (!behind) {
+        const std::string socket = defaultSocket(why);
+        if (socket.empty())
+            return nullptr;
+        auto stream = std::make_unique<PipeWireStream>(hooks);
+        if (!stream->open(needsSink, socket, nullptr, why))
+            return nullptr;
+        return stream;
+    }
+    // Only a sink the pulse server named can tell its PipeWire.
+    if (behind->sinks.empty()) {
+        why = "the pulse server on PipeWire named no sink of its PipeWire";
         return nullptr;
-    return stream;
+    }
+    why.clear();
+    for (const std::string& socket : socketsOf(*behind)) {
+        std::string whyNot;
+        auto stream = std::make_unique<PipeWireStream>(hooks);
+        if (stream->open(needsSink, socket, behind, whyNot))
+            return stream;
+        why += (why.empty() ? "" : "; ") + whyNot;
+    }
+    if (why.empty())
+        why = "no PipeWire socket of the pulse server's";
+    return nullptr;
 }

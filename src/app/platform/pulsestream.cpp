@@ -1,4 +1,5 @@
 // The playback stream on PulseAudio, through libpulse's threaded main loop.
+#include "pipewirepulsetiming.h"
 #include "soundstream.h"
 #include "streamthread.h"
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -21,6 +21,9 @@ constexpr int kFrameBytes = SoundMixer::kChannels * int(sizeof(float));
 // then cut.
 constexpr pa_usec_t kTargetLatencyUs = 80'000;
 constexpr pa_usec_t kRequestUs = 10'000;
+// How long a timed start through PipeWire's pulse server may wait for its run to place it after
+// its block was written: what the server holds of the stream and some cycles of the longest.
+constexpr double kPlaceWithin = 0.5;
 // The most frames mixed into one block: the whole target. The server may ask for more at once
 // (after running dry), which then takes more than one block.
 constexpr int kMostBlockFrames = int(SoundMixer::kRate * kTargetLatencyUs / 1'000'000);
@@ -46,6 +49,8 @@ public:
         // Ending the stream makes its context and stream change state: that is no loss to tell.
         m_ending = true;
         pa_threaded_mainloop_lock(m_loop);
+        if (m_probe)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(m_probe);
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
             pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
@@ -65,7 +70,7 @@ public:
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
 
-    bool open(std::string& why)
+    bool open(std::string& why, const std::function<bool(const PipeWireBehindPulse&)>& onPipeWire)
     {
         m_loop = pa_threaded_mainloop_new();
         if (!m_loop) {
@@ -88,6 +93,19 @@ public:
             return false;
         }
         pa_threaded_mainloop_lock(m_loop);
+        if (!connectLocked(why)) {
+            pa_threaded_mainloop_unlock(m_loop);
+            return false;
+        }
+        // PipeWire's pulse server: its own stream, where its socket can be reached, reads each
+        // cycle's timing; a stream here can only estimate it.
+        if (m_cycled && onPipeWire) {
+            const PipeWireBehindPulse behind = m_behind;
+            pa_threaded_mainloop_unlock(m_loop);
+            if (onPipeWire(behind))
+                return false;
+            pa_threaded_mainloop_lock(m_loop);
+        }
         const bool open = openLocked(why);
         // From now on a failure of the context or the stream is a loss; before, it is a failed open.
         m_open = open;
@@ -99,15 +117,25 @@ public:
     }
 
 private:
-    bool openLocked(std::string& why)
+    // Waits, under the main loop's lock, while pending() holds, up to the open's limit.
+    template <class Pending>
+    void waitWhile(Pending pending)
     {
-        // A server that takes the connection and then says nothing must not hold this thread.
-        pa_time_event* limit = pa_context_rttime_new(m_context, pa_rtclock_now() + kOpenWithinUs,
-                                                     &PulseStream::onOpenLimit, this);
-        const auto waitWhile = [this](auto pending) {
-            while (pending() && !m_timedOut)
-                pa_threaded_mainloop_wait(m_loop);
-        };
+        while (pending() && !m_timedOut)
+            pa_threaded_mainloop_wait(m_loop);
+    }
+
+    // A server that takes the connection and then says nothing must not hold this thread.
+    pa_time_event* limitOpen()
+    {
+        m_timedOut = false;
+        return pa_context_rttime_new(m_context, pa_rtclock_now() + kOpenWithinUs, &PulseStream::onOpenLimit, this);
+    }
+
+    // The connection, and what the server tells of itself.
+    bool connectLocked(std::string& why)
+    {
+        pa_time_event* limit = limitOpen();
         waitWhile([this] {
             const pa_context_state_t s = pa_context_get_state(m_context);
             return PA_CONTEXT_IS_GOOD(s) && s != PA_CONTEXT_READY;
@@ -117,7 +145,8 @@ private:
             freeLimit(limit);
             return false;
         }
-        // PipeWire's pulse server times a stream by its graph's last cycle (see keepCycle).
+        // PipeWire's pulse server times a stream by its graph's last cycle (see
+        // pipewirepulsetiming.h), and is known by its name.
         bool named = false;
         if (pa_operation* o = pa_context_get_server_info(m_context, &PulseStream::onServerInfo, this)) {
             waitWhile([o] { return pa_operation_get_state(o) == PA_OPERATION_RUNNING; });
@@ -129,6 +158,26 @@ private:
             freeLimit(limit);
             return false;
         }
+        // Its sinks, by which PipeWire's own socket is known to lead to it.
+        if (m_cycled)
+            if (pa_operation* o = pa_context_get_sink_info_list(m_context, &PulseStream::onSinkInfo, this)) {
+                waitWhile([o] { return pa_operation_get_state(o) == PA_OPERATION_RUNNING; });
+                pa_operation_unref(o);
+            }
+        if (const char* server = pa_context_get_server(m_context)) {
+            std::string path = server;
+            if (path.rfind("unix:", 0) == 0)
+                path.erase(0, 5);
+            if (!path.empty() && path.front() == '/')
+                m_behind.pulseSocket = path;
+        }
+        freeLimit(limit);
+        return true;
+    }
+
+    bool openLocked(std::string& why)
+    {
+        pa_time_event* limit = limitOpen();
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SoundMixer::kRate, SoundMixer::kChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
@@ -141,13 +190,18 @@ private:
         pa_stream_set_state_callback(m_stream, &PulseStream::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseStream::onWrite, this);
         if (m_cycled) {
-            m_cycles.reserve(kCyclesKept);
             pa_stream_set_latency_update_callback(m_stream, &PulseStream::onLatencyUpdate, this);
+            // A reply asked for between two requests, to see whether the read index moves
+            // without one.
+            m_probe = pa_context_rttime_new(m_context, PA_USEC_INVALID, &PulseStream::onProbe, this);
         }
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
-        attr.minreq = std::uint32_t(pa_usec_to_bytes(kRequestUs, &spec));
+        // PipeWire's pulse server asks for data after every cycle that took at least this much:
+        // its least cycle for a pulse client, so that every cycle asks.
+        attr.minreq = m_cycled ? std::uint32_t(PipeWirePulseTiming::kLeastRequestFrames * kFrameBytes)
+                               : std::uint32_t(pa_usec_to_bytes(kRequestUs, &spec));
         // Playing starts, and after running dry starts again, once one request's worth is queued:
         // the server's default (the whole target) can be more than it first asks for with an
         // adjusted latency, and the stream would then wait for data it never asks for.
@@ -188,7 +242,28 @@ private:
     {
         auto* me = static_cast<PulseStream*>(self);
         // "PulseAudio (on PipeWire 0.3.65)"
-        me->m_cycled = info && info->server_name && std::strstr(info->server_name, "on PipeWire");
+        const char* on = info && info->server_name ? std::strstr(info->server_name, "on PipeWire ") : nullptr;
+        me->m_cycled = on != nullptr;
+        if (on) {
+            const std::string version = on + std::strlen("on PipeWire ");
+            me->m_behind.version = version.substr(0, version.find_first_of(") "));
+            me->m_measured = me->m_behind.version == PipeWirePulseTiming::kMeasuredVersion;
+        }
+        pa_threaded_mainloop_signal(me->m_loop, 0);
+    }
+
+    static void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        if (info && !eol && info->proplist) {
+            const auto get = [info](const char* key) {
+                const char* value = pa_proplist_gets(info->proplist, key);
+                return std::string(value ? value : "");
+            };
+            PipeWireBehindPulse::Sink sink{get("node.name"), get("object.id"), get("object.serial")};
+            if (!sink.name.empty() && !sink.id.empty() && !sink.serial.empty())
+                me->m_behind.sinks.push_back(std::move(sink));
+        }
         pa_threaded_mainloop_signal(me->m_loop, 0);
     }
 
@@ -222,25 +297,31 @@ private:
             me->m_scheduled = true;
             raiseStreamThread();
         }
-        // A new cycle's request: the timed starts that wait for a second reply of their run ask
-        // for it now.
-        if (me->m_confirmWanted) {
-            me->m_confirmWanted = false;
+        const double now = monotonicSeconds();
+        // On PipeWire every request is a cycle's: it is counted, and every cycle is asked for its
+        // reply, and for one more halfway to the next request.
+        if (me->m_cycled) {
+            const auto frames = std::int64_t(bytes / kFrameBytes);
+            me->m_timing.request(frames, now);
             me->askTiming(stream);
+            if (me->m_probe)
+                pa_context_rttime_restart(me->m_context, me->m_probe,
+                                          pa_rtclock_now() + pa_usec_t(frames) * 1'000'000 / SoundMixer::kRate / 2);
         }
         while (bytes >= std::size_t(kFrameBytes)) {
             const int frames = int(std::min(bytes / kFrameBytes, std::size_t(kMostBlockFrames)));
             me->m_started.clear();
-            me->m_hooks.mixer.render(me->m_block.data(), frames, monotonicSeconds(), me->m_started,
-                                     me->m_written >= kWarmUpFrames);
+            me->m_hooks.mixer.render(me->m_block.data(), frames, now, me->m_started, me->m_written >= kWarmUpFrames);
             if (pa_stream_write(stream, me->m_block.data(), std::size_t(frames) * kFrameBytes, nullptr, 0,
                                 PA_SEEK_RELATIVE) < 0)
                 return;
             // The block's first frame is the frame count written before it.
             for (const SoundMixer::Started& s : me->m_started) {
-                if (me->m_timed.size() < me->m_timed.capacity()) {
-                    me->m_timed.push_back({s, me->m_written});
-                    me->askTiming(stream);
+                // A version of PipeWire whose replies were never measured places nothing.
+                if (me->m_timed.size() < me->m_timed.capacity() && (!me->m_cycled || me->m_measured)) {
+                    me->m_timed.push_back({s, me->m_written, now});
+                    if (!me->m_cycled)
+                        me->askTiming(stream);
                 } else {
                     me->m_hooks.timed({&s, 1}, std::nullopt);
                 }
@@ -248,6 +329,12 @@ private:
             me->m_written += std::uint64_t(frames);
             bytes -= std::size_t(frames) * kFrameBytes;
         }
+    }
+
+    static void onProbe(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* me = static_cast<PulseStream*>(self);
+        me->askTiming(me->m_stream);
     }
 
     // libpulse interpolates the timing the server last sent with a smoother that follows the
@@ -271,25 +358,18 @@ private:
         auto* me = static_cast<PulseStream*>(self);
         me->m_timingAsked = false;
         const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        if (me->m_cycled) {
+            if (timing)
+                me->keepCycle(*timing);
+            me->placeCycled();
+            return;
+        }
         // The time at which the stream's frame 0 left (or would have left) the output, by this
         // reply; every later frame follows at the stream's rate. The stream's indexes count the
         // bytes written, from the stream's start, as m_written does.
         std::optional<double> frameZeroOut;
-        if (me->m_cycled) {
-            if (timing)
-                me->keepCycle(*timing, true);
-            frameZeroOut = me->cycledFrameZeroOut();
-            // Not placed yet (a run begun by this reply alone, or a cycle not yet told): the
-            // starts wait for a reply of a later cycle.
-            if (timing && !frameZeroOut && me->m_confirmAsks < kMostConfirmAsks) {
-                ++me->m_confirmAsks;
-                me->m_confirmWanted = true;
-                return;
-            }
-            me->m_confirmAsks = 0;
-        } else if (timing) {
+        if (timing)
             frameZeroOut = frameZeroOutOf(*timing);
-        }
         for (const Timed& t : me->m_timed) {
             std::optional<double> firstFrameOut;
             if (frameZeroOut)
@@ -316,101 +396,37 @@ private:
         return at + double(timing.sink_usec) * 1e-6 - double(timing.read_index) / (double(kFrameBytes) * SoundMixer::kRate);
     }
 
-    // PipeWire's pulse server answers from its graph's last cycle, stamped when it replies: the
-    // read index already counts the block the sink took in that cycle, whose start the reply
-    // does not give; that index's frame is taken at the next cycle's start. A reply made later in
-    // its cycle only places the stream later, so the earliest placement among the replies of one
-    // run of playing is the one made closest to its cycle's start. The cycle's length is what
-    // the read index moves by: a whole number of cycles from one reply to another.
+    // Every reply of PipeWire's pulse server, the stream's own and libpulse's, goes to the
+    // placement; a start waits until its run has placed it.
     static void onLatencyUpdate(pa_stream* stream, void* self)
     {
+        auto* me = static_cast<PulseStream*>(self);
         if (const pa_timing_info* timing = pa_stream_get_timing_info(stream))
-            static_cast<PulseStream*>(self)->keepCycle(*timing, false);
+            me->keepCycle(*timing);
+        me->placeCycled();
     }
 
-    // asked: a reply to the stream's own request, made when a cycle's request for data came, and
-    // so early in that cycle. libpulse's own updates come at any point of a cycle.
-    void keepCycle(const pa_timing_info& timing, bool asked)
+    void keepCycle(const pa_timing_info& timing)
     {
-        const std::optional<double> out = frameZeroOutOf(timing);
-        if (!out || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
+        if (timing.read_index_corrupt || !timing.playing)
             return;
-        // A new run of playing, after running dry, or after the graph left the stream out of its
-        // cycles for a while (its read index stood a whole number of cycles; the server may not
-        // count that as running dry): a reply of the stream's own placed nearly a cycle later
-        // than the run's earliest (a millisecond less, half a cycle at least). One made late in
-        // its cycle can be too, and then the fresher replies after it bring the run's earliest
-        // back; libpulse's own, made anywhere in a cycle, would begin runs all the time, and only
-        // join one. A run is placed on its own, but the cycle it moves by is the graph's, kept
-        // from the runs before.
-        const std::int64_t runFrom = timing.read_index - timing.since_underrun;
-        const double nearlyACycle = std::max(cycleSeconds() / 2, cycleSeconds() - 0.001);
-        // A run begun by one late reply, and a reply of a later cycle placed back within the run
-        // before: the late one was made late in its cycle, for with the cycle left out every later
-        // reply is placed a whole cycle later at least. The run before goes on.
-        if (m_earliestBefore && runFrom == m_runFrom && !runConfirmed() &&
-            *out <= *m_earliestBefore + nearlyACycle && timing.read_index != m_cycles.back().readIndex) {
-            std::erase_if(m_cycles, [this](const Cycle& k) { return k.run == m_run; });
-            --m_run;
-            m_earliestBefore.reset();
-        }
-        const std::optional<double> earliest = earliestOfRun();
-        const bool late = asked && earliest && *out > *earliest + nearlyACycle;
-        if (m_cycles.empty() || runFrom != m_runFrom || late) {
-            m_earliestBefore.reset();
-            if (late && runFrom == m_runFrom)
-                m_earliestBefore = earliest;
-            m_runFrom = runFrom;
-            ++m_run;
-        }
-        const Cycle c{m_run, timing.read_index, *out};
-        if (std::any_of(m_cycles.begin(), m_cycles.end(), [&c](const Cycle& k) {
-                return k.run == c.run && k.readIndex == c.readIndex && k.frameZeroOut <= c.frameZeroOut;
-            }))
-            return;
-        if (m_cycles.size() == kCyclesKept)
-            m_cycles.erase(m_cycles.begin());
-        m_cycles.push_back(c);
-        m_cycleBytes = 0;
-        for (const Cycle& k : m_cycles) {
-            const Cycle& first =
-                *std::find_if(m_cycles.begin(), m_cycles.end(), [&k](const Cycle& f) { return f.run == k.run; });
-            m_cycleBytes = std::gcd(m_cycleBytes, std::abs(k.readIndex - first.readIndex));
-        }
+        m_timing.reply(timing.read_index / kFrameBytes, timing.since_underrun / kFrameBytes,
+                       double(timing.sink_usec) * 1e-6, monotonicSeconds());
     }
 
-    double cycleSeconds() const { return double(m_cycleBytes) / (double(kFrameBytes) * SoundMixer::kRate); }
-
-    // The earliest placement of the current run, once the replies have told the cycle; fewer
-    // frames than the least cycle PipeWire runs is none told yet.
-    std::optional<double> earliestOfRun() const
+    // The timed starts waiting through PipeWire's pulse server that their runs now place, or that
+    // can no longer be placed, are told.
+    void placeCycled()
     {
-        if (m_cycles.empty() || m_cycleBytes < std::int64_t(kFrameBytes) * kLeastCycleFrames)
-            return std::nullopt;
-        double earliest = m_cycles.back().frameZeroOut;
-        for (const Cycle& k : m_cycles)
-            if (k.run == m_cycles.back().run)
-                earliest = std::min(earliest, k.frameZeroOut);
-        return earliest;
-    }
-
-    // The current run holds replies of two cycles at least (empty: none).
-    bool runConfirmed() const
-    {
-        if (m_cycles.empty())
-            return false;
-        const Cycle& last = m_cycles.back();
-        return std::any_of(m_cycles.begin(), m_cycles.end(),
-                           [&last](const Cycle& k) { return k.run == last.run && k.readIndex != last.readIndex; });
-    }
-
-    // Frame 0 by the current run, once it holds replies of two cycles.
-    std::optional<double> cycledFrameZeroOut() const
-    {
-        const std::optional<double> earliest = earliestOfRun();
-        if (!earliest || !runConfirmed())
-            return std::nullopt;
-        return *earliest + cycleSeconds();
+        const double now = monotonicSeconds();
+        std::erase_if(m_timed, [this, now](const Timed& t) {
+            double at = 0;
+            const PipeWirePulseTiming::Placement p = m_timing.place(std::int64_t(t.firstFrame), now, at);
+            if (p == PipeWirePulseTiming::Placement::wait && now - t.writtenAt < kPlaceWithin)
+                return false;
+            m_hooks.timed({&t.started, 1}, p == PipeWirePulseTiming::Placement::known ? std::optional(at) : std::nullopt);
+            return true;
+        });
     }
 
     SoundStreamHooks& m_hooks;
@@ -424,44 +440,33 @@ private:
     // The audio thread's own.
     std::vector<float> m_block;
     std::vector<SoundMixer::Started> m_started;
-    // Timed starts, each with its block's first frame, waiting for the timing asked for.
+    // Timed starts, each with its block's first frame and when it was written, waiting for the
+    // timing asked for.
     struct Timed {
         SoundMixer::Started started;
         std::uint64_t firstFrame = 0;
+        double writtenAt = 0;
     };
     std::uint64_t m_written = 0;
     bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
-    // PipeWire's pulse server: its latest replies, each with the run of playing it came in, the
-    // latest last.
+    // PipeWire's pulse server: what it tells of itself, whether its version is the one its
+    // replies were measured on, and the placement of the stream's frames by its replies.
     bool m_cycled = false;
-    struct Cycle {
-        std::uint64_t run = 0;
-        std::int64_t readIndex = 0;
-        double frameZeroOut = 0;
-    };
-    static constexpr std::size_t kCyclesKept = 32;
-    static constexpr std::int64_t kLeastCycleFrames = 16;
-    std::int64_t m_runFrom = 0;
-    std::uint64_t m_run = 0;
-    std::vector<Cycle> m_cycles;
-    std::int64_t m_cycleBytes = 0;
-    // When the current run was begun by one reply placed late: the earliest of the run before.
-    std::optional<double> m_earliestBefore;
-    // Replies asked for in turn for the starts that wait, one a cycle, until their run is
-    // confirmed; past the most, their onsets are not known.
-    static constexpr int kMostConfirmAsks = 8;
-    int m_confirmAsks = 0;
-    bool m_confirmWanted = false;
+    bool m_measured = false;
+    PipeWireBehindPulse m_behind;
+    PipeWirePulseTiming m_timing;
+    pa_time_event* m_probe = nullptr;
 };
 
 } // namespace
 
-std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why)
+std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why,
+                                             const std::function<bool(const PipeWireBehindPulse&)>& onPipeWire)
 {
     auto stream = std::make_unique<PulseStream>(hooks);
-    if (!stream->open(why))
+    if (!stream->open(why, onPipeWire))
         return nullptr;
     return stream;
 }

@@ -321,7 +321,20 @@ struct SoundEngine::Shared {
             return nullptr;
         };
         const auto pulse = [&]() -> std::unique_ptr<SoundStream> {
-            if (auto s = openPulseStream(hooks, whyNotPulse)) {
+            // PipeWire's pulse server is played to through PipeWire's own stream where its socket
+            // leads to the same server: that stream reads each cycle's own timing, and is the one
+            // tried again after it played nothing (a session manager slow to link it).
+            std::unique_ptr<SoundStream> native;
+            std::string whyNotNative;
+            auto s = openPulseStream(hooks, whyNotPulse, [&](const PipeWireBehindPulse& behind) {
+                native = openPipeWireStream(hooks, false, whyNotNative, &behind);
+                return native != nullptr;
+            });
+            if (native) {
+                found = Server::pipeWire;
+                return native;
+            }
+            if (s) {
                 found = Server::pulseAudio;
                 return s;
             }

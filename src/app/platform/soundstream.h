@@ -36,10 +36,32 @@ public:
     static constexpr std::uint64_t kWarmUpFrames = SoundMixer::kRate / 5;
 };
 
+// PipeWire's pulse server as it tells of itself: the PipeWire it runs on, the pulse socket it was
+// reached by, and its sinks, by which a PipeWire socket is known to lead to that same server (a
+// sink's node there has the same name, id and serial).
+struct PipeWireBehindPulse {
+    struct Sink {
+        std::string name;
+        std::string id;
+        std::string serial;
+    };
+    std::string version;
+    // The pulse socket's path; empty when it was reached otherwise.
+    std::string pulseSocket;
+    std::vector<Sink> sinks;
+};
+
 // Connect to the server and open the stream; they block the calling thread (never the main
 // thread) for at most a few seconds and never start a server. Null, with the reason in why,
 // when there is no server or it does not take the stream.
-std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why);
+//
+// onPipeWire: for a pulse server on PipeWire, asked before any stream is made whether the sound
+// goes through PipeWire's own stream instead; when it says so, null with why empty.
+std::unique_ptr<SoundStream> openPulseStream(SoundStreamHooks& hooks, std::string& why,
+                                             const std::function<bool(const PipeWireBehindPulse&)>& onPipeWire = {});
 // needsSink: a server without any audio sink is taken for none (a desktop where PipeWire runs
-// only for video and PulseAudio plays the sound).
-std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why);
+// only for video and PulseAudio plays the sound). behind: the PipeWire a pulse server runs on,
+// reached by its own socket where one of the places it may be in leads to it; none there is no
+// server.
+std::unique_ptr<SoundStream> openPipeWireStream(SoundStreamHooks& hooks, bool needsSink, std::string& why,
+                                                const PipeWireBehindPulse* behind = nullptr);

@@ -14,6 +14,7 @@
 #include "testwav.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <poll.h>
@@ -393,7 +395,7 @@ TEST_P(SoundEngineOnServer, EveryCueIsHeardWholeInItsEarAndTimedAtTheOutput)
     EXPECT_EQ(after, before) << "a stream was closed or opened";
     std::printf("the monitor on the sink's clock: %+.1f ppm off the nominal rate, blocks within %.3f ms (%d left out), "
                 "%d frames missed\n",
-                (recording.secondsPerFrame * PrivateSoundServer::kRate - 1) * 1e6, recording.spreadMs, recording.outliers,
+                (recording.secondsPerFrame * recording.rate - 1) * 1e6, recording.spreadMs, recording.outliers,
                 recording.missedFrames);
 
     int k = 0;
@@ -517,8 +519,9 @@ TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
 // as the output tells it lies within the bound of its first frame in the sink's monitor.
 // Each cue's onset as told is at most earlyMs before its first frame in the recording and at
 // most lateMs after it; beforeEach runs just before each cue is asked for.
+// At most unknownAllowed of them may be told with no onset (the output could not know yet).
 void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine, double earlyMs, double lateMs,
-                                const std::function<void()>& beforeEach = {})
+                                const std::function<void()>& beforeEach = {}, int unknownAllowed = 0)
 {
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
@@ -548,12 +551,18 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
     spin(300);
     const PrivateSoundServer::Recording recording = server.stopRecording();
     int judged = 0;
+    int unknown = 0;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const Start& s = *starts[i];
         SCOPED_TRACE(testing::Message() << "cue " << i + 1);
-        ASSERT_TRUE(s.told) << "the output did not tell the onset";
+        ASSERT_TRUE(s.answered);
         const heardcues::Heard h = heardcues::hear(recording, int(i % 2), s.requested, s.requested + 0.39, kCueLength);
         ASSERT_TRUE(h.onset) << "not heard in its ear";
+        if (!s.told) {
+            std::printf("cue %zu onset not told, %.1f ms after the request\n", i + 1, (*h.onset - s.requested) * 1000);
+            ASSERT_LE(++unknown, unknownAllowed) << "the output did not tell the onset";
+            continue;
+        }
         if (!h.startRecorded)
             continue;
         ++judged;
@@ -563,7 +572,7 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
         EXPECT_GE(errorMs, -earlyMs);
         EXPECT_LE(errorMs, lateMs);
     }
-    EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - judged, int(starts.size())));
+    EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - unknown - judged, int(starts.size()) - unknown));
 }
 
 // PipeWire at a desktop's usual cycle of 1024 frames, its null sink keeping the graph's time as a
@@ -626,13 +635,47 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
     }
 }
 
-// The app reaches PipeWire as a PulseAudio client does, through pipewire-pulse (PULSE_SERVER
-// named, no PipeWire socket), at its least cycle for such a client and at a desktop's usual one:
-// its pulse server answers from the graph's last cycle, and a cue's onset as told is still its
-// first frame at the sink, never before it and late by no more than the server takes to answer
-// after its cycle begins (under a millisecond here; a cycle is 5.3 ms at the least). The sink
-// follows a separate driver, so the recording is placed in the cycle the sink took the frame.
-class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<int> {
+// How the app reaches PipeWire as a PulseAudio client does, by PULSE_SERVER alone naming
+// pipewire-pulse's socket: on a desktop, where PipeWire's own socket lies beside it, and from a
+// sandbox that lets in the pulse socket alone (a runtime folder of its own with no PipeWire socket).
+enum class PulseRoute { besidePipeWire, sandbox };
+
+const char* nameOf(PulseRoute route)
+{
+    return route == PulseRoute::besidePipeWire ? "BesidePipeWire" : "Sandbox";
+}
+
+// The engine made for the route, on the server; the server it plays to.
+class PulseRouteEngine {
+public:
+    PulseRouteEngine(PrivateSoundServer& server, PulseRoute route)
+        : m_pulse("PULSE_SERVER", (route == PulseRoute::sandbox ? server.sandboxPulseServer() : server.pulseServer()).toLocal8Bit()),
+          m_runtime("XDG_RUNTIME_DIR", (route == PulseRoute::sandbox ? server.sandboxRuntime() : QString()).toLocal8Bit())
+    {
+        qunsetenv("PIPEWIRE_REMOTE");
+        if (route == PulseRoute::besidePipeWire)
+            qunsetenv("XDG_RUNTIME_DIR");
+        engine = std::make_unique<SoundEngine>();
+    }
+    // Where PipeWire's socket can be reached the app plays through PipeWire's own stream; where
+    // it cannot, through the pulse server.
+    static SoundEngine::Server expected(PulseRoute route)
+    {
+        return route == PulseRoute::besidePipeWire ? SoundEngine::Server::pipeWire : SoundEngine::Server::pulseAudio;
+    }
+    std::unique_ptr<SoundEngine> engine;
+
+private:
+    EnvGuard m_pulse;
+    EnvGuard m_runtime;
+};
+
+// PULSE_SERVER naming PipeWire's pulse server at its least cycle for such a client and at a
+// desktop's usual one: a cue's onset as told is its first frame at the sink, never before it and
+// late by no more than the server takes to answer after its cycle begins (under a millisecond
+// here; a cycle is 5.3 ms at the least). The sink follows a separate driver, so the recording is
+// placed in the cycle the sink took the frame.
+class SoundEngineThroughPipeWirePulse : public testing::TestWithParam<std::tuple<int, PulseRoute>> {
 protected:
     // Ten cues through pipewire-pulse at this test's quantum, each timed within the bounds;
     // beforeEach runs just before each cue is asked for.
@@ -641,13 +684,13 @@ protected:
         PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkFollows);
         if (!server.failure().isEmpty())
             GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-        ASSERT_TRUE(server.forceQuantum(GetParam()));
-        const EnvGuard pulse("PULSE_SERVER", server.pulseServer().toLocal8Bit());
-        qunsetenv("PIPEWIRE_REMOTE");
-        SoundEngine engine;
-        ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; }))
-            << engine.whyNone();
-        expectCuesTimedAtTheOutput(server, engine, kEarlyMs, kLateMs, beforeEach);
+        ASSERT_TRUE(server.forceQuantum(std::get<0>(GetParam())));
+        const PulseRoute route = std::get<1>(GetParam());
+        PulseRouteEngine app(server, route);
+        ASSERT_TRUE(within(10000, [&] { return app.engine->server() != SoundEngine::Server::none; }))
+            << app.engine->whyNone();
+        EXPECT_EQ(app.engine->server(), PulseRouteEngine::expected(route));
+        expectCuesTimedAtTheOutput(server, *app.engine, kEarlyMs, kLateMs, beforeEach);
     }
 
     static constexpr double kEarlyMs = 0.5;
@@ -664,16 +707,134 @@ TEST_P(SoundEngineThroughPipeWirePulse, EveryCueIsTimedAtTheOutput)
 // replies of the cycles after it, not by the late one alone.
 TEST_P(SoundEngineThroughPipeWirePulse, ACueWhoseTimingIsAnsweredLateIsStillTimedAtTheOutput)
 {
+    if (std::get<1>(GetParam()) == PulseRoute::besidePipeWire)
+        GTEST_SKIP() << "PipeWire's own stream asks the pulse server for no timing";
     latereply::takeDelayed();
-    const double cycle = double(GetParam()) / PrivateSoundServer::kRate;
+    const double cycle = double(std::get<0>(GetParam())) / PrivateSoundServer::kRate;
     expectCuesTimed([cycle] { latereply::delayNextCycle(1.5 * cycle); });
     if (IsSkipped() || HasFatalFailure())
         return;
     EXPECT_GE(latereply::takeDelayed(), 10) << "the replies were not made late";
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoCycles, SoundEngineThroughPipeWirePulse, testing::Values(256, 1024),
-                         [](const testing::TestParamInfo<int>& info) { return "Quantum" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(TwoCycles, SoundEngineThroughPipeWirePulse,
+                         testing::Combine(testing::Values(256, 1024),
+                                          testing::Values(PulseRoute::besidePipeWire, PulseRoute::sandbox)),
+                         [](const testing::TestParamInfo<std::tuple<int, PulseRoute>>& info) {
+                             return "Quantum" + std::to_string(std::get<0>(info.param)) + nameOf(std::get<1>(info.param));
+                         });
+
+// A desktop's graph changes under a running stream: the quantum rises and falls as other clients
+// come and go, and the graph may run at 44.1 kHz, so that a 48 kHz stream moves by 1114 or 1115
+// frames a cycle. Through PipeWire's pulse server, by either route, every cue is still timed at
+// the output, its onset told for nine in ten at the least. The sink drives the graph, as a
+// desktop's device does.
+class SoundEngineThroughPipeWirePulseAsTheGraphChanges : public testing::TestWithParam<PulseRoute> {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Kind::pipeWire);
+        if (!server->failure().isEmpty())
+            GTEST_SKIP() << "no private sound server: " << server->failure().toStdString();
+    }
+    void connect()
+    {
+        app = std::make_unique<PulseRouteEngine>(*server, GetParam());
+        ASSERT_TRUE(within(10000, [&] { return app->engine->server() != SoundEngine::Server::none; }))
+            << app->engine->whyNone();
+        EXPECT_EQ(app->engine->server(), PulseRouteEngine::expected(GetParam()));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        server.reset();
+    }
+
+    std::unique_ptr<PrivateSoundServer> server;
+    std::unique_ptr<PulseRouteEngine> app;
+};
+
+// The quantum is raised and lowered between the cues, a fifth of a second before each: 256,
+// 1024 and 2048 frames, both ways.
+TEST_P(SoundEngineThroughPipeWirePulseAsTheGraphChanges, TheQuantumRaisedAndLoweredMidRun)
+{
+    ASSERT_TRUE(server->forceQuantum(256));
+    connect();
+    if (HasFatalFailure())
+        return;
+    const int quanta[] = {256, 1024, 2048, 1024, 256, 2048, 256, 1024, 256, 2048};
+    std::size_t next = 0;
+    expectCuesTimedAtTheOutput(
+        *server, *app->engine, 0.5, 2.5,
+        [&] {
+            ASSERT_TRUE(server->forceQuantum(quanta[next++ % std::size(quanta)]));
+            spin(200);
+        },
+        1);
+}
+
+TEST_P(SoundEngineThroughPipeWirePulseAsTheGraphChanges, AGraphAt44100Hz)
+{
+    ASSERT_TRUE(server->forceRate(44100));
+    ASSERT_TRUE(server->forceQuantum(1024));
+    connect();
+    if (HasFatalFailure())
+        return;
+    expectCuesTimedAtTheOutput(*server, *app->engine, 0.5, 2.5, {}, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRoutes, SoundEngineThroughPipeWirePulseAsTheGraphChanges,
+                         testing::Values(PulseRoute::besidePipeWire, PulseRoute::sandbox),
+                         [](const testing::TestParamInfo<PulseRoute>& info) { return std::string(nameOf(info.param)); });
+
+// A desktop whose session manager comes up after the app: PipeWire's own stream, linked to
+// nothing, is taken for lost after a while, and tried again, through PipeWire's pulse server
+// (which runs on the same PipeWire) as well, until it plays; the app is then on that stream, as a
+// new start would be, and its cues are timed at the output as the quantum changes.
+TEST(SoundEngine, ANativeStreamSlowToLinkIsTriedAgainUntilItPlays)
+{
+    for (const double lateBy : {1.5, 4.0}) {
+        SCOPED_TRACE(testing::Message() << "the session manager " << lateBy << " s after the app");
+        PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, PrivateSoundServer::Clocking::sinkDrives, false);
+        if (!server.failure().isEmpty())
+            GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+        ASSERT_TRUE(server.forceQuantum(256));
+        // Found as a desktop app finds its server, by the runtime folder alone.
+        const EnvGuard runtime("XDG_RUNTIME_DIR", QDir(server.folder()).filePath(QStringLiteral("run")).toLocal8Bit());
+        qunsetenv("PIPEWIRE_REMOTE");
+        qunsetenv("PULSE_SERVER");
+        QTemporaryDir bundle;
+        testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.1));
+        SoundEngine engine;
+        std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+        ASSERT_NE(cue, nullptr);
+        spin(int(lateBy * 1000));
+        ASSERT_TRUE(server.startSessionManager()) << server.failure().toStdString();
+        // Once something plays, a timed cue is told with its onset.
+        bool playing = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!playing && waited.elapsed() < 15000) {
+            std::optional<std::optional<double>> told;
+            ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+            ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+            playing = told->has_value();
+            spin(300);
+        }
+        ASSERT_TRUE(playing) << "no sound after the session manager came up: " << engine.whyNone();
+        EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire) << "left on the pulse server's stream";
+        const int quanta[] = {1024, 256, 2048, 1024, 256};
+        std::size_t next = 0;
+        expectCuesTimedAtTheOutput(
+            server, engine, 0.5, 2.5,
+            [&] {
+                ASSERT_TRUE(server.forceQuantum(quanta[next++ % std::size(quanta)]));
+                spin(200);
+            },
+            1);
+        EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(BothClockings, SoundEngineOnPipeWire,
                          testing::Values(PrivateSoundServer::Clocking::sinkDrives, PrivateSoundServer::Clocking::sinkFollows),
