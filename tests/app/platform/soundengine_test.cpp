@@ -9,6 +9,7 @@
 #include "localnarrator.h"
 #include "privatesoundserver.h"
 #include "pwcontexts.h"
+#include "servername.h"
 #include "soundcueplayer.h"
 #include "testfiles.h"
 #include "testwav.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -781,6 +783,58 @@ TEST_P(SoundEngineThroughPipeWirePulseAsTheGraphChanges, AGraphAt44100Hz)
     if (HasFatalFailure())
         return;
     expectCuesTimedAtTheOutput(*server, *app->engine, 0.5, 2.5, {}, 1);
+}
+
+// A client that asks for a cycle shorter than the pulse server's least request (a low-latency
+// one's 128 frames): the pulse server then asks for data only every other cycle, and a request is
+// no longer a cycle's. Through PipeWire's own stream every cue is timed; through the pulse
+// server's, a cue is told with no onset rather than with a wrong one.
+TEST_P(SoundEngineThroughPipeWirePulseAsTheGraphChanges, ACycleShorterThanThePulseServersLeastRequest)
+{
+    ASSERT_TRUE(server->forceQuantum(128));
+    connect();
+    if (HasFatalFailure())
+        return;
+    expectCuesTimedAtTheOutput(*server, *app->engine, 0.5, 2.5, {}, GetParam() == PulseRoute::sandbox ? 10 : 0);
+}
+
+// A version of PipeWire whose pulse server was never measured here, which may stamp its replies
+// otherwise: through its own stream every cue is timed as ever; through the pulse server's, every
+// cue is heard and told with no onset, none with one the rule of another version gave it.
+TEST_P(SoundEngineThroughPipeWirePulseAsTheGraphChanges, AVersionNotMeasuredPlacesNothingThroughThePulseServer)
+{
+    servername::tell("PulseAudio (on PipeWire 1.0.5)");
+    const auto ownName = qScopeGuard([] { servername::tell({}); });
+    ASSERT_TRUE(server->forceQuantum(1024));
+    connect();
+    if (HasFatalFailure())
+        return;
+    if (GetParam() == PulseRoute::besidePipeWire) {
+        expectCuesTimedAtTheOutput(*server, *app->engine, 0.5, 2.5);
+        return;
+    }
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(kCueLength));
+    std::unique_ptr<SoundClip> cue = app->engine->open(bundle.filePath(QStringLiteral("cue.wav")));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    std::vector<double> requested;
+    int told = 0;
+    int answered = 0;
+    std::vector<ScheduledWork> claims;
+    for (int i = 0; i < 5; ++i) {
+        requested.push_back(uptime());
+        claims.push_back(cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) {
+            ++answered;
+            told += at ? 1 : 0;
+        }));
+        spin(400);
+    }
+    ASSERT_TRUE(within(2000, [&] { return answered == 5; }));
+    const PrivateSoundServer::Recording recording = server->stopRecording();
+    for (double at : requested)
+        EXPECT_TRUE(heardcues::hear(recording, 0, at, at + 0.39, kCueLength).onset) << "a cue was not heard";
+    EXPECT_EQ(told, 0) << "a cue was placed by a rule not measured on that version";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoutes, SoundEngineThroughPipeWirePulseAsTheGraphChanges,

@@ -7,6 +7,7 @@
 #include "testwav.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,16 +20,32 @@
 
 namespace streamthread_test {
 
-class StreamThread : public testing::TestWithParam<PrivateSoundServer::Kind> {};
+// The stream: PulseAudio's, PipeWire's own, and the pulse stream to PipeWire's pulse server as a
+// sandbox reaches it (its pulse socket alone), which places its cues by the server's requests.
+enum class Route { pulseAudio, pipeWire, pipeWirePulse };
+
+class StreamThread : public testing::TestWithParam<Route> {};
 
 // A candidate hears cues in one ear and the other while voice-overs come and go over the bed, each
 // voice-over opened as its brief begins and let go while it still sounds: the stream's thread
 // makes every block of it without allocating, freeing or waiting on a lock.
 TEST_P(StreamThread, NeitherAllocatesFreesNorWaitsOverCuesAndVoiceOvers)
 {
-    PrivateSoundServer server(GetParam());
+    PrivateSoundServer server(GetParam() == Route::pulseAudio ? PrivateSoundServer::Kind::pulseAudio
+                                                              : PrivateSoundServer::Kind::pipeWire);
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    std::optional<QByteArray> runtime;
+    if (GetParam() == Route::pipeWirePulse) {
+        runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", server.sandboxRuntime().toLocal8Bit());
+        qputenv("PULSE_SERVER", server.sandboxPulseServer().toLocal8Bit());
+        qunsetenv("PIPEWIRE_REMOTE");
+    }
+    const auto restore = qScopeGuard([&] {
+        if (runtime)
+            qputenv("XDG_RUNTIME_DIR", *runtime);
+    });
     QTemporaryDir bundle;
     const QString cuePath = testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.287));
     const QString bedPath = testwav::writeFile(bundle.path(), QStringLiteral("bed.wav"), heardcues::cueWav(3.0, 48000, 0.1));
@@ -38,6 +55,7 @@ TEST_P(StreamThread, NeitherAllocatesFreesNorWaitsOverCuesAndVoiceOvers)
     ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
     SoundEngine engine;
     ASSERT_TRUE(within(10000, [&] { return engine.server() != SoundEngine::Server::none; })) << engine.whyNone();
+    EXPECT_EQ(engine.server(), GetParam() == Route::pipeWire ? SoundEngine::Server::pipeWire : SoundEngine::Server::pulseAudio);
     std::unique_ptr<SoundClip> cue = engine.open(cuePath);
     std::unique_ptr<SoundClip> bed = engine.open(bedPath);
     ASSERT_TRUE(cue && bed);
@@ -91,10 +109,13 @@ TEST_P(StreamThread, NeitherAllocatesFreesNorWaitsOverCuesAndVoiceOvers)
     EXPECT_EQ(tally.app.locks, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothServers, StreamThread,
-                         testing::Values(PrivateSoundServer::Kind::pulseAudio, PrivateSoundServer::Kind::pipeWire),
-                         [](const testing::TestParamInfo<PrivateSoundServer::Kind>& info) {
-                             return std::string(PrivateSoundServer::nameOf(info.param));
+INSTANTIATE_TEST_SUITE_P(BothServers, StreamThread, testing::Values(Route::pulseAudio, Route::pipeWire, Route::pipeWirePulse),
+                         [](const testing::TestParamInfo<Route>& info) {
+                             switch (info.param) {
+                             case Route::pulseAudio: return std::string("PulseAudio");
+                             case Route::pipeWire: return std::string("PipeWire");
+                             default: return std::string("PipeWirePulseFromASandbox");
+                             }
                          });
 
 } // namespace streamthread_test
