@@ -2,14 +2,18 @@
 // sink, its monitor recorded on the sink's clock, the audio subject run on it again and again;
 // every row's onset is compared with the cue's first frame in the monitor. Not a Google Benchmark.
 //
-//   soundonset [cues] [pulseaudio|pipewire|both] [quantum] [drives|follows] [reconnect] [pulse]
+//   soundonset [cues] [pulseaudio|pipewire|both] [quantum] [drives|follows] [reconnect] [pulse|sandbox]
+//              [change] [44.1k]
 //
 // quantum: PipeWire's cycle forced to that many frames (0, the default: as its nodes ask); drives
 // or follows: PipeWire's null sink drives the graph, as a desktop's device does, or follows a
 // second null sink that drives it, so that a recording of its monitor is placed without knowing
 // the driver's order; reconnect: the server is stopped and started again after a first run, and
-// the cues are measured after its return; pulse: the app reaches PipeWire through pipewire-pulse
-// (PULSE_SERVER named, no PipeWire socket) and plays on its PulseAudio stream.
+// the cues are measured after its return; pulse: the app is pointed at PipeWire's pulse server
+// alone (PULSE_SERVER named), with PipeWire's own socket beside it, as on a desktop; sandbox: the
+// same from a sandbox that lets in the pulse socket alone, so that the app plays on its
+// PulseAudio stream; change: the quantum goes from 256 to 1024, 2048, 1024 and back, and round
+// again, every 0.7 s while the subject plays; 44.1k: the graph runs at 44.1 kHz.
 //
 // Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the latency
 // from the play request (the rows' renderLatencyMs, and the monitor's onset less the request the
@@ -94,8 +98,14 @@ struct Graph {
     bool reconnect = false;
     // Found as a desktop app finds its server, by the runtime folder alone.
     bool desktop = false;
-    // PipeWire reached through pipewire-pulse, as a PulseAudio client reaches it.
+    // PipeWire reached through pipewire-pulse, as a PulseAudio client reaches it; from a sandbox
+    // with no PipeWire socket.
     bool throughPulse = false;
+    bool sandbox = false;
+    // The quantum changed while the subject plays.
+    bool change = false;
+    // The graph's rate, when forced.
+    int rate = 0;
 };
 
 struct Stats {
@@ -132,22 +142,33 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
         label += " after a restart";
     if (graph.desktop)
         label += ", found by its runtime folder";
+    if (graph.rate > 0)
+        label += " at " + std::to_string(graph.rate) + " Hz";
+    if (graph.change)
+        label += ", the quantum changed every 0.7 s";
     if (graph.throughPulse)
-        label += ", through pipewire-pulse";
+        label += graph.sandbox ? ", through pipewire-pulse from a sandbox" : ", through pipewire-pulse";
     const char* name = label.c_str();
     PrivateSoundServer server(kind, true, graph.clocking);
     if (!server.failure().isEmpty()) {
         std::printf("%s: no private server: %s\n", name, qPrintable(server.failure()));
         return 1;
     }
-    const auto force = [&] { return !pipeWire || graph.quantum <= 0 || server.forceQuantum(graph.quantum); };
+    const auto force = [&] {
+        return !pipeWire || ((graph.rate <= 0 || server.forceRate(graph.rate)) &&
+                             (graph.quantum <= 0 || server.forceQuantum(graph.quantum)));
+    };
     if (!force()) {
         std::printf("%s: the quantum could not be forced\n", name);
         return 1;
     }
     if (graph.throughPulse) {
         qunsetenv("PIPEWIRE_REMOTE");
-        qputenv("PULSE_SERVER", server.pulseServer().toLocal8Bit());
+        qputenv("PULSE_SERVER", (graph.sandbox ? server.sandboxPulseServer() : server.pulseServer()).toLocal8Bit());
+        if (graph.sandbox)
+            qputenv("XDG_RUNTIME_DIR", server.sandboxRuntime().toLocal8Bit());
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
     if (graph.desktop) {
         qunsetenv("PIPEWIRE_REMOTE");
@@ -198,11 +219,27 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
         std::printf("%s: the monitor could not be recorded: %s\n", name, qPrintable(server.failure()));
         return 1;
     }
+    // The quantum's round while the subject plays, changed at times of its own, not the cues'.
+    const int quanta[] = {256, 1024, 2048, 1024};
+    std::size_t nextQuantum = 0;
+    const SystemClock clock;
+    double changeAt = clock.now() + 0.7;
+    int changes = 0;
+    const auto changing = [&](std::size_t) {
+        if (!graph.change || clock.now() < changeAt)
+            return;
+        changes += server.forceQuantum(quanta[++nextQuantum % std::size(quanta)]) ? 1 : 0;
+        changeAt = clock.now() + 0.7;
+    };
+    if (graph.change)
+        server.forceQuantum(quanta[0]);
     while (int(cues.size()) < wanted) {
         random.ints.assign(std::begin(pattern), std::end(pattern));
-        std::vector<Cue> run = runM1(player, random);
+        std::vector<Cue> run = runM1(player, random, changing);
         cues.insert(cues.end(), run.begin(), run.end());
     }
+    if (graph.change)
+        std::printf("%s: the quantum changed %d times\n", name, changes);
     spin(500);
     const PrivateSoundServer::Recording recording = server.stopRecording();
 
@@ -290,6 +327,12 @@ int main(int argc, char** argv)
             graph.desktop = true;
         else if (word == "pulse")
             graph.throughPulse = true;
+        else if (word == "sandbox")
+            graph.throughPulse = graph.sandbox = true;
+        else if (word == "change")
+            graph.change = true;
+        else if (word == "44.1k")
+            graph.rate = 44100;
         else if (std::isdigit(static_cast<unsigned char>(word[0])))
             graph.quantum = std::atoi(argv[i]);
         else

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,16 @@ public:
     // A block that belongs at a frame of the sink's own count: what the recorder missed before it
     // (a cycle it was not run in) is not a number, so that every later frame keeps its place and
     // nothing takes the gap for silence.
+    // The sink's count of the next frame to come, once a block has come.
+    std::optional<std::uint64_t> nextSinkFrame() const
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_origin)
+            return std::nullopt;
+        return *m_origin + m_frames;
+    }
+    // A block placed by the sink's cycle itself (firstFrameAt is exact: PipeWire) that lies off
+    // the one before, frames at the rate apart, begins a new stretch of the placement.
     void addAt(std::uint64_t sinkFrame, const float* frames, std::size_t count, std::optional<double> firstFrameAt)
     {
         {
@@ -55,6 +66,12 @@ public:
                 m_missed += at - m_frames;
                 append(nullptr, (at - m_frames) * kChannels, std::nanf(""));
                 m_frames = at;
+            }
+            if (firstFrameAt && !m_estimates.empty()) {
+                const auto& [x, y] = m_estimates.back();
+                if (std::fabs(*firstFrameAt - (y + (double(m_frames) - x) / m_rate)) > 0.00025 &&
+                    (m_breaks.empty() || m_breaks.back() != m_frames))
+                    m_breaks.push_back(m_frames);
             }
         }
         add(frames, count, firstFrameAt);
@@ -137,42 +154,69 @@ public:
         const double nominal = 1.0 / m_rate;
         if (m_estimates.empty())
             return r;
-        // The line through the blocks' estimates: the sink's clock may run a little off the
-        // nominal rate against the monotonic clock. Estimates far off the line (a timing update
-        // that came late) are left out of the second fit.
-        const auto fit = [&](double limit, double a0, double b0) {
-            double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (const auto& [x, y] : m_estimates) {
-                if (std::fabs(y - (a0 + b0 * x)) > limit)
-                    continue;
-                n += 1;
-                sx += x;
-                sy += y;
-                sxx += x * x;
-                sxy += x * y;
-            }
-            const double d = n * sxx - sx * sx;
-            const double b = n > 1 && d > 0 ? (n * sxy - sx * sy) / d : nominal;
-            return std::pair{(sy - b * sx) / std::max(n, 1.0), b};
-        };
-        // First the median offset at the nominal rate, then the line near it.
-        std::vector<double> offsets;
-        for (const auto& [x, y] : m_estimates)
-            offsets.push_back(y - x * nominal);
-        std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(offsets.size() / 2), offsets.end());
-        const double median = offsets[offsets.size() / 2];
-        const auto [a, b] = fit(0.003, median, nominal);
-        r.firstFrameAt = a;
-        r.secondsPerFrame = b;
+        // Each stretch by its own line through its blocks' estimates: the sink's clock may run a
+        // little off the nominal rate against the monotonic clock. Estimates far off the line (a
+        // timing update that came late, the cycle of a quantum's change) are left out of the
+        // second fit.
+        std::vector<std::size_t> starts = {0};
+        for (std::size_t b : m_breaks)
+            if (b > starts.back())
+                starts.push_back(b);
         double sum = 0;
         int used = 0;
-        for (const auto& [x, y] : m_estimates) {
-            const double e = y - (a + b * x);
-            if (std::fabs(e) <= 0.003) {
-                sum += e * e;
-                ++used;
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            const double from = double(starts[k]);
+            const double to = k + 1 < starts.size() ? double(starts[k + 1]) : std::numeric_limits<double>::infinity();
+            std::vector<std::pair<double, double>> own;
+            for (const auto& e : m_estimates)
+                if (e.first >= from && e.first < to)
+                    own.push_back(e);
+            if (own.empty()) {
+                // A stretch with no estimate of its own goes on the line before.
+                if (!r.segments.empty()) {
+                    const MonitorRecorder::Segment& before = r.segments.back();
+                    r.segments.push_back({starts[k],
+                                          before.firstFrameAt + (from - double(before.fromFrame)) * before.secondsPerFrame,
+                                          before.secondsPerFrame});
+                }
+                continue;
             }
+            const auto fit = [&](double limit, double a0, double b0) {
+                double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+                for (const auto& [x, y] : own) {
+                    if (std::fabs(y - (a0 + b0 * x)) > limit)
+                        continue;
+                    n += 1;
+                    sx += x;
+                    sy += y;
+                    sxx += x * x;
+                    sxy += x * y;
+                }
+                const double d = n * sxx - sx * sx;
+                const double b = n > 1 && d > 0 ? (n * sxy - sx * sy) / d : nominal;
+                return std::pair{(sy - b * sx) / std::max(n, 1.0), b};
+            };
+            // First the median offset at the nominal rate, then the line near it; a short stretch
+            // keeps the nominal rate, which a few blocks cannot tell better.
+            std::vector<double> offsets;
+            for (const auto& [x, y] : own)
+                offsets.push_back(y - x * nominal);
+            std::nth_element(offsets.begin(), offsets.begin() + std::ptrdiff_t(offsets.size() / 2), offsets.end());
+            const double median = offsets[offsets.size() / 2];
+            const auto [a, b] = own.size() >= 20 ? fit(0.003, median, nominal) : std::pair{median, nominal};
+            for (const auto& [x, y] : own) {
+                const double e = y - (a + b * x);
+                if (std::fabs(e) <= 0.003) {
+                    sum += e * e;
+                    ++used;
+                }
+            }
+            r.segments.push_back({starts[k], a + b * from, b});
         }
+        if (r.segments.empty())
+            return r;
+        r.firstFrameAt = r.segments.front().firstFrameAt;
+        r.secondsPerFrame = r.segments.front().secondsPerFrame;
         r.spreadMs = used > 0 ? std::sqrt(sum / used) * 1000.0 : 0;
         r.outliers = int(m_estimates.size()) - used;
         return r;
@@ -191,6 +235,8 @@ private:
     std::size_t m_missed = 0;
     bool m_dropped = false;
     int m_rate = MonitorRecorder::kRate;
+    // The frames that begin a new stretch of the placement.
+    std::vector<std::size_t> m_breaks;
 };
 
 namespace {
@@ -482,29 +528,42 @@ private:
         for (pw_buffer* b : blocks)
             all += b->buffer->datas[0].chunk->size / kFrameBytes;
         const std::size_t newest = blocks.back()->buffer->datas[0].chunk->size / kFrameBytes;
-        if (at && sinkDrives)
-            *at -= double(newest) / rate;
-        // Ticks are the graph's frame count at the start of this cycle; the blocks came one after
-        // another up to the end of the newest. When the quantum changes the count jumps against
-        // the cycles' own times by some cycles' difference (PipeWire 0.3.65: 768 frames from 256
-        // to 1024), while the sink plays on at its rate: the count is kept to the times, and a
-        // cycle the recorder was not run in still shows as frames missed.
-        if (me->m_lastNow > 0 && t.now > me->m_lastNow) {
-            const double byTime = double(t.now - me->m_lastNow) * 1e-9 * rate;
-            const double byTicks = double(t.ticks) - double(me->m_lastTicks);
-            if (std::fabs(byTicks - byTime) > 8)
-                me->m_ticksMoved += std::llround(byTime - byTicks);
+        // A driving sink's newest block is the one of the cycle before, which began when the
+        // recorder was last run, if it was run then: the cycle's length is not always its
+        // quantum's (below).
+        const std::int64_t now = std::int64_t(t.now);
+        if (at && sinkDrives) {
+            if (me->m_lastNow > 0 && blocks.size() == 1)
+                *at -= double(now - me->m_lastNow) * 1e-9;
+            else
+                at.reset();
         }
-        me->m_lastNow = t.now;
-        me->m_lastTicks = t.ticks;
-        const std::int64_t end = std::int64_t(t.ticks) + me->m_ticksMoved + std::int64_t(sinkDrives ? 0 : newest);
+        // Ticks are the graph's frame count at the start of this cycle; the blocks came one after
+        // another up to the end of the newest.
+        std::int64_t first = std::int64_t(t.ticks) + me->m_ticksMoved + std::int64_t(sinkDrives ? 0 : newest) -
+                             std::int64_t(all);
+        // When the quantum changes (PipeWire 0.3.65), the cycle of the change takes the new
+        // quantum's frames in the old one's time, and the next one's time can be the old one's
+        // too: the count then runs ahead of the frames or behind, while the frames go on without a
+        // gap, and every later frame leaves the sink earlier or later than before. Where the
+        // block's size changed, in this cycle or the one before, the frames are taken to follow
+        // on; elsewhere a jump of the count is a cycle the recorder missed.
+        const bool changed = me->m_lastNewest != 0 && newest != me->m_lastNewest;
+        if (changed || me->m_changedBefore)
+            if (const std::optional<std::uint64_t> next = me->nextSinkFrame()) {
+                me->m_ticksMoved += std::int64_t(*next) - first;
+                first = std::int64_t(*next);
+            }
+        me->m_changedBefore = changed;
+        me->m_lastNewest = newest;
+        me->m_lastNow = now;
         // The graph's first cycles, before the sink has played anything of its own count.
-        if (end < std::int64_t(all)) {
+        if (first < 0 || !known) {
             for (pw_buffer* b : blocks)
                 pw_stream_queue_buffer(me->m_stream, b);
             return;
         }
-        std::uint64_t frame = std::uint64_t(end) - all;
+        auto frame = std::uint64_t(first);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const spa_data& d = blocks[i]->buffer->datas[0];
             const std::size_t count = d.chunk->size / kFrameBytes;
@@ -530,9 +589,11 @@ private:
     std::atomic<spa_io_position*> m_position{nullptr};
     std::atomic<std::uint32_t> m_sinkNode{SPA_ID_INVALID};
     bool m_scheduled = false;
-    // The last cycle's start and frame count, and what the count has moved by against the times.
+    // The last cycle's start and newest block's size, whether that size had changed, and what
+    // the graph's count has moved by against the frames.
     std::int64_t m_lastNow = 0;
-    std::uint64_t m_lastTicks = 0;
+    std::size_t m_lastNewest = 0;
+    bool m_changedBefore = false;
     std::int64_t m_ticksMoved = 0;
 };
 

@@ -2,12 +2,14 @@
 // timing, so that what a process played can be compared with when it says it came out.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 // A null sink plays at a steady rate on the monotonic clock, so recorded frame i left the sink at
-// firstFrameAt + i × secondsPerFrame, and two numbers place the whole recording. Every block the
+// firstFrameAt + i × secondsPerFrame, and two numbers place the whole recording (each stretch of
+// it between two changes of PipeWire's quantum). Every block the
 // recorder reads gives an estimate of when its first frame left the sink, from the server's timing
 // of that block (libpulse: the read time less the stream's latency, which for a monitor is the
 // time since the sink played the block's first frame; PipeWire: the start of the graph cycle whose
@@ -22,11 +24,21 @@ public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
 
+    // A stretch of the recording placed by one line: its first frame, the uptime at which that
+    // frame left the sink, and the sink's frame period on the uptime clock.
+    struct Segment {
+        std::size_t fromFrame = 0;
+        double firstFrameAt = 0;
+        double secondsPerFrame = 0;
+    };
     struct Result {
         std::vector<float> samples;  // interleaved left and right, -1 to 1; NaN where not recorded
-        double firstFrameAt = 0;     // uptime at which the first recorded frame left the sink
         int rate = kRate;            // the recording's frames a second: the graph's own on PipeWire
+        double firstFrameAt = 0;     // uptime at which the first recorded frame left the sink
         double secondsPerFrame = 0;  // the sink's frame period on the uptime clock
+        // One, or more where the graph's quantum changed: the sink then takes a cycle's frames in
+        // a cycle of the old length, and every later frame leaves that much earlier or later.
+        std::vector<Segment> segments;
         double spreadMs = 0;         // standard deviation of the blocks' estimates around the line
         int blocks = 0;
         int outliers = 0;            // estimates more than 3 ms off the line, left out

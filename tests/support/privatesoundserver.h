@@ -66,9 +66,36 @@ public:
         int missedFrames = 0;
         bool dropped = false;
         qsizetype frames() const { return qsizetype(samples.size()) / kChannels; }
-        // Seconds into the recording (frames at the nominal rate) of an uptime, and back.
-        double at(double uptime) const { return (uptime - firstFrameAt) / secondsPerFrame / rate; }
-        double uptimeAt(double seconds) const { return firstFrameAt + seconds * rate * secondsPerFrame; }
+        // Where the graph's quantum changed, each stretch of the recording has its own placement
+        // (MonitorRecorder::Segment); none: the one line above.
+        std::vector<MonitorRecorder::Segment> segments;
+        // Seconds into the recording (frames at the nominal rate) of an uptime, and back. An uptime
+        // that two stretches hold (the sink took a cycle's frames early) is the earlier one's; one
+        // that none holds (it took them late) is the start of the next.
+        double at(double uptime) const
+        {
+            if (segments.size() < 2)
+                return (uptime - firstFrameAt) / secondsPerFrame / rate;
+            for (std::size_t k = 0; k < segments.size(); ++k) {
+                const MonitorRecorder::Segment& s = segments[k];
+                const double frame = double(s.fromFrame) + (uptime - s.firstFrameAt) / s.secondsPerFrame;
+                if (frame < double(s.fromFrame))
+                    return double(s.fromFrame) / rate;
+                if (k + 1 == segments.size() || frame < double(segments[k + 1].fromFrame))
+                    return frame / rate;
+            }
+            return 0;
+        }
+        double uptimeAt(double seconds) const
+        {
+            if (segments.size() < 2)
+                return firstFrameAt + seconds * rate * secondsPerFrame;
+            const double frame = seconds * rate;
+            std::size_t k = 0;
+            while (k + 1 < segments.size() && double(segments[k + 1].fromFrame) <= frame)
+                ++k;
+            return segments[k].firstFrameAt + (frame - double(segments[k].fromFrame)) * segments[k].secondsPerFrame;
+        }
         // Root mean square of one channel (0 left, 1 right) between two times from the start, over
         // the frames recorded there; 0 when none was.
         double rms(int channel, double from, double to) const
@@ -346,6 +373,7 @@ public:
         m_recorder.reset();
         recording.samples = std::move(r.samples);
         recording.rate = r.rate;
+        recording.segments = r.segments;
         recording.firstFrameAt = r.firstFrameAt;
         recording.secondsPerFrame = r.secondsPerFrame;
         recording.spreadMs = r.spreadMs;

@@ -7,7 +7,7 @@
 namespace {
 
 // The cycles a run holds before it places a frame: its earliest bound is then some cycles'.
-constexpr int kLeastCycles = 3;
+constexpr int kLeastCycles = 6;
 // Replies placed a cycle or more later than the run, in as many cycles in a row, that make a new
 // run: one or two late replies are the server or the stream's thread held up, not the graph.
 constexpr int kLaterCycles = 4;
@@ -21,7 +21,7 @@ constexpr std::int64_t kMostStep = 16384;
 
 bool PipeWirePulseTiming::Run::placedBy(std::int64_t frame) const
 {
-    return cycles >= kLeastCycles && frame >= firstFrame && frame < endFrame;
+    return cycles >= kLeastCycles && frame >= firstFrame && frame < playedEnd;
 }
 
 double PipeWirePulseTiming::nearlyACycle(std::int64_t step)
@@ -73,17 +73,28 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
         // to cycle: the same cycle. The frames of this cycle belong to neither run: a quantum
         // changed moves the frames against the clock from one of the next cycles on.
         m_before = run;
-        run = Run{from, step, readIndex, readIndex, std::numeric_limits<double>::infinity(), 0};
+        // A quantum raised: the last cycle at the old one played all it took. Lowered: of what it
+        // took the graph plays only the new quantum's frames and drops the rest, which never
+        // leave the output.
+        if (from == run.from && step > run.step + 1)
+            m_before.playedEnd = run.endFrame;
+        else if (from == run.from && step < run.step - 1)
+            m_before.playedEnd = std::max(m_before.firstFrame, run.endFrame - run.step + step);
+        run = Run{from, step, readIndex, readIndex, readIndex, std::numeric_limits<double>::infinity(), 0};
         m_later = Run{};
         return;
     }
+    // The cycle of the change again (a reply asked between two requests, or libpulse's own).
+    if (run.cycles == 0 && readIndex <= run.endFrame)
+        return;
     if (run.cycles > 0 && bound > run.earliest + nearlyACycle(step)) {
         Run& later = m_later;
         if (later.cycles == 0)
-            later = Run{from, step, first, readIndex, bound, 1};
+            later = Run{from, step, first, readIndex, first, bound, 1};
         else {
             later.earliest = std::min(later.earliest, bound);
             if (readIndex > later.endFrame) {
+                later.playedEnd = later.endFrame;
                 later.endFrame = readIndex;
                 ++later.cycles;
             }
@@ -98,7 +109,7 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
     if (run.cycles > 0 && bound < run.earliest - nearlyACycle(step)) {
         // Every bound of the run was a cycle late, or its frames moved earlier: nothing of it holds.
         m_before = Run{};
-        run = Run{from, step, first, readIndex, bound, 1};
+        run = Run{from, step, first, readIndex, first, bound, 1};
         m_later = Run{};
         return;
     }
@@ -106,6 +117,7 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
     m_later = Run{};
     run.earliest = std::min(run.earliest, bound);
     if (readIndex > run.endFrame) {
+        run.playedEnd = run.cycles > 0 ? run.endFrame : run.firstFrame;
         run.endFrame = readIndex;
         ++run.cycles;
     }

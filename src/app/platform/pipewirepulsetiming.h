@@ -23,11 +23,14 @@
 //   cycles shorter than the least request, several to a request, and nothing is placed for a
 //   while.
 // - A run is the frames played at one quantum without a gap: it ends when the stream ran dry,
-//   when a cycle's size changes (the graph's quantum changed; the frames move against the clock
-//   then, and the cycle of the change belongs to neither side), and when the replies place a
+//   when a cycle's size changes (the graph's quantum changed: the cycle of the change takes the
+//   new quantum's frames in the old one's time, so the frames move against the clock, and that
+//   cycle belongs to neither side; lowered, the last cycle before it plays only the new
+//   quantum's frames of what it took, and drops the rest), and when the replies place a
 //   cycle later than the run by nearly a cycle or more, four times in a row (the graph left the
 //   stream out). Nothing is kept from one run to the next, and a frame is placed only by the run
-//   it was played in, once that run holds a few cycles.
+//   it was played in, once that run holds a few cycles and the cycle after the frame's took as
+//   many frames again (so that the quantum was not lowered right after it).
 //
 // This is PipeWire 0.3.65's behaviour (Debian 12); its other versions may answer otherwise, and
 // the stream places nothing on them (see kMeasuredVersion).
@@ -56,7 +59,8 @@ private:
         std::int64_t from = 0;   // the read index less the frames played since running dry
         std::int64_t step = 0;   // the frames a cycle of the run takes
         std::int64_t firstFrame = 0;
-        std::int64_t endFrame = 0;  // the frames before it were played in the run
+        std::int64_t endFrame = 0;   // the frames before it were taken in the run
+        std::int64_t playedEnd = 0;  // and those before this played: the cycle after took as many
         double earliest = 0;     // the earliest bound of frame 0
         int cycles = 0;
         bool placedBy(std::int64_t frame) const;

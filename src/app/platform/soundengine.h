@@ -10,7 +10,10 @@
 // The server: PIPEWIRE_REMOTE alone names a PipeWire server and PULSE_SERVER alone a PulseAudio
 // one, and only that one is asked. Otherwise (both or neither) the PipeWire server is taken when
 // it has an audio sink, and else PulseAudio: a desktop may run PipeWire for video only beside the
-// PulseAudio that plays its sound. No server is ever started for the app.
+// PulseAudio that plays its sound. A PulseAudio server that is PipeWire's pulse server is played
+// to through PipeWire's own stream where a PipeWire socket leads to that same server (its own
+// timing is each cycle's); through its pulse stream only where none does. No server is ever
+// started for the app.
 //
 // Main thread only; no call waits on the server. The connection is made on a thread of the
 // engine: at start, and while there is none on the engine's own timer (backing off to every two
