@@ -530,14 +530,16 @@ private:
         const std::size_t newest = blocks.back()->buffer->datas[0].chunk->size / kFrameBytes;
         // A driving sink's newest block is the one of the cycle before, which began when the
         // recorder was last run, if it was run then: the cycle's length is not always its
-        // quantum's (below).
+        // quantum's (below). The graph's count tells: it moved by that block's frames since then
+        // unless the recorder missed a cycle between (a loaded machine), or the quantum changed.
         const std::int64_t now = std::int64_t(t.now);
         if (at && sinkDrives) {
-            if (me->m_lastNow > 0 && blocks.size() == 1)
+            if (me->m_lastNow > 0 && blocks.size() == 1 && t.ticks - me->m_lastTicks == newest)
                 *at -= double(now - me->m_lastNow) * 1e-9;
             else
                 at.reset();
         }
+        me->m_lastTicks = t.ticks;
         // Ticks are the graph's frame count at the start of this cycle; the blocks came one after
         // another up to the end of the newest.
         std::int64_t first = std::int64_t(t.ticks) + me->m_ticksMoved + std::int64_t(sinkDrives ? 0 : newest) -
@@ -589,9 +591,10 @@ private:
     std::atomic<spa_io_position*> m_position{nullptr};
     std::atomic<std::uint32_t> m_sinkNode{SPA_ID_INVALID};
     bool m_scheduled = false;
-    // The last cycle's start and newest block's size, whether that size had changed, and what
-    // the graph's count has moved by against the frames.
+    // The last cycle's start, the graph's count then and the newest block's size, whether that
+    // size had changed, and what the graph's count has moved by against the frames.
     std::int64_t m_lastNow = 0;
+    std::uint64_t m_lastTicks = 0;
     std::size_t m_lastNewest = 0;
     bool m_changedBefore = false;
     std::int64_t m_ticksMoved = 0;
