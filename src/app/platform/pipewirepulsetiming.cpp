@@ -1,13 +1,17 @@
 #include "pipewirepulsetiming.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-// The cycles a run holds before it places a frame: its earliest bound is then some cycles'.
+// The cycles a run holds before it places a frame, and how near its three earliest bounds lie:
+// a request comes a little after its cycle began when the stream's thread is woken at once, and
+// later by as much as it was held up (a loaded machine), which differs from cycle to cycle.
 constexpr int kLeastCycles = 6;
+constexpr double kAgreeing = 0.00025;
 // Replies placed a cycle or more later than the run, in as many cycles in a row, that make a new
 // run: one or two late replies are the server or the stream's thread held up, not the graph.
 constexpr int kLaterCycles = 4;
@@ -19,9 +23,28 @@ constexpr std::int64_t kMostStep = 16384;
 
 } // namespace
 
+void PipeWirePulseTiming::Run::bound(double b)
+{
+    if (b >= earliestThree[2])
+        return;
+    earliestThree[2] = b;
+    for (int i = 2; i > 0 && earliestThree[i] < earliestThree[i - 1]; --i)
+        std::swap(earliestThree[i], earliestThree[i - 1]);
+    earliest = earliestThree[0];
+    // An earlier bound that comes later only places the frames better.
+    agreed = agreed || earliestThree[2] - earliestThree[0] <= kAgreeing;
+}
+
 bool PipeWirePulseTiming::Run::placedBy(std::int64_t frame) const
 {
-    return cycles >= kLeastCycles && frame >= firstFrame && frame < playedEnd;
+    if (cycles < kLeastCycles || !agreed || frame < firstFrame || frame >= playedEnd)
+        return false;
+    if (!std::isfinite(movedFrom))
+        return true;
+    const double cycle = double(step) / kRate;
+    const double moved = earliest - movedFrom;
+    const double whole = std::round(moved / cycle);
+    return whole != 0 && std::fabs(moved - whole * cycle) <= kAgreeing;
 }
 
 double PipeWirePulseTiming::nearlyACycle(std::int64_t step)
@@ -80,7 +103,7 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
             m_before.playedEnd = run.endFrame;
         else if (from == run.from && step < run.step - 1)
             m_before.playedEnd = std::max(m_before.firstFrame, run.endFrame - run.step + step);
-        run = Run{from, step, readIndex, readIndex, readIndex, std::numeric_limits<double>::infinity(), 0};
+        run = Run{from, step, readIndex, readIndex, readIndex};
         m_later = Run{};
         return;
     }
@@ -89,15 +112,16 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
         return;
     if (run.cycles > 0 && bound > run.earliest + nearlyACycle(step)) {
         Run& later = m_later;
-        if (later.cycles == 0)
-            later = Run{from, step, first, readIndex, first, bound, 1};
-        else {
-            later.earliest = std::min(later.earliest, bound);
-            if (readIndex > later.endFrame) {
-                later.playedEnd = later.endFrame;
-                later.endFrame = readIndex;
-                ++later.cycles;
-            }
+        if (later.cycles == 0) {
+            later = Run{from, step, first, readIndex, first};
+            later.cycles = 1;
+            later.movedFrom = run.earliest;
+            later.bound(bound);
+        } else if (readIndex > later.endFrame) {
+            later.playedEnd = later.endFrame;
+            later.endFrame = readIndex;
+            ++later.cycles;
+            later.bound(bound);
         }
         if (later.cycles >= kLaterCycles) {
             m_before = run;
@@ -109,17 +133,20 @@ void PipeWirePulseTiming::reply(std::int64_t readIndex, std::int64_t sinceUnderr
     if (run.cycles > 0 && bound < run.earliest - nearlyACycle(step)) {
         // Every bound of the run was a cycle late, or its frames moved earlier: nothing of it holds.
         m_before = Run{};
-        run = Run{from, step, first, readIndex, first, bound, 1};
+        run = Run{from, step, first, readIndex, first};
+        run.cycles = 1;
+        run.bound(bound);
         m_later = Run{};
         return;
     }
     // Back within the run: the later replies were late ones.
     m_later = Run{};
-    run.earliest = std::min(run.earliest, bound);
     if (readIndex > run.endFrame) {
         run.playedEnd = run.cycles > 0 ? run.endFrame : run.firstFrame;
         run.endFrame = readIndex;
         ++run.cycles;
+        // One bound a cycle: a cycle's replies all follow its one request.
+        run.bound(bound);
     }
 }
 

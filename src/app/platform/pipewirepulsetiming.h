@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 // pipewire-pulse answers from its graph's last cycle: a reply's read index counts the frames the
@@ -16,7 +17,9 @@
 //   44.1 kHz graph where a 48 kHz stream moves by 1114 or 1115 frames), and it came after the
 //   cycle began. So the cycle's first frame (the read index less the request) left the output no
 //   later than that request came plus the sink's latency, and the earliest such bound among the
-//   cycles of a run of playing places every frame of it, at the stream's rate.
+//   cycles of a run of playing places every frame of it, at the stream's rate, once the three
+//   earliest have lain within a quarter of a millisecond: a stream's thread held up (a loaded
+//   machine) gets each request late by a different amount.
 // - That holds only where the requests match the read index, one to a cycle. A reply is taken
 //   only when the read index moved by exactly the requests since the reply before; a read index
 //   that moved further than the requests (a reply asked between two requests shows it) means
@@ -28,7 +31,9 @@
 //   cycle belongs to neither side; lowered, the last cycle before it plays only the new
 //   quantum's frames of what it took, and drops the rest), and when the replies place a
 //   cycle later than the run by nearly a cycle or more, four times in a row (the graph left the
-//   stream out). Nothing is kept from one run to the next, and a frame is placed only by the run
+//   stream out, or its thread was held up all that time: the new run places nothing until its
+//   earliest bound lies whole cycles after the old one's). Nothing is kept from one run to the
+//   next, and a frame is placed only by the run
 //   it was played in, once that run holds a few cycles and the cycle after the frame's took as
 //   many frames again (so that the quantum was not lowered right after it).
 //
@@ -61,8 +66,17 @@ private:
         std::int64_t firstFrame = 0;
         std::int64_t endFrame = 0;   // the frames before it were taken in the run
         std::int64_t playedEnd = 0;  // and those before this played: the cycle after took as many
-        double earliest = 0;     // the earliest bound of frame 0
+        double earliest = std::numeric_limits<double>::infinity();  // the earliest bound of frame 0
         int cycles = 0;
+        // The run's three earliest bounds (one a cycle), earliest first, and whether they have
+        // lain near each other.
+        double earliestThree[3] = {earliest, earliest, earliest};
+        bool agreed = false;
+        // The earliest bound of the run before, where this run's bounds came later than it: its
+        // frames moved later by whole cycles (the graph left the stream out), or the stream's
+        // thread was held up, and its bounds are not yet near its frames.
+        double movedFrom = std::numeric_limits<double>::infinity();
+        void bound(double b);
         bool placedBy(std::int64_t frame) const;
     };
     // nearly a cycle: what a cycle late looks like against the replies' own lateness.

@@ -692,7 +692,11 @@ protected:
         ASSERT_TRUE(within(10000, [&] { return app.engine->server() != SoundEngine::Server::none; }))
             << app.engine->whyNone();
         EXPECT_EQ(app.engine->server(), PulseRouteEngine::expected(route));
-        expectCuesTimedAtTheOutput(server, *app.engine, kEarlyMs, kLateMs, beforeEach);
+        // From a sandbox the pulse server's own requests place the frames: one cue in ten may be
+        // told with no onset while they cannot yet (a server whose main thread a busy machine
+        // holds up asks late by a different amount every cycle).
+        expectCuesTimedAtTheOutput(server, *app.engine, kEarlyMs, kLateMs, beforeEach,
+                                   route == PulseRoute::sandbox ? 1 : 0);
     }
 
     static constexpr double kEarlyMs = 0.5;
