@@ -528,13 +528,16 @@ private:
         for (pw_buffer* b : blocks)
             all += b->buffer->datas[0].chunk->size / kFrameBytes;
         const std::size_t newest = blocks.back()->buffer->datas[0].chunk->size / kFrameBytes;
+        const bool changed = me->m_lastNewest != 0 && newest != me->m_lastNewest;
         // A driving sink's newest block is the one of the cycle before, which began when the
         // recorder was last run, if it was run then: the cycle's length is not always its
-        // quantum's (below). The graph's count tells: it moved by that block's frames since then
-        // unless the recorder missed a cycle between (a loaded machine), or the quantum changed.
+        // quantum's (below). Away from a change of the quantum the graph's count tells: it moved
+        // by that block's frames since then, unless the recorder missed a cycle between (a
+        // loaded machine).
         const std::int64_t now = std::int64_t(t.now);
         if (at && sinkDrives) {
-            if (me->m_lastNow > 0 && blocks.size() == 1 && t.ticks - me->m_lastTicks == newest)
+            const bool followsOn = changed || me->m_changedBefore || t.ticks - me->m_lastTicks == newest;
+            if (me->m_lastNow > 0 && blocks.size() == 1 && followsOn)
                 *at -= double(now - me->m_lastNow) * 1e-9;
             else
                 at.reset();
@@ -550,7 +553,6 @@ private:
         // gap, and every later frame leaves the sink earlier or later than before. Where the
         // block's size changed, in this cycle or the one before, the frames are taken to follow
         // on; elsewhere a jump of the count is a cycle the recorder missed.
-        const bool changed = me->m_lastNewest != 0 && newest != me->m_lastNewest;
         if (changed || me->m_changedBefore)
             if (const std::optional<std::uint64_t> next = me->nextSinkFrame()) {
                 me->m_ticksMoved += std::int64_t(*next) - first;
