@@ -33,9 +33,9 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
     else
         echo "run: $user has no runtime folder ($runtime): the app finds no sound server there" >&2
     fi
-    # A build folder left by an earlier run as root becomes the user's.
-    if [ -d build-run ] && [ ! -L build-run ] && [ "$(stat -c %u build-run)" = 0 ]; then
-        chown -R "$uid:$gid" build-run
+    # What an earlier run as root left in the build folder becomes the user's.
+    if [ -d build-run ] && [ ! -L build-run ]; then
+        find build-run -user 0 -exec chown -h "$uid:$gid" {} +
     fi
     built=build-run
     [ -e "$built" ] || built=.
@@ -46,6 +46,12 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
     exec "${as_user[@]}" env "${unsettings[@]}" "${settings[@]}" bash tools/run.sh "$@"
 fi
 
+# A folder there that an earlier run as root made would stop the build half-way.
+if [ -d build-run ] && [ -n "$(find build-run -type d ! -writable -print -quit)" ]; then
+    echo "run: build-run/ holds folders an earlier run as root made, which $(id -un) cannot write:" \
+        "start the command once through sudo, which hands them to you, or remove build-run/" >&2
+    exit 1
+fi
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DPINEWICK_SANITIZE=OFF -DPINEWICK_TESTS=OFF >/dev/null
 cmake --build build-run --target pinewick
 exec ./build-run/pinewick "$@"
