@@ -1,6 +1,9 @@
+#include "assessmentsession.h"
 #include "shell/launch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace launch_test {
 
@@ -66,6 +69,17 @@ TEST(LaunchArguments, RenderProbeIsAnyArgumentEqualToItWhateverTheFirstStageSays
     const LaunchArguments both = LaunchArguments::parse({"app", "--stage=brief", "--stage=renderprobe"});
     EXPECT_EQ(StagePlan::from(both).phase, "brief");
     EXPECT_TRUE(both.renderProbe);
+}
+
+// Every phase can be started at by its name, as the README's stage list says; one that
+// StagePlan::from does not know would silently open the check-in page instead.
+TEST(LaunchArguments, EveryPhaseIsAStageByItsName)
+{
+    for (AssessmentSession::Phase phase : AssessmentSession::kAllPhases) {
+        const std::string name(AssessmentSession::name(phase));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(planOf({"--stage=" + name}).phase, name);
+    }
 }
 
 TEST(LaunchArguments, OnlyTheFrameTimingStageExitsEarly)
