@@ -177,11 +177,11 @@ TEST(ArchiveCard, CopyGoesToDocumentsUnderItsOwnNameAndReplacesAnEarlierCopy)
     const std::optional<QString> written = f.archive.write(f.card("C-260110-1111", 789000000));
     ASSERT_TRUE(written);
     const QString name = QFileInfo(*written).fileName();
-    EXPECT_TRUE(ArchiveCard::copyToDocuments(*written, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(*written, f.documents), ArchiveCard::Copy::copied);
     EXPECT_EQ(contentOf(f.copied(name)), contentOf(*written));
 
     put(*written, "<html>second</html>");
-    EXPECT_TRUE(ArchiveCard::copyToDocuments(*written, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(*written, f.documents), ArchiveCard::Copy::copied);
     EXPECT_EQ(contentOf(f.copied(name)), "<html>second</html>");
     EXPECT_EQ(QDir(f.documents.folder()).entryList(QDir::Files).size(), 1);
 }
@@ -191,12 +191,12 @@ TEST(ArchiveCard, AnUnreadableReportIsNotCopiedAndTheEarlierCopyStays)
     Folders f;
     const QString name = QStringLiteral("测评报告-C-260110-1111-20260110-090000.html");
     const QString report = f.earlier(name, kMorning);
-    ASSERT_TRUE(ArchiveCard::copyToDocuments(report, f.documents));
+    ASSERT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::copied);
 
     put(report, QByteArray("<html>\xff\xfe</html>"));
-    EXPECT_FALSE(ArchiveCard::copyToDocuments(report, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::unreadable);
     QFile::remove(report);
-    EXPECT_FALSE(ArchiveCard::copyToDocuments(report, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::unreadable);
     EXPECT_EQ(contentOf(f.copied(name)), "<html>" + name.toUtf8() + "</html>");
 }
 

@@ -551,7 +551,8 @@ void finishEverySubject(SessionHarness& h, AssessmentSession& session)
 }
 
 // The app folder's "reports" is a file of the user's, so the completed assessment's report cannot
-// be stored: the card says so and what can still be done, offers no copy, and both exports land.
+// be stored: the card says so and what can still be done, offers no copy, and both exports land,
+// saying nothing.
 TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
 {
     SessionHarness h;
@@ -571,8 +572,8 @@ TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
     window.view.settle();
     EXPECT_TRUE(accessibility::shown(window.view.item(QStringLiteral("archiveEmpty"))));
     EXPECT_EQ(window.view.text("archiveEmpty").toStdString(),
-              "本次报告未能存档：本机存储写入失败。原始记录和成绩单仍可用下方「导出原始记录 JSON」「导出成绩单 CSV」"
-              "保存到文档文件夹。");
+              "本次报告未能存档：本机存储写入失败。请用下方「导出原始记录 JSON」「导出成绩单 CSV」保存到文档文件夹；"
+              "保存不成时按钮旁会说明，腾出存储空间后可再导出。导出成功前请不要关闭测评。");
     EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("archived"))));
     EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("copyReport"))));
     EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
@@ -585,6 +586,8 @@ TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
               session->exportJSON());
     EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("选拔成绩单-" + id + ".csv"))).toStdString(),
               ScorecardBuilder::csv(*session->scorecard(), h.registry));
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("exportJSONFailed"))));
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("exportCSVFailed"))));
     EXPECT_EQ(contentOf(h.reports.reportsFolder()), "mine");
     EXPECT_EQ(window.view.warnings(), std::vector<std::string>{});
 }
