@@ -332,6 +332,61 @@ TEST(ArchiveCard, AnAssessmentWhoseRowsCouldNotAllBeStoredSaysSo)
     EXPECT_FALSE(view.item("archiveRowsNotStored")->isVisible());
 }
 
+// As the first subject finishes, the run file, which counts the run's rows, cannot be written (a
+// folder stands in its place), while every row lands in the trials file. The report page does not
+// say that rows were not stored. When the run file can be written again before the end, it counts
+// every row by then and the card says nothing of the kind; when it cannot, the card says only that
+// the counts were not written.
+TEST(ArchiveCard, ARunFileThatCouldNotBeWrittenIsNotTakenForRowsNotStored)
+{
+    for (const bool writableAgain : {true, false}) {
+        SCOPED_TRACE(writableAgain ? "the run file writable again" : "the run file never written again");
+        SessionHarness h;
+        h.reports.subscribe();
+        auto session = h.makeSession();
+        session->beginConsent();
+        session->setConsent(true);
+        session->startBrief();
+        const std::string runId = h.capture.currentRunId().value_or("");
+        ASSERT_FALSE(runId.empty());
+        const QString runFile = h.capture.writer().runPath(runId);
+        int finished = 0;
+        ClockBound bound = h.untilTheReport();
+        while (session->phase() != AssessmentSession::Phase::report && bound.within()) {
+            const TaskPlugin& plugin = *session->currentPlugin();
+            session->startSubject();
+            if (finished == 0) {
+                ASSERT_TRUE(QFile::remove(runFile));
+                ASSERT_TRUE(QDir().mkdir(runFile));
+            }
+            session->handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
+            if (finished == 0 && writableAgain) {
+                ASSERT_TRUE(QDir().rmdir(runFile));
+            }
+            ++finished;
+            h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+        }
+        QCoreApplication::processEvents();
+        const QByteArray trials = contentOf(h.capture.writer().trialsPath(runId));
+        EXPECT_EQ(trials.count("\"kind\":\"subjectSummary\""), finished);
+        if (writableAgain) {
+            EXPECT_TRUE(contentOf(runFile).contains("\"subjectCount\":" + QByteArray::number(finished)));
+        }
+
+        ReportPage page(*session, h.reports);
+        EXPECT_TRUE(page.archive()->hasReport());
+        EXPECT_FALSE(page.archive()->rowsNotStored());
+        EXPECT_EQ(page.archive()->countsNotStored(), !writableAgain);
+        ViewHarness view;
+        ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
+                              {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
+        EXPECT_FALSE(view.item("archiveRowsNotStored")->isVisible());
+        EXPECT_EQ(view.item("archiveCountsNotStored")->isVisible(), !writableAgain);
+        EXPECT_EQ(view.text("archiveCountsNotStored").toStdString(), ArchiveCard::kCountsNotStored);
+        EXPECT_EQ(view.warnings(), std::vector<std::string>{});
+    }
+}
+
 // The report page is open on its end state, naming an earlier candidate's report as the archive
 // holds it, when its button finishes the assessment on a read-only app folder: from then on the
 // card names none.
