@@ -102,7 +102,7 @@ public:
     // a subject's rows, its end). False with no run open.
     bool rowsNotStored() const { return m_rowsNotStored; }
     // Whether the run file is now behind what the run's stored rows hold: its latest write failed.
-    // A later write that lands brings it back in step. False with no run open.
+    // A later write of it that lands brings it back in step. False with no run open.
     bool countsNotStored() const { return m_countsNotStored; }
     bool notStored() const { return m_rowsNotStored || m_countsNotStored; }
 

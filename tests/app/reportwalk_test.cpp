@@ -630,6 +630,7 @@ TEST(ReportWalk, ExportsOnAFullDiskSaySoBesideTheirButtonsUntilTheyLand)
     EXPECT_EQ(window->view.text("archiveEmpty").toStdString(), ArchiveCard::kNotStored);
     EXPECT_TRUE(shown("archiveRowsNotStored"));
     EXPECT_EQ(window->view.text("archiveRowsNotStored").toStdString(), ArchiveCard::kRowsNotStored);
+    EXPECT_FALSE(shown("archiveCountsNotStored")) << "the rows were not all stored";
     EXPECT_FALSE(shown("exportJSONFailed"));
     EXPECT_FALSE(shown("exportCSVFailed"));
 

@@ -58,7 +58,8 @@ State current(const ReportArchive& archive, const RawCapture* capture)
         state = resolve(archive.latest(), archive.history());
     }
     state.rowsNotStored = capture && capture->rowsNotStored();
-    state.countsNotStored = capture && capture->countsNotStored();
+    // With rows missing as well, that they were not all stored is what tells.
+    state.countsNotStored = capture && capture->countsNotStored() && !state.rowsNotStored;
     return state;
 }
 

@@ -47,7 +47,7 @@ struct State {
     bool notStored = false;
     // A row of the open capture run, this assessment's, could not be stored.
     bool rowsNotStored = false;
-    // That run's rows are stored, but not the latest write of its run file, which counts them.
+    // That run's rows are all stored, but not the latest write of its run file, which counts them.
     bool countsNotStored = false;
 
     friend bool operator==(const State&, const State&) = default;
