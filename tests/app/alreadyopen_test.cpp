@@ -152,21 +152,10 @@ public:
         return QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     qint64 pid() const { return m_process.processId(); }
-    // The process strace runs the app in (setpriv becomes the app), once strace has started it.
-    qint64 tracedPid() const
-    {
-        for (;;) {
-            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid()));
-            if (children.open(QIODevice::ReadOnly)) {
-                const QByteArray ids = children.readAll().trimmed();
-                if (!ids.isEmpty())
-                    return ids.split(' ').front().toLongLong();
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return -1;
-            QThread::msleep(10);
-        }
-    }
+    // The process strace runs the app in (setpriv becomes the app), once it is stopped; -1 when
+    // none is. strace forks short-lived children of its own as it starts, to try what the kernel
+    // can do; by the time the app is stopped they are gone.
+    qint64 stoppedChild() const;
     // Under strace, once a stop signal has stopped it: strace has let the stop happen, and a SIGCONT
     // from then on goes on. One sent before would be undone by the stop that comes after it.
     void waitUntilStopped() const
@@ -219,6 +208,17 @@ bool isStopped(qint64 pid)
     const QByteArray fields = stat.readAll();
     const qsizetype name = fields.lastIndexOf(')');
     return name >= 0 && name + 2 < fields.size() && (fields[name + 2] == 't' || fields[name + 2] == 'T');
+}
+
+qint64 App::stoppedChild() const
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid()));
+    if (!children.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& id : children.readAll().trimmed().split(' '))
+        if (!id.isEmpty() && isStopped(id.toLongLong()))
+            return id.toLongLong();
+    return -1;
 }
 
 // The candidate double-clicks the launcher again while the first start is writing a file: the
@@ -671,10 +671,9 @@ TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
                       .strace = {QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=newfstatat"),
                                  QStringLiteral("-e"), QStringLiteral("inject=newfstatat:signal=SIGSTOP:when=1")},
                       .user = user});
-        const qint64 pid = app.tracedPid();
-        ASSERT_GT(pid, 0);
         app.waitUntilStopped();
-        ASSERT_TRUE(isStopped(pid));
+        const qint64 pid = app.stoppedChild();
+        ASSERT_GT(pid, 0) << app.trace().join(QLatin1Char('\n')).toStdString();
         ASSERT_NO_FATAL_FAILURE(c.swapIn(lock, elsewhere, owner));
         ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
 
@@ -686,8 +685,9 @@ TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
             }
         const QStringList err = app.end();
         const QStringList said = err.filter(kNoLock + lock + QStringLiteral(": "));
-        ASSERT_EQ(said.size(), 1) << err.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(said.front().contains(QLatin1String(c.says))) << said.front().toStdString();
+        EXPECT_EQ(said.size(), 1) << err.join(QLatin1Char('\n')).toStdString();
+        if (said.size() == 1)
+            EXPECT_TRUE(said.front().contains(QLatin1String(c.says))) << said.front().toStdString();
         EXPECT_FALSE(app.trace().filter(QStringLiteral("SIGSTOP")).isEmpty()) << "the start was not stopped after its look";
     }
 }
