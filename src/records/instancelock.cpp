@@ -47,7 +47,8 @@ Problem problemOf(const struct stat& entry, const OwnerTest& usersOwn)
     return Problem::none;
 }
 
-// Read only and never written: its bytes mean nothing. No link is followed, a pipe does not wait
+// Read only (opened again for writing only where the file system locks no file open for reading
+// alone) and never written: its bytes mean nothing. No link is followed, a pipe does not wait
 // for a writer and a terminal does not become the process's. The descriptor is not inherited by
 // the programs the app starts (a browser for a link), so the lock ends with this process and with
 // nothing else.
@@ -137,6 +138,22 @@ bool openableAgain(const QByteArray& path)
         return errno != EACCES;
     ::close(fd);
     return true;
+}
+
+// The file of that descriptor opened again, for writing: whatever its name holds now, that file or
+// none. -1 when it cannot be.
+int forWriting(int fd)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const int writable = ::open(self.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (writable < 0)
+        return -1;
+    struct stat was {};
+    struct stat is {};
+    if (::fstat(fd, &was) == 0 && ::fstat(writable, &is) == 0 && sameFile(was, is) && S_ISREG(is.st_mode))
+        return writable;
+    ::close(writable);
+    return -1;
 }
 
 // The path as the system resolves it: absolute, every link on the way followed as far as it leads
@@ -230,7 +247,18 @@ void InstanceLock::take(const QString& appFolder)
     }
     if (m_fd < 0)
         return refuse(Problem::cannotOpen, EEXIST);
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    int locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (locked != 0 && errno == EBADF) {
+        // NFS makes the lock one on all of the file's bytes, which it takes only on a file open for
+        // writing: the same file, opened again through this descriptor for writing, never written.
+        const int writable = forWriting(m_fd);
+        if (writable < 0)
+            return refuse(Problem::cannotLock, EBADF);
+        ::close(m_fd);
+        m_fd = writable;
+        locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    if (locked != 0) {
         if (errno != EWOULDBLOCK)
             return refuse(Problem::cannotLock, errno);
         m_state = State::heldElsewhere;

@@ -686,9 +686,39 @@ TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
         const QStringList err = app.end();
         const QStringList said = err.filter(kNoLock + lock + QStringLiteral(": "));
         EXPECT_EQ(said.size(), 1) << err.join(QLatin1Char('\n')).toStdString();
-        if (said.size() == 1)
+        if (said.size() == 1) {
             EXPECT_TRUE(said.front().contains(QLatin1String(c.says))) << said.front().toStdString();
+        }
         EXPECT_FALSE(app.trace().filter(QStringLiteral("SIGSTOP")).isEmpty()) << "the start was not stopped after its look";
+    }
+}
+
+// The app's data is on NFS, which locks a file only when it is open for writing and refuses a lock
+// on one open for reading alone: the app still opens, once.
+TEST(AlreadyOpen, AFileSystemThatLocksOnlyFilesOpenForWritingKeepsASecondStartOff)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "strace or setpriv is not installed";
+    QTemporaryDir home;
+    const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
+    hostile::folder(home.filePath(QStringLiteral("data")));
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "a lock file the start makes" : "the lock file of an earlier start");
+        // The lock on the file as it is first opened, for reading, is refused as NFS refuses it.
+        App first(Start{.home = home.path(),
+                        .strace = {QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=flock,openat"),
+                                   QStringLiteral("-e"), QStringLiteral("inject=flock:error=EBADF:when=1")}});
+        EXPECT_EQ(first.selfCheckLines().size(), 3);
+        App second(home.path(), {});
+        EXPECT_EQ(second.selfCheckLines().size(), 3);
+        const QStringList secondErr = second.end();
+        EXPECT_TRUE(saysAlreadyOpen(secondErr)) << secondErr.join(QLatin1Char('\n')).toStdString();
+        const QStringList firstErr = first.end();
+        EXPECT_TRUE(firstErr.filter(QStringLiteral("[Instance]")).isEmpty()) << firstErr.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(first.trace().filter(QStringLiteral("EBADF (Bad file descriptor) (INJECTED)")).size(), 1)
+            << first.trace().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(contentOf(lock), "") << "the lock file was written";
     }
 }
 
