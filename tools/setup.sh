@@ -43,6 +43,8 @@ test_packages=(
     libx11-dev libxtst-dev
     # the tests cut a write off as a crash does: strace kills the writing child at its rename
     strace
+    # the lock and the app folder on volumes that show one owner for every file, and on bindfs
+    fuse3 exfat-fuse exfatprogs fusefat dosfstools ntfs-3g bindfs
 )
 
 case "${1:-all}" in
