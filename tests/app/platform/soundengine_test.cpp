@@ -21,16 +21,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -149,6 +152,75 @@ TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pulse/native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
+}
+
+// Standard error a pipe that is full and that nobody reads for a while (a launcher that reads the
+// app's output only now and then): the engine's line that there is no sound waits for room, and
+// a play request on the main thread does not wait with it.
+TEST(SoundEngine, APlayRequestDoesNotWaitForAFullStandardError)
+{
+    QTemporaryDir runtime;
+    const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const EnvGuard pulse("PULSE_SERVER", ("unix:" + runtime.filePath(QStringLiteral("native"))).toLocal8Bit());
+    const EnvGuard pipeWire("PIPEWIRE_REMOTE", runtime.filePath(QStringLiteral("pipewire-0")).toLocal8Bit());
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const char fill[4096] = {};
+    while (write(fds[1], fill, sizeof fill) > 0) {
+    }
+    while (write(fds[1], fill, 1) > 0) {
+    }
+    // Full, and blocking again, as a pipe a child inherits is.
+    ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) & ~O_NONBLOCK), 0);
+    // The pipe is read once the play requests have returned, or after five seconds at the most:
+    // then they have waited for it.
+    std::mutex lock;
+    std::condition_variable released;
+    bool returned = false;
+    bool waited = false;
+    std::atomic_bool stopReading{false};
+    std::thread reader([&] {
+        {
+            std::unique_lock l(lock);
+            waited = !released.wait_for(l, std::chrono::seconds(5), [&] { return returned; });
+        }
+        char sink[4096];
+        while (!stopReading) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && read(fds[0], sink, sizeof sink) <= 0)
+                break;
+        }
+    });
+    std::fflush(stderr);
+    const int standardError = dup(2);
+    dup2(fds[1], 2);
+    {
+        SoundEngine engine;
+        std::unique_ptr<SoundClip> clip = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+        // The first attempt finds no server at once, and its line waits for room in the pipe.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (clip) {
+            clip->playFromStart();
+            ScheduledWork claim = clip->playTimedIn(StereoSide::left, [](std::optional<double>) {});
+        }
+        {
+            const std::lock_guard l(lock);
+            returned = true;
+        }
+        released.notify_all();
+        dup2(standardError, 2);
+        close(standardError);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(waited) << "a play request waited for standard error";
+        // The engine ends once its line is written, into the pipe now read.
+    }
+    stopReading = true;
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // A socket where a server would be that takes every connection and closes it at once: a server
