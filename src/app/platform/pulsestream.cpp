@@ -11,6 +11,7 @@
 #include <ctime>
 #include <numeric>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,18 @@ constexpr int kMostBlockFrames = int(SoundMixer::kRate * kTargetLatencyUs / 1'00
 constexpr std::size_t kMostTimedWaiting = 64;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
+
+// Why there is no sound, in words a user can act on where libpulse's own say little: a
+// connection is refused when no server listens at its socket, or there is none; a stream finds
+// no such entity when the server has no sink to play to.
+std::string connectionReason(int error)
+{
+    return error == PA_ERR_CONNECTIONREFUSED ? "no server is running" : pa_strerror(error);
+}
+std::string streamReason(int error)
+{
+    return error == PA_ERR_NOENTITY ? "the server has no audio sink" : pa_strerror(error);
+}
 
 class PulseStream final : public SoundStream {
 public:
@@ -80,7 +93,7 @@ public:
         pa_context_set_state_callback(m_context, &PulseStream::onContextState, this);
         // The server named by PULSE_SERVER, or the user's; never one started for the app.
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            why = pa_strerror(pa_context_errno(m_context));
+            why = connectionReason(pa_context_errno(m_context));
             return false;
         }
         if (pa_threaded_mainloop_start(m_loop) < 0) {
@@ -113,7 +126,7 @@ private:
             return PA_CONTEXT_IS_GOOD(s) && s != PA_CONTEXT_READY;
         });
         if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-            why = m_timedOut ? "the server did not answer" : pa_strerror(pa_context_errno(m_context));
+            why = m_timedOut ? "the server did not answer" : connectionReason(pa_context_errno(m_context));
             freeLimit(limit);
             return false;
         }
@@ -165,7 +178,7 @@ private:
         waitWhile([this] { return pa_stream_get_state(m_stream) == PA_STREAM_CREATING; });
         freeLimit(limit);
         if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-            why = m_timedOut ? "the server did not open the stream" : pa_strerror(pa_context_errno(m_context));
+            why = m_timedOut ? "the server did not open the stream" : streamReason(pa_context_errno(m_context));
             return false;
         }
         return true;

@@ -154,6 +154,41 @@ TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
 }
 
+// Why there is no sound, as standard error says it after "[Sound] no sound: ", in words that tell
+// a user what is wrong: no PulseAudio server where the app looks for it, or one with nothing to
+// play to.
+TEST(SoundEngine, TheReasonForNoSoundSaysWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        bool server;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"no server at the socket", false, "PulseAudio: no server is running"},
+        {"a server without a sink", true, "PulseAudio: the server has no audio sink"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        std::unique_ptr<PrivateSoundServer> pulse;
+        std::optional<EnvGuard> named;
+        if (c.server) {
+            pulse = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Kind::pulseAudio, false);
+            if (!pulse->failure().isEmpty())
+                GTEST_SKIP() << "no private sound server: " << pulse->failure().toStdString();
+        } else {
+            named.emplace("PULSE_SERVER", ("unix:" + runtime.filePath(QStringLiteral("native"))).toLocal8Bit());
+            qunsetenv("PIPEWIRE_REMOTE");
+        }
+        SoundEngine engine;
+        ASSERT_TRUE(within(10000, [&] { return !engine.whyNone().empty(); })) << "the first attempt never ended";
+        EXPECT_EQ(engine.server(), SoundEngine::Server::none);
+        EXPECT_EQ(engine.whyNone(), c.why);
+    }
+}
+
 // Standard error a pipe that is full and that nobody reads for a while (a launcher that reads the
 // app's output only now and then): the engine's line that there is no sound waits for room, and
 // a play request on the main thread does not wait with it.
