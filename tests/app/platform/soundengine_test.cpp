@@ -733,6 +733,62 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
     }
 }
 
+// A PulseAudio server takes a timing reply's figures in its audio thread and stamps the reply only
+// when its main thread sends it; on an idle machine that thread can wake milliseconds late. Each
+// cue's first reply here is stamped 20 ms after its figures, as a thread woken that late stamps
+// it: the cue is still placed at its first frame in the monitor, not 20 ms late.
+TEST(SoundEngineOnPulseAudio, ACueWhoseReplyIsStampedLateIsStillTimedAtTheOutput)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pulseAudio);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    latereply::takeDelayed();
+    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs, kOnsetWithinMs, [] { latereply::delayNextStamp(0.020); });
+    if (HasFatalFailure())
+        return;
+    EXPECT_GE(latereply::takeDelayed(), 10) << "the replies were not stamped late";
+}
+
+// The server answers a cue's request for timing only after the engine has waited kOnsetWithin for
+// it: the stream took the start, which sounds, and its onset is told by the report when it comes,
+// not as unknown when the wait ran out.
+TEST(SoundEngineOnPulseAudio, AStartTheStreamTookIsToldByItsReportThatCameAfterTheWait)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pulseAudio);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
+    latereply::takeDelayed();
+    latereply::holdNextReply(SoundEngine::kOnsetWithin + 0.3);
+    const double requested = uptime();
+    std::optional<std::optional<double>> told;
+    double answeredAt = 0;
+    ScheduledWork claim = cue->playTimedIn(StereoSide::right, [&](std::optional<double> at) {
+        told = at;
+        answeredAt = uptime();
+    });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    spin(200);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+    EXPECT_EQ(latereply::takeDelayed(), 1) << "the reply was not held";
+    EXPECT_GE(answeredAt - requested, SoundEngine::kOnsetWithin) << "the report came before the wait ran out";
+    ASSERT_TRUE(*told) << "told unknown, though the stream took the start";
+    const heardcues::Heard h = heardcues::hear(recording, 1, requested, requested + 0.39, kCueLength);
+    ASSERT_TRUE(h.onset) << "not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(**told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength));
+}
+
 // The app reaches PipeWire as a PulseAudio client does, through pipewire-pulse (PULSE_SERVER
 // named, no PipeWire socket), at its least cycle for such a client and at a desktop's usual one:
 // its pulse server answers from the graph's last cycle, and a cue's onset as told is still its
