@@ -209,7 +209,8 @@ struct SoundEngine::Shared {
     }
 
     // Worker, under linkLock: the stream is of no use; it is ended outside the lock, and the next
-    // attempt is made at that uptime.
+    // attempt is made at that uptime. What it was playing is over: the next stream does not play
+    // on the rest of a cue or a voice-over from where this one was cut.
     void drop(std::unique_lock<std::mutex>& lock, const std::string& why, double attemptAt)
     {
         std::unique_ptr<SoundStream> gone = std::move(stream);
@@ -221,6 +222,7 @@ struct SoundEngine::Shared {
         nextAttempt = attemptAt;
         lock.unlock();
         gone.reset();
+        mixer.outputLost();
         lock.lock();
     }
 

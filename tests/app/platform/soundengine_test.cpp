@@ -571,6 +571,53 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
     EXPECT_TRUE(heardcues::whole(h, kCueLength));
 }
 
+// The server goes away while a voice-over sounds in one ear and the looping bed in the other, and
+// comes back: the rest of the voice-over is not played after the return (the bed plays on, as the
+// app still wants it), and the next cue in the voice-over's ear plays whole and is timed.
+TEST_P(SoundEngineOnServer, WhatSoundedWhenTheServerWentIsNotPlayedOnWhenItComesBack)
+{
+    testwav::writeFile(bundle.path(), QStringLiteral("vo-A1.wav"), heardcues::cueWav(4.0));
+    testwav::writeFile(bundle.path(), QStringLiteral("bgm-focus.wav"), heardcues::cueWav(0.5));
+    std::unique_ptr<SoundClip> voiceOver = engine->open(bundle.filePath(QStringLiteral("vo-A1.wav")));
+    std::unique_ptr<SoundClip> bed = engine->open(bundle.filePath(QStringLiteral("bgm-focus.wav")));
+    std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_TRUE(voiceOver && bed && cue);
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    bed->setLoopingForever(true);
+    bed->playFromStartIn(StereoSide::right);
+    voiceOver->playFromStartIn(StereoSide::left);
+    spin(600);
+    const PrivateSoundServer::Recording before = server->stopRecording();
+    const double end = before.seconds();
+    ASSERT_GT(before.rms(0, end - 0.2, end), 0.1) << "the voice-over did not sound";
+    ASSERT_GT(before.rms(1, end - 0.2, end), 0.1) << "the bed did not sound";
+
+    server->stopServer();
+    ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
+        << "the engine did not notice the server had gone";
+    ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    // The engine looks for the server on its own, every two seconds at the most.
+    ASSERT_TRUE(within(5000, [&] { return engine->server() == serverOf(GetParam()); })) << engine->whyNone();
+    spin(800);
+    Timed& next = playTimed(*cue, 0);
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return next.answered; }));
+    spin(500);
+    const PrivateSoundServer::Recording after = server->stopRecording();
+    // Nothing in the voice-over's ear from the return to the next cue: the rest of the voice-over
+    // would sound for more than three seconds.
+    EXPECT_LT(after.rms(0, 0, after.at(next.requested)), 0.005) << "the voice-over played on after the return";
+    EXPECT_GT(after.rms(1, after.at(next.requested) - 0.4, after.at(next.requested)), 0.1)
+        << "the bed did not come back";
+    ASSERT_TRUE(next.told) << "the next cue was not timed";
+    const heardcues::Heard h = heardcues::hear(after, 0, next.requested, next.requested + 0.5, kCueLength);
+    ASSERT_TRUE(h.onset) << "the next cue was not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(*next.told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+}
+
 // Sounds let go from inside the code that handles a sound (a bus handler stopping the bed, the
 // narrator switching its voice-over, a cue's onset report dropping its own clip) while the server
 // plays them: nothing crashes or hangs, and what was let go falls silent.
