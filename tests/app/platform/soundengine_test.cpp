@@ -547,12 +547,13 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
     ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
         << "the engine did not notice the server had gone";
     Timed& during = playTimed(*cue, 1);
-    cue->playFromStart();
     ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return during.answered; }));
     EXPECT_FALSE(during.told);
-    // The untimed start's attempt finds no server while the main thread is busy (as it is while
-    // a page loads): its answer is still waiting when the server is back and the next sound is
-    // asked for, and must not take that sound with it.
+    // An untimed start's attempt, made at once, finds no server while the main thread is busy (as
+    // it is while a page loads, and here until the next sound is asked for): its answer is still
+    // waiting when the server is back and the next sound is asked for, and must not take that
+    // sound with it.
+    cue->playFromStart();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
