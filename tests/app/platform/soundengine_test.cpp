@@ -837,6 +837,42 @@ TEST(SoundEngineOnPulseAudio, AStartTheStreamTookIsToldByItsReportThatCameAfterT
     EXPECT_TRUE(heardcues::whole(h, kCueLength));
 }
 
+// On a busy machine the first cycles of a new stream's thread run late, and their blocks go out in
+// a later cycle than the one their timing is of: made so here for the first cycles of the engine's
+// stream. A cue asked for as the engine comes up waits for the stream's warm-up, and is timed at
+// its first frame in the monitor, whole.
+TEST_P(SoundEngineOnPipeWire, ACueAskedAsTheStreamComesUpIsTimedThoughItsFirstCyclesRunLate)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
+    // Four cycles of 1024 frames: 85 ms, less than the warm-up.
+    latecycle::lateForFirst(4, 0.5);
+    latecycle::takeTimings();
+    SoundEngine engine;
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    const double requested = uptime();
+    std::optional<std::optional<double>> told;
+    ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    spin(400);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+    EXPECT_GT(latecycle::takeTimings(), 4) << "the stream did not ask for its timing through the test's own call";
+    EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire);
+    ASSERT_TRUE(*told) << "the cue went into one of the stream's first cycles";
+    const heardcues::Heard h = heardcues::hear(recording, 0, requested, requested + 1.0, kCueLength);
+    ASSERT_TRUE(h.onset) << "not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(**told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+}
+
 // The app reaches PipeWire as a PulseAudio client does, through pipewire-pulse (PULSE_SERVER
 // named, no PipeWire socket), at its least cycle for such a client and at a desktop's usual one:
 // its pulse server answers from the graph's last cycle, and a cue's onset as told is still its
