@@ -383,7 +383,7 @@ private:
     };
     static constexpr double kPlacedWithin = 0.00025;
     // The replies one placement asks for at the most; then the latest bound is taken as it is.
-    static constexpr int kMostBoundAsks = 8;
+    static constexpr int kMostBoundAsks = 16;
 
     // PipeWire's pulse server answers from its graph's last cycle, stamped when it replies: the
     // read index already counts the block the sink took in that cycle, whose start the reply
