@@ -6,7 +6,9 @@
 //   reaction_xvfb <framebuffer file> [trials]
 //
 // Large blocks come as the app's entry sets them; PINEWICK_LARGE_BLOCKS=heaps or =mapped runs it
-// the other way.
+// the other way. The renderer is Qt Quick's own choice (OpenGL where it works);
+// QT_QUICK_BACKEND=software takes the software renderer, and with QSG_RENDER_LOOP=threaded its
+// threaded loop. The first line printed names what it ran on.
 #include "designsingletons.h"
 #include "largeblocksswitch.h"
 #include "reactionmodel.h"
@@ -19,6 +21,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QThread>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -91,13 +95,26 @@ int main(int argc, char** argv)
     root->setHeight(600);
     // Settle: laid out and drawn (a few frames presented) before the first stimulus can show.
     std::atomic<int> swapped{0};
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; }, Qt::DirectConnection);
+    std::atomic<bool> swappedOnMainThread{false};
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            swappedOnMainThread = QThread::currentThread() == app.thread();
+            ++swapped;
+        },
+        Qt::DirectConnection);
     window.show();
     const double giveUp = monotonic() + 30;
     while (swapped < 3 && monotonic() < giveUp) {
         window.requestUpdate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    const QSGRendererInterface::GraphicsApi api = window.rendererInterface()->graphicsApi();
+    std::printf("renderer: %s, frames swapped on %s\n",
+                api == QSGRendererInterface::Software ? "software"
+                : api == QSGRendererInterface::OpenGL ? "OpenGL"
+                                                      : "another graphics API",
+                swappedOnMainThread ? "the main thread (basic loop)" : "a render thread (threaded loop)");
 
     QQuickItem* face = nullptr;
     std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item, const char* name) -> QQuickItem* {
