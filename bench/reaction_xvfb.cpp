@@ -234,6 +234,12 @@ int main(int argc, char** argv)
     print("recorded response - press sent", responseError);
     print("render latency on the stamps", latency);
     print("press round trip (XSync)", ack);
+    // A row whose onset comes before the stimulus's pixels has its response time too long by as much.
+    const auto before = [&](double by) {
+        return std::count_if(onsetError.begin(), onsetError.end(), [by](double e) { return e < -by; });
+    };
+    std::printf("onsets before the pixels: %td of %zu, by more than 0.5 ms: %td\n", before(0.0), onsetError.size(),
+                before(0.5));
     // A check that measured (almost) nothing has not met its target.
     const Stats s = statsOf(rtError);
     const bool enough = rtError.size() >= static_cast<size_t>(std::max(1, (trials - 1) * 9 / 10));

@@ -25,8 +25,9 @@ packages=(
     locales
     # python for checking generated files (csv, wav)
     python3
-    # the reaction screen's timing check under Xvfb injects its presses with XTest
-    libx11-dev libxtst-dev
+    # the frame clock confirms a software-rendered frame with the X server; the reaction screen's
+    # timing check under Xvfb injects its presses with XTest
+    libxcb1-dev libx11-dev libxtst-dev
     # the tests cut a write off as a crash does: strace kills the writing child at its rename
     strace
 )
