@@ -47,6 +47,7 @@ namespace {
 
 struct TrueTrial {
     double onset = 0;       // the first poll that saw the stimulus in the framebuffer
+    double unlitAt = 0;     // the poll before it, which still saw the unlit face
     double pressed = 0;     // just before the press was sent
     double acknowledged = 0;  // the server had taken it
 };
@@ -175,18 +176,21 @@ int main(int argc, char** argv)
             while (!stop && pixel.read() != unlit)
                 std::this_thread::yield();
             double onset = 0;
+            double unlitAt = monotonic();
             while (!stop) {
                 const double t = monotonic();
                 if (pixel.read() != unlit) {
                     onset = t;
                     break;
                 }
+                unlitAt = t;
             }
             if (stop)
                 break;
             sleepUntil(onset + delay(engine));
             TrueTrial trial;
             trial.onset = onset;
+            trial.unlitAt = unlitAt;
             trial.pressed = monotonic();
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
             XSync(display, False);
@@ -209,7 +213,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> rtError, onsetError, responseError, latency, ack;
+    std::vector<double> rtError, onsetError, responseError, latency, ack, pollGap, beforeUnlit;
     // Row 0 is the first trial, which only showed where the face is.
     const size_t n = std::min(rows.size() > 0 ? rows.size() - 1 : 0, truth.size());
     int skipped = 0;
@@ -223,6 +227,11 @@ int main(int argc, char** argv)
         const double trueRt = (t.pressed - t.onset) * 1000.0;
         rtError.push_back(*r.rtMs - trueRt);
         onsetError.push_back((r.stimulusOnsetUptime - t.onset) * 1000.0);
+        pollGap.push_back((t.onset - t.unlitAt) * 1000.0);
+        // The face was still unlit at the poll before: an onset earlier than it is before the
+        // pixels whatever kept the poll from the processor.
+        if (r.stimulusOnsetUptime < t.unlitAt)
+            beforeUnlit.push_back((r.stimulusOnsetUptime - t.unlitAt) * 1000.0);
         responseError.push_back((r.responseUptime - t.pressed) * 1000.0);
         if (r.renderLatencyMs)
             latency.push_back(*r.renderLatencyMs);
@@ -240,6 +249,14 @@ int main(int argc, char** argv)
     };
     std::printf("onsets before the pixels: %td of %zu, by more than 0.5 ms: %td\n", before(0.0), onsetError.size(),
                 before(0.5));
+    // The framebuffer's own onset lies between the last poll that saw the face unlit and the first
+    // that saw it lit: a long gap (the poll kept off the processor) makes a late reference.
+    print("framebuffer poll gap at the onset", pollGap);
+    std::printf("onsets before the last poll that still saw the unlit face: %zu of %zu", beforeUnlit.size(),
+                onsetError.size());
+    if (!beforeUnlit.empty())
+        std::printf(", by up to %.3f ms", -*std::min_element(beforeUnlit.begin(), beforeUnlit.end()));
+    std::printf("\n");
     // A check that measured (almost) nothing has not met its target.
     const Stats s = statsOf(rtError);
     const bool enough = rtError.size() >= static_cast<size_t>(std::max(1, (trials - 1) * 9 / 10));
