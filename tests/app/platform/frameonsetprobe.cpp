@@ -61,17 +61,26 @@ class Release {
 public:
     explicit Release(pid_t server) : m_server(server) {}
 
-    void hold()
+    // False when the server did not stop (then it runs on).
+    bool hold()
     {
-        ::kill(m_server, SIGSTOP);
-        while (!stopped(m_server))
+        if (::kill(m_server, SIGSTOP) != 0)
+            return false;
+        const double until = monotonic() + 5;
+        while (!stopped(m_server)) {
+            if (monotonic() > until) {
+                ::kill(m_server, SIGCONT);
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_lock);
             m_reported.wait_for(lock, std::chrono::seconds(1), [this] { return m_reportIn; });
             releasedAt = monotonic();
             ::kill(m_server, SIGCONT);
         });
+        return true;
     }
 
     void reportIn()
@@ -141,21 +150,22 @@ int main(int argc, char** argv)
     Release release(server);
     std::atomic<bool> armed{false};    // the stimulus is set; the next frame synchronised holds it
     std::atomic<bool> holding{false};  // this frame holds it
+    std::atomic<bool> tried{false};
     std::atomic<bool> held{false};
     std::atomic<bool> onMainThread{false};
     QObject::connect(
         &window, &QQuickWindow::beforeSynchronizing, &window,
         [&] {
-            if (armed && !held)
+            if (armed && !tried)
                 holding = true;
         },
         Qt::DirectConnection);
     QObject::connect(
         &window, &QQuickWindow::afterRendering, &window,
         [&] {
-            if (holding && !held) {
-                release.hold();
-                held = true;
+            if (holding && !tried) {
+                tried = true;
+                held = release.hold();
             }
         },
         Qt::DirectConnection);
