@@ -19,6 +19,8 @@ run_packages=(
     nlohmann-json3-dev
     # the sound engine plays through PipeWire's own API or libpulse, whichever server the machine runs
     libpipewire-0.3-dev libpulse-dev
+    # the frame clock confirms a software-rendered frame with the X server
+    libxcb1-dev
     # fonts, sound and speech for the bundle resources
     fonts-noto-cjk sox espeak-ng
 )
