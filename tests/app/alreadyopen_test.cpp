@@ -773,16 +773,6 @@ TEST(AlreadyOpen, APipeUnderTheLocksNameIsNeverOpened)
         ::close(reader);
 }
 
-// A process id that no running process has: one that has just ended.
-pid_t endedProcess()
-{
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    return gone;
-}
-
 // The user's session sets a base folder to a relative path, which the XDG rule says to ignore:
 // XDG_DATA_HOME with XDG_CONFIG_HOME, or the Documents folder in the user's folder settings. The app
 // keeps its folder, its lock and its Documents folder where they are without them, whichever folder
@@ -807,7 +797,7 @@ TEST(AlreadyOpen, RelativeBaseFoldersAreIgnoredAndAFileIsNoFolder)
         {"a relative Documents folder", QString(), QStringLiteral("%home/config"), QStringLiteral("docs"),
          QStringLiteral("%work/docs")},
     };
-    const QString exportAside = QStringLiteral("/.选拔成绩单-C-260101-1234.csv.pinewick-aside-%1-1").arg(endedProcess());
+    const QString exportAside = QStringLiteral("/.选拔成绩单-C-260101-1234.csv.pinewick-aside-%1-1").arg(hostile::endedProcess());
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;

@@ -4,6 +4,8 @@
 // undone.
 #pragma once
 
+#include "ownmounts.h"
+
 #include <QFile>
 #include <QString>
 
@@ -12,7 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -20,14 +21,8 @@ class BindMount {
 public:
     BindMount(const QString& folder, const QString& at) : m_at(at)
     {
-        m_outer = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (::unshare(CLONE_NEWNS) != 0) {
-            m_reason = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
-            return;
-        }
-        m_inside = true;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_reason = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        if (!m_mounts.ready()) {
+            m_reason = m_mounts.reason();
             return;
         }
         if (::mount(QFile::encodeName(folder).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
@@ -42,10 +37,6 @@ public:
     {
         if (m_mounted)
             ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-        if (m_inside && m_outer >= 0)
-            ::setns(m_outer, CLONE_NEWNS);
-        if (m_outer >= 0)
-            ::close(m_outer);
     }
 
     BindMount(const BindMount&) = delete;
@@ -55,9 +46,8 @@ public:
     const std::string& reason() const { return m_reason; }
 
 private:
+    OwnMounts m_mounts;  // first made, last undone
     QString m_at;
-    int m_outer = -1;
-    bool m_inside = false;
     bool m_mounted = false;
     std::string m_reason;
 };

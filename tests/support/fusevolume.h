@@ -6,6 +6,8 @@
 // with the test process, however it ends.
 #pragma once
 
+#include "ownmounts.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,7 +22,6 @@
 
 #include <fcntl.h>
 #include <linux/loop.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -68,14 +69,8 @@ public:
             m_reason = "only root mounts a volume for the test";
             return;
         }
-        m_outer = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (::unshare(CLONE_NEWNS) != 0) {
-            m_reason = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
-            return;
-        }
-        m_inside = true;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_reason = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        if (!m_mounts.ready()) {
+            m_reason = m_mounts.reason();
             return;
         }
         struct stat before {};
@@ -165,10 +160,6 @@ public:
         }
         if (m_loopFd >= 0)
             ::close(m_loopFd);
-        if (m_inside && m_outer >= 0)
-            ::setns(m_outer, CLONE_NEWNS);
-        if (m_outer >= 0)
-            ::close(m_outer);
     }
 
     FuseVolume(const FuseVolume&) = delete;
@@ -233,9 +224,8 @@ private:
         return m_loopFd >= 0;
     }
 
+    OwnMounts m_mounts;  // first made, last undone
     QString m_at;
-    int m_outer = -1;
-    bool m_inside = false;
     bool m_mounted = false;
     int m_loopFd = -1;
     QString m_loop;
