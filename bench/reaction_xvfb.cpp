@@ -6,7 +6,9 @@
 //   reaction_xvfb <framebuffer file> [trials]
 //
 // Large blocks come as the app's entry sets them; PINEWICK_LARGE_BLOCKS=heaps or =mapped runs it
-// the other way.
+// the other way. The renderer is Qt Quick's own choice (OpenGL where it works);
+// QT_QUICK_BACKEND=software takes the software renderer, and with QSG_RENDER_LOOP=threaded its
+// threaded loop. The first line printed names what it ran on.
 #include "designsingletons.h"
 #include "largeblocksswitch.h"
 #include "reactionmodel.h"
@@ -19,6 +21,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QThread>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -43,6 +47,7 @@ namespace {
 
 struct TrueTrial {
     double onset = 0;       // the first poll that saw the stimulus in the framebuffer
+    double unlitAt = 0;     // the poll before it, which still saw the unlit face
     double pressed = 0;     // just before the press was sent
     double acknowledged = 0;  // the server had taken it
 };
@@ -91,13 +96,26 @@ int main(int argc, char** argv)
     root->setHeight(600);
     // Settle: laid out and drawn (a few frames presented) before the first stimulus can show.
     std::atomic<int> swapped{0};
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; }, Qt::DirectConnection);
+    std::atomic<bool> swappedOnMainThread{false};
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            swappedOnMainThread = QThread::currentThread() == app.thread();
+            ++swapped;
+        },
+        Qt::DirectConnection);
     window.show();
     const double giveUp = monotonic() + 30;
     while (swapped < 3 && monotonic() < giveUp) {
         window.requestUpdate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    const QSGRendererInterface::GraphicsApi api = window.rendererInterface()->graphicsApi();
+    std::printf("renderer: %s, frames swapped on %s\n",
+                api == QSGRendererInterface::Software ? "software"
+                : api == QSGRendererInterface::OpenGL ? "OpenGL"
+                                                      : "another graphics API",
+                swappedOnMainThread ? "the main thread (basic loop)" : "a render thread (threaded loop)");
 
     QQuickItem* face = nullptr;
     std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item, const char* name) -> QQuickItem* {
@@ -158,18 +176,21 @@ int main(int argc, char** argv)
             while (!stop && pixel.read() != unlit)
                 std::this_thread::yield();
             double onset = 0;
+            double unlitAt = monotonic();
             while (!stop) {
                 const double t = monotonic();
                 if (pixel.read() != unlit) {
                     onset = t;
                     break;
                 }
+                unlitAt = t;
             }
             if (stop)
                 break;
             sleepUntil(onset + delay(engine));
             TrueTrial trial;
             trial.onset = onset;
+            trial.unlitAt = unlitAt;
             trial.pressed = monotonic();
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
             XSync(display, False);
@@ -192,7 +213,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> rtError, onsetError, responseError, latency, ack;
+    std::vector<double> rtError, onsetError, responseError, latency, ack, pollGap, beforeUnlit;
     // Row 0 is the first trial, which only showed where the face is.
     const size_t n = std::min(rows.size() > 0 ? rows.size() - 1 : 0, truth.size());
     int skipped = 0;
@@ -206,6 +227,11 @@ int main(int argc, char** argv)
         const double trueRt = (t.pressed - t.onset) * 1000.0;
         rtError.push_back(*r.rtMs - trueRt);
         onsetError.push_back((r.stimulusOnsetUptime - t.onset) * 1000.0);
+        pollGap.push_back((t.onset - t.unlitAt) * 1000.0);
+        // The face was still unlit at the poll before: an onset earlier than it is before the
+        // pixels whatever kept the poll from the processor.
+        if (r.stimulusOnsetUptime < t.unlitAt)
+            beforeUnlit.push_back((r.stimulusOnsetUptime - t.unlitAt) * 1000.0);
         responseError.push_back((r.responseUptime - t.pressed) * 1000.0);
         if (r.renderLatencyMs)
             latency.push_back(*r.renderLatencyMs);
@@ -217,6 +243,20 @@ int main(int argc, char** argv)
     print("recorded response - press sent", responseError);
     print("render latency on the stamps", latency);
     print("press round trip (XSync)", ack);
+    // A row whose onset comes before the stimulus's pixels has its response time too long by as much.
+    const auto before = [&](double by) {
+        return std::count_if(onsetError.begin(), onsetError.end(), [by](double e) { return e < -by; });
+    };
+    std::printf("onsets before the pixels: %td of %zu, by more than 0.5 ms: %td\n", before(0.0), onsetError.size(),
+                before(0.5));
+    // The framebuffer's own onset lies between the last poll that saw the face unlit and the first
+    // that saw it lit: a long gap (the poll kept off the processor) makes a late reference.
+    print("framebuffer poll gap at the onset", pollGap);
+    std::printf("onsets before the last poll that still saw the unlit face: %zu of %zu", beforeUnlit.size(),
+                onsetError.size());
+    if (!beforeUnlit.empty())
+        std::printf(", by up to %.3f ms", -*std::min_element(beforeUnlit.begin(), beforeUnlit.end()));
+    std::printf("\n");
     // A check that measured (almost) nothing has not met its target.
     const Stats s = statsOf(rtError);
     const bool enough = rtError.size() >= static_cast<size_t>(std::max(1, (trials - 1) * 9 / 10));

@@ -3,7 +3,9 @@
 # benchmark. Needs a build with -DPINEWICK_BENCH=ON and Xvfb.
 #
 #   bash bench/reaction_xvfb.sh <build folder> [trials] [display number]
-#   (PINEWICK_LARGE_BLOCKS=heaps or =mapped sets the allocator the other way than the app does)
+#   (PINEWICK_LARGE_BLOCKS=heaps or =mapped sets the allocator the other way than the app does;
+#   QT_QUICK_BACKEND=software runs it on the software renderer, QSG_RENDER_LOOP=threaded beside
+#   it on that renderer's threaded loop)
 set -euo pipefail
 build=${1:?build folder}
 trials=${2:-110}

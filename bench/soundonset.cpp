@@ -8,12 +8,13 @@
 // quantum: PipeWire's cycle forced to that many frames (0, the default: as its nodes ask); drives
 // or follows: PipeWire's null sink drives the graph, as a desktop's device does, or follows a
 // second null sink that drives it, so that a recording of its monitor is placed without knowing
-// the driver's order; reconnect: the server is stopped and started again after a first run, and
-// the cues are measured after its return; pulse: the app is pointed at PipeWire's pulse server
-// alone (PULSE_SERVER named), with PipeWire's own socket beside it, as on a desktop; sandbox: the
-// same from a sandbox that lets in the pulse socket alone, so that the app plays on its
-// PulseAudio stream; change: the quantum goes from 256 to 1024, 2048, 1024 and back, and round
-// again, every 0.7 s while the subject plays; 44.1k: the graph runs at 44.1 kHz.
+// the driver's order; reconnect: the server is stopped a tenth of a second into a cue and started
+// again five seconds later, and the cues are measured after its return (the rest of the cut cue
+// heard after the return counts among the cues in the wrong ear); pulse: the app is pointed at
+// PipeWire's pulse server alone (PULSE_SERVER named), with PipeWire's own socket beside it, as on
+// a desktop; sandbox: the same from a sandbox that lets in the pulse socket alone, so that the app
+// plays on its PulseAudio stream; change: the quantum goes from 256 to 1024, 2048, 1024 and back,
+// and round again, every 0.7 s while the subject plays; 44.1k: the graph runs at 44.1 kHz.
 //
 // Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the latency
 // from the play request (the rows' renderLatencyMs, and the monitor's onset less the request the
@@ -44,6 +45,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +64,9 @@ struct Cue {
 };
 
 // One whole run of M1 on the engine; the cues it played, with their rows. meanwhile is called
-// between the looks at the screen with the number of cues played so far.
-std::vector<Cue> runM1(SoundCuePlayer& player, Random& random, const std::function<void(std::size_t)>& meanwhile = {})
+// between the looks at the screen with the number of cues played so far and the subject's screen.
+std::vector<Cue> runM1(SoundCuePlayer& player, Random& random,
+                       const std::function<void(std::size_t, const AudioPanController&)>& meanwhile = {})
 {
     TrialFeedbackPort port;
     m1onengine::M1Run run(player, random, port);
@@ -77,7 +80,7 @@ std::vector<Cue> runM1(SoundCuePlayer& player, Random& random, const std::functi
     while (!run.finished() && clock.now() < deadline) {
         spin(2);
         if (meanwhile)
-            meanwhile(cues.size());
+            meanwhile(cues.size(), audio);
         if (!audio.sounding())
             continue;
         // The stimulus's onset is its request until the output has told when it sounded.
@@ -189,22 +192,52 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
     ScriptedRandom random;
     const int pattern[] = {1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0};
     std::vector<Cue> cues;
+    // In a run with a restart: the uptime from which the server is back and recorded, and whether
+    // the engine had found it again before.
+    double recordedFrom = 0;
+    bool foundEarly = false;
     if (graph.reconnect) {
-        // The server stopped in the middle of a run and started again five seconds later on the
-        // same socket, as a desktop restarts it; the run goes on throughout, and what it plays
-        // once the server is back is measured.
+        // The server stopped a tenth of a second into the fifth cue and started again five
+        // seconds later on the same socket, as a desktop restarts it; the run goes on throughout,
+        // and what it plays once the server is back is measured. The engine is kept from finding
+        // the server again until its monitor is recorded (the variables that lead it there name a
+        // place where nothing is meanwhile), so that the recording holds the new stream from its
+        // start: nothing of the cue cut by the outage may sound in it.
         random.ints.assign(std::begin(pattern), std::end(pattern));
         const SystemClock clock;
+        QTemporaryDir nowhere;
+        struct Hidden {
+            const char* name;
+            QByteArray value;
+        };
+        std::vector<Hidden> hidden;
         double goneAt = 0;
-        double recordedFrom = 0;
         bool failed = false;
-        std::vector<Cue> run = runM1(player, random, [&](std::size_t played) {
-            if (played == 5 && goneAt == 0) {
+        std::vector<Cue> run = runM1(player, random, [&](std::size_t played, const AudioPanController& audio) {
+            if (played == 5 && goneAt == 0 && audio.onsetPresented() && clock.now() >= audio.onset() + 0.1) {
+                // Values replaced, none added: the engine's thread may read them meanwhile. The
+                // servers it is named, or else the runtime folder it looks in.
+                const bool named = qEnvironmentVariableIsSet("PULSE_SERVER") || qEnvironmentVariableIsSet("PIPEWIRE_REMOTE");
+                for (const char* variable : {"PULSE_SERVER", "PIPEWIRE_REMOTE", "XDG_RUNTIME_DIR"})
+                    if (qEnvironmentVariableIsSet(variable) && named != (std::strcmp(variable, "XDG_RUNTIME_DIR") == 0)) {
+                        hidden.push_back({variable, qgetenv(variable)});
+                        const QByteArray there = nowhere.filePath(QStringLiteral("nothing")).toLocal8Bit();
+                        qputenv(variable, std::strcmp(variable, "PULSE_SERVER") == 0 ? "unix:" + there : there);
+                    }
                 server.stopServer();
                 goneAt = clock.now();
             } else if (goneAt > 0 && recordedFrom == 0 && !failed && clock.now() - goneAt >= 5) {
-                failed = !server.restartServer() || !force() || !server.startRecording();
+                failed = !server.restartServer() || !force();
+                // A PipeWire recorder connects where PIPEWIRE_REMOTE says, whatever it is given:
+                // named so, the engine may find the server before the recording begins.
+                for (const Hidden& h : hidden)
+                    if (std::strcmp(h.name, "PIPEWIRE_REMOTE") == 0)
+                        qputenv(h.name, h.value);
+                failed = failed || !server.startRecording();
                 recordedFrom = clock.now();
+                foundEarly = engine.server() != SoundEngine::Server::none;
+                for (const Hidden& h : hidden)
+                    qputenv(h.name, h.value);
             }
         });
         if (failed || recordedFrom == 0) {
@@ -213,7 +246,7 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
         }
         std::printf("%s: back, the engine plays to %s\n", name, nameOf(engine.server()));
         for (const Cue& c : run)
-            if (c.row.onsetUptime > recordedFrom + 0.5)
+            if (c.row.onsetUptime > recordedFrom)
                 cues.push_back(c);
     } else if (!server.startRecording()) {
         std::printf("%s: the monitor could not be recorded: %s\n", name, qPrintable(server.failure()));
@@ -225,7 +258,7 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
     const SystemClock clock;
     double changeAt = clock.now() + 0.7;
     int changes = 0;
-    const auto changing = [&](std::size_t) {
+    const auto changing = [&](std::size_t, const AudioPanController&) {
         if (!graph.change || clock.now() < changeAt)
             return;
         changes += server.forceQuantum(quanta[++nextQuantum % std::size(quanta)]) ? 1 : 0;
@@ -245,6 +278,20 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
 
     Stats errors, latency, heardAfterRequest;
     int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0, unrecorded = 0;
+    // After a restart, nothing sounds in either ear before the first cue asked for since: the rest
+    // of the cue cut by the outage, played on, would.
+    if (foundEarly)
+        std::printf("%s: the engine found the server before its monitor was recorded: what it played first "
+                    "is not judged\n", name);
+    else if (recordedFrom > 0 && !cues.empty()) {
+        const double until = cues.front().row.onsetUptime - 0.002;
+        for (int ear = 0; ear < 2; ++ear)
+            if (const std::optional<double> at = recording.firstAbove(ear, heardcues::kHeard, 0, recording.at(until))) {
+                ++wrongEar;
+                std::printf("%s: the %s ear sounded %.1f ms before the first cue after the return\n", name,
+                            ear == 0 ? "left" : "right", (until - recording.uptimeAt(*at)) * 1000);
+            }
+    }
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& c = cues[i];
         const int cued = c.side < 0 ? 0 : 1;

@@ -4,7 +4,7 @@
 # a separate driver, the app pointed at PipeWire's pulse server alone (PULSE_SERVER) with PipeWire's
 # own socket beside it and from a sandbox that has the pulse socket alone, at the same quanta; the
 # quantum changed while the subject plays and a graph at 44.1 kHz, by each of the three ways in;
-# and PipeWire stopped in the middle of a run and back; first on a quiet machine, then with every
+# and each server stopped in the middle of a cue and back; first on a quiet machine, then with every
 # core but one kept busy by a shell loop of its own, for fewer cues: the machine may be shared.
 #   bash bench/soundonset.sh BUILD_DIR [cues] [busy cues]
 set -euo pipefail
@@ -14,7 +14,7 @@ busyCues="${3:-20}"
 program="$build/bench/soundonset"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # The figures of each run, and why a run measured nothing.
-summary() { grep -E '^[^:]+: ([0-9]+ cues|every onset|the engine plays to|the quantum changed|no private|the engine found no|the monitor could not|the quantum could not|the server did not)' || true; }
+summary() { grep -E '^[^:]+: ([0-9]+ cues|every onset|the engine plays to|the quantum changed|no private|the engine found no|the monitor could not|the quantum could not|the server did not|the (left|right) ear sounded)' || true; }
 
 echo "quiet ($(cut -d' ' -f1-3 /proc/loadavg)):"
 "$program" "$cues" pulseaudio | summary
@@ -32,6 +32,7 @@ for graph in change "1024 44.1k"; do
     done
 done
 "$program" "$cues" pipewire 256 desktop reconnect | summary
+"$program" "$cues" pulseaudio reconnect | summary
 
 busy=()
 stop() {

@@ -3,6 +3,7 @@
 #include "storedfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -21,7 +22,12 @@ bool isExportName(const QString& name)
 
 QString DocumentsWriter::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A relative XDG_DOCUMENTS_DIR in user-dirs.dirs is no folder of the user's (only "$HOME/…" and
+    // absolute paths are): ignored, it leaves the folder it stands for when none is set.
+    if (!folder.isEmpty() && QDir::isRelativePath(folder))
+        return QDir::homePath() + QStringLiteral("/Documents");
+    return folder;
 }
 
 DocumentsWriter::DocumentsWriter(QString folder) : m_folder(std::move(folder)) {}

@@ -8,8 +8,8 @@
 
 class DocumentsWriter {
 public:
-    // The platform's Documents folder; empty when the platform lists none, and then nothing is
-    // ever written.
+    // The platform's Documents folder (a relative one in the user's folder settings is ignored);
+    // empty when the platform lists none, and then nothing is ever written.
     static QString defaultFolder();
 
     explicit DocumentsWriter(QString folder);

@@ -1,5 +1,5 @@
-// One process per app folder: an advisory lock on a file beside the folder, held for the life of
-// the object and let go of by the kernel when the process ends, however it ends.
+// One process per app folder: an advisory lock on a file beside the folder and on the folder itself,
+// held for the life of the object and let go of by the kernel when the process ends, however it ends.
 #pragma once
 
 #include <QString>
@@ -29,15 +29,23 @@ public:
         cannotLock,    // the system refuses the lock itself (error())
     };
 
-    // "<app folder>.lock", beside the folder: erasure removes the folder and makes it anew, and a
-    // lock on the folder or on anything inside it would go with it.
+    // "<app folder>.lock" beside the folder where it really is: a relative path taken from the
+    // working folder, and every link on the way followed as far as it leads to something, the
+    // folder itself included, so that one folder has one lock however it is reached. Beside it, not
+    // in it: erasure removes the folder and makes it anew, and a lock on anything inside would go
+    // with it. Empty for no folder.
     static QString fileOf(const QString& appFolder);
 
     // Tries at once, without waiting, making the folder above the app folder and the lock file
-    // when missing (0600); the app folder itself is not touched. Only a regular file that this
-    // process's user owns and that has no other name is taken, and made that user's alone again
-    // when others may open it; any other entry of the name is left as it is and locks nothing: a
-    // link is not followed, a pipe or a device not opened. No folder (empty): unavailable.
+    // when missing; once the lock file is held, the app folder too when missing (as the app would
+    // make it next), and locks that folder as well, so that the folder reached through a path no
+    // link explains (a bind mount of it) is kept to one process too. Only a regular file with no
+    // other name is taken, and only one of this process's user or one the start made itself: where
+    // the file system shows one owner for every file (FAT, exFAT or NTFS mounted for one user, NFS
+    // squashing every user to one, bindfs forcing one), a file of the owner the app's own new files
+    // get there counts as the user's. Any other entry of the name is left as it is and locks
+    // nothing: a link is not followed, a pipe or a device not opened. No folder (empty):
+    // unavailable.
     explicit InstanceLock(const QString& appFolder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -51,12 +59,18 @@ public:
     // Why the lock is unavailable, in a few words for standard error ("a symbolic link, not a
     // lock file of the app's"); empty otherwise.
     std::string reason() const;
+    // The lock file tried: fileOf the app folder as it was at the try.
+    const QString& path() const { return m_path; }
 
 private:
     void take(const QString& appFolder);
+    // With the lock file held: the app folder's own lock, or heldElsewhere.
+    void lockFolder(const QString& folder);
     void refuse(Problem problem, int error = 0);
 
     int m_fd = -1;
+    int m_folderFd = -1;
+    QString m_path;
     State m_state = State::unavailable;
     Problem m_problem = Problem::none;
     int m_error = 0;

@@ -136,12 +136,12 @@ void RawCapture::runStart(const std::string& candidateId)
     m_meta = meta;
     m_components.clear();
     setCurrentRunId(meta.runId);
-    setNotStored(false);
+    setNotStored(false, false);
 
-    const bool metaWritten = m_writer.writeMeta(meta);
+    writeMeta(meta);
     m_startWritten = m_writer.appendRow(RunBoundaryRow::start(meta, m_now()), meta.runId);
-    if (!metaWritten || !m_startWritten)
-        setNotStored(true);
+    if (!m_startWritten)
+        setNotStored(true, m_countsNotStored);
 }
 
 void RawCapture::setComponents(const CaptureComponents& components, const std::string& subjectId)
@@ -177,14 +177,14 @@ void RawCapture::captureSubject(const std::vector<TaskResult>& results, const Su
     // One replace for the whole subject keeps a run's cost linear in its rows. Rows that did not
     // reach the trials file are not counted: the run file stays as it was, behind no row.
     if (!m_startWritten || !m_writer.appendLines(lines, meta.runId)) {
-        setNotStored(true);
+        setNotStored(true, m_countsNotStored);
         return;
     }
     meta.subjectCount += 1;
     meta.trialCount += trialRows;
-    // Behind its rows when this fails, which the start-up repair brings back in step.
-    if (!m_writer.writeMeta(meta))
-        setNotStored(true);
+    // Behind its rows when this fails, until a later write of it lands or the start-up repair
+    // brings it back in step.
+    writeMeta(meta);
 }
 
 void RawCapture::runEnd(const Scorecard&)
@@ -198,8 +198,16 @@ void RawCapture::runEnd(const Scorecard&)
     const bool endWritten = m_startWritten && m_writer.appendRow(RunBoundaryRow::end(meta, m_now(), digest), meta.runId);
     meta.endedAt = m_now();
     meta.scorecardSHA256 = digest;
-    if (!m_writer.writeMeta(meta) || !endWritten)
-        setNotStored(true);
+    writeMeta(meta);
+    if (!endWritten)
+        setNotStored(true, m_countsNotStored);
+}
+
+bool RawCapture::writeMeta(const RunMeta& meta)
+{
+    const bool written = m_writer.writeMeta(meta);
+    setNotStored(m_rowsNotStored, !written);
+    return written;
 }
 
 void RawCapture::reset()
@@ -208,7 +216,7 @@ void RawCapture::reset()
     m_startWritten = false;
     m_components.clear();
     setCurrentRunId(std::nullopt);
-    setNotStored(false);
+    setNotStored(false, false);
 }
 
 TrialRow RawCapture::trialRow(const TaskResult& result) const
@@ -226,11 +234,12 @@ QString RawCapture::currentRunIdText() const
     return m_currentRunId ? QString::fromStdString(*m_currentRunId) : QString();
 }
 
-void RawCapture::setNotStored(bool notStored)
+void RawCapture::setNotStored(bool rows, bool counts)
 {
-    if (m_notStored == notStored)
+    if (m_rowsNotStored == rows && m_countsNotStored == counts)
         return;
-    m_notStored = notStored;
+    m_rowsNotStored = rows;
+    m_countsNotStored = counts;
     emit notStoredChanged();
 }
 

@@ -58,7 +58,7 @@ class RawCapture : public QObject {
     Q_OBJECT
     // Empty while no run is open.
     Q_PROPERTY(QString currentRunId READ currentRunIdText NOTIFY currentRunIdChanged)
-    // A write of the open run did not reach its file.
+    // A write of the open run did not reach its file: rowsNotStored or countsNotStored.
     Q_PROPERTY(bool notStored READ notStored NOTIFY notStoredChanged)
 
 public:
@@ -98,9 +98,13 @@ public:
     std::optional<std::string> currentRunId() const;
     QString currentRunIdText() const;
     const CaptureWriter& writer() const { return m_writer; }
-    // Whether a file of the open run missed a write since it opened: a row or a count the disk
-    // refused. False with no run open.
-    bool notStored() const { return m_notStored; }
+    // Whether a row of the open run did not reach its trials file since the run opened (its start,
+    // a subject's rows, its end). False with no run open.
+    bool rowsNotStored() const { return m_rowsNotStored; }
+    // Whether the run file is now behind what the run's stored rows hold: its latest write failed.
+    // A later write of it that lands brings it back in step. False with no run open.
+    bool countsNotStored() const { return m_countsNotStored; }
+    bool notStored() const { return m_rowsNotStored || m_countsNotStored; }
 
 signals:
     void currentRunIdChanged();
@@ -108,7 +112,9 @@ signals:
 
 private:
     void setCurrentRunId(std::optional<std::string> runId);
-    void setNotStored(bool notStored);
+    void setNotStored(bool rows, bool counts);
+    // The run file written with meta: false, and countsNotStored, when it did not land.
+    bool writeMeta(const RunMeta& meta);
 
     PrivacyStore& m_store;
     Random& m_random;
@@ -119,7 +125,8 @@ private:
     std::optional<RunMeta> m_meta;
     // Whether the open run's "runStart" row is in its trials file.
     bool m_startWritten = false;
-    bool m_notStored = false;
+    bool m_rowsNotStored = false;
+    bool m_countsNotStored = false;
     std::map<std::string, CaptureComponents> m_components;
     std::optional<std::string> m_currentRunId;
 };

@@ -187,21 +187,34 @@ bool setPermissions(int fd, mode_t bits)
 // ensureFolder on the local form of a path without a trailing "/".
 bool ensureLocalFolder(const QByteArray& folder)
 {
+    // errno says why when this fails, as the call that failed left it, or ENOTDIR for an entry of
+    // the name that is no folder.
+    const auto isFolder = [](const struct stat& entry) {
+        if (S_ISDIR(entry.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    };
     struct stat info {};
     if (::stat(folder.constData(), &info) == 0)
-        return S_ISDIR(info.st_mode);
+        return isFolder(info);
     if (errno != ENOENT)
         return false;
     const QByteArray parent = folderOf(folder);
     if (!ensureLocalFolder(parent))
         return false;
-    if (::mkdir(folder.constData(), 0777) != 0)
-        return errno == EEXIST && ::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::mkdir(folder.constData(), 0777) != 0) {
+        if (errno != EEXIST)
+            return false;
+        return ::stat(folder.constData(), &info) == 0 && isFolder(info);
+    }
     // A file written into a folder the disk does not hold yet would be lost with it: removed
     // again, so that the next write makes and syncs it anew.
     if (syncFolder(parent))
         return true;
+    const int unsynced = errno;
     ::rmdir(folder.constData());
+    errno = unsynced;
     return false;
 }
 

@@ -41,7 +41,8 @@ bool append(const QString& path, const QByteArray& bytes);
 
 // Creates the folder with every missing folder above it, each on the disk in its parent before
 // the next one goes in; an existing folder is left as it is. False when a folder could not be
-// made or synced into its parent (one made but not synced is removed again).
+// made or synced into its parent (one made but not synced is removed again); errno then says why,
+// ENOTDIR where an entry on the way is no folder.
 bool ensureFolder(const QString& path);
 
 // A name that stays inside its folder: not empty, no "/", not "." or "..".

@@ -2,9 +2,11 @@
 // assessment is open already and touches nothing of the first's, whatever the first is doing, and
 // a first that crashed keeps no later start off. And the notice, as the second start shows it.
 #include "accessibilitytree.h"
+#include "bindmount.h"
 #include "capturefixture.h"
 #include "capturerecords.h"
 #include "cutoffwrite.h"
+#include "fusevolume.h"
 #include "hostilefiles.h"
 #include "instancelock.h"
 #include "rawcapture.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,11 +29,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,6 +44,8 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace alreadyopen_test {
@@ -45,39 +53,68 @@ namespace alreadyopen_test {
 // What the second start says on standard error, before anything else.
 const QString kAlreadyOpen = QStringLiteral("[Instance] already open: ");
 
-// One start of the app with its data and Documents folders inside home, killed with the test
-// however the test ends. Under strace, when options are given: the trace goes to a file, and the
-// app is killed should strace be. As another user, when one is given (the test runs as root).
+// How the app is started: its home, with its data and Documents folders inside, its arguments, and
+// optionally under strace (the trace goes to a file, and the app is killed should strace be), as
+// another user (the test runs as root), with another data folder, another program of the app's
+// entry (the one with a hand on its window), another working folder or further variables.
+struct Start {
+    QString home;
+    QStringList arguments = {};
+    QStringList strace = {};
+    std::optional<uid_t> user = std::nullopt;
+    // home/data when empty.
+    QString dataHome = {};
+    QString program = QStringLiteral(PINEWICK_APP_EXECUTABLE);
+    QString workingFolder = {};
+    // Set after the others, so that they replace them.
+    std::map<QString, QString> environment = {};
+};
+
+// The program of the app's entry with a hand on its window: told so, it closes the window once it
+// has shown it, as its user closes it, and prints what the window says: "[Window] <size> | <texts>".
+const QString kResizedApp = QStringLiteral(PINEWICK_RESIZED_APP);
+
+// One start of the app, killed with the test however the test ends.
 class App {
 public:
     App(const QString& home, const QStringList& arguments, const QStringList& straceOptions = {},
         std::optional<uid_t> user = std::nullopt)
+        : App(Start{.home = home, .arguments = arguments, .strace = straceOptions, .user = user})
+    {
+    }
+    explicit App(const Start& start)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        if (user)
-            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("HOME"), start.home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           start.dataHome.isEmpty() ? start.home + QStringLiteral("/data") : start.dataHome);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), start.home + QStringLiteral("/config"));
+        if (start.user)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), start.home + QStringLiteral("/runtime"));
+        for (const auto& [name, value] : start.environment)
+            environment.insert(name, value);
         m_process.setProcessEnvironment(environment);
+        if (!start.workingFolder.isEmpty())
+            m_process.setWorkingDirectory(start.workingFolder);
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        const QString app = QStringLiteral(PINEWICK_APP_EXECUTABLE);
-        if (straceOptions.isEmpty() && !user) {
-            m_process.start(app, arguments);
+        const QString app = start.program;
+        if (start.strace.isEmpty() && !start.user) {
+            m_process.start(app, start.arguments);
             return;
         }
         QStringList command = {QStandardPaths::findExecutable(QStringLiteral("setpriv"))};
-        if (user)
-            command << QStringLiteral("--reuid=%1").arg(*user) << QStringLiteral("--regid=%1").arg(*user)
+        if (start.user)
+            command << QStringLiteral("--reuid=%1").arg(*start.user) << QStringLiteral("--regid=%1").arg(*start.user)
                     << QStringLiteral("--clear-groups");
-        command << QStringLiteral("--pdeathsig") << QStringLiteral("KILL") << QStringLiteral("--") << app << arguments;
-        if (straceOptions.isEmpty()) {
+        command << QStringLiteral("--pdeathsig") << QStringLiteral("KILL") << QStringLiteral("--") << app
+                << start.arguments;
+        if (start.strace.isEmpty()) {
             m_process.start(command.front(), command.mid(1));
             return;
         }
         const QStringList traced =
             QStringList{QStringLiteral("-qq"), QStringLiteral("-o"), m_traceDir.filePath(QStringLiteral("trace"))} +
-            straceOptions + command;
+            start.strace + command;
         m_process.start(QStandardPaths::findExecutable(QStringLiteral("strace")), traced);
     }
     ~App() { end(); }
@@ -108,7 +145,25 @@ public:
         m_process.waitForFinished(-1);
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
+    // Everything it printed on standard output; once it has ended, all of it.
+    QStringList out()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     qint64 pid() const { return m_process.processId(); }
+    // The process strace runs the app in (setpriv becomes the app), once it is stopped; -1 when
+    // none is. strace forks short-lived children of its own as it starts, to try what the kernel
+    // can do; by the time the app is stopped they are gone.
+    qint64 stoppedChild() const;
+    // Under strace, once a stop signal has stopped it: strace has let the stop happen, and a SIGCONT
+    // from then on goes on. One sent before would be undone by the stop that comes after it.
+    void waitUntilStopped() const
+    {
+        while (trace().filter(QStringLiteral("--- stopped by SIGSTOP ---")).isEmpty() &&
+               m_process.state() != QProcess::NotRunning)
+            QThread::msleep(10);
+    }
     QStringList trace() const
     {
         QFile file(m_traceDir.filePath(QStringLiteral("trace")));
@@ -155,6 +210,17 @@ bool isStopped(qint64 pid)
     return name >= 0 && name + 2 < fields.size() && (fields[name + 2] == 't' || fields[name + 2] == 'T');
 }
 
+qint64 App::stoppedChild() const
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid()));
+    if (!children.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& id : children.readAll().trimmed().split(' '))
+        if (!id.isEmpty() && isStopped(id.toLongLong()))
+            return id.toLongLong();
+    return -1;
+}
+
 // The candidate double-clicks the launcher again while the first start is writing a file: the
 // second start says the assessment is open and leaves the first's write alone, which then goes in
 // place; a technician's frame-timing check beside it leaves it alone too.
@@ -178,6 +244,7 @@ TEST(AlreadyOpen, ASecondStartLeavesTheFirstsWriteInProgressAlone)
     QStringList asides;
     while ((asides = asidesIn(captures)).isEmpty() || !isStopped(writerOf(asides.front())))
         QThread::msleep(20);
+    first.waitUntilStopped();
     ASSERT_EQ(asides.size(), 1);
     const QString aside = captures + QLatin1Char('/') + asides.front();
     const qint64 firstPid = writerOf(asides.front());
@@ -381,6 +448,414 @@ TEST(AlreadyOpen, AStartThatCanTakeNoLockSaysWhatIsWrongAndTouchesNothing)
     }
 }
 
+// What the window of a start said, without the tag.
+QStringList windowLines(const QStringList& out)
+{
+    const QString tag = QStringLiteral("[Window] ");
+    QStringList lines;
+    for (const QString& line : out)
+        if (line.startsWith(tag))
+            lines.append(line.mid(tag.size()));
+    return lines;
+}
+
+// Whether the window was shown and said the text.
+bool saidThroughout(const QStringList& window, const char* text)
+{
+    return !window.isEmpty() && window.filter(QString::fromUtf8(text)).size() == window.size();
+}
+
+// A start as another program of the app's entry, the one that closes its window once shown.
+Start resized(Start start)
+{
+    start.program = kResizedApp;
+    start.environment[QStringLiteral("PINEWICK_HAND")] = QStringLiteral("close");
+    return start;
+}
+
+// The entries directly in the folder, hidden ones too, in order and joined by "|".
+std::string entriesOf(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QLatin1Char('|'))
+        .toStdString();
+}
+
+// The user keeps the app's data on a volume that shows one owner for every file, another than the
+// user's: an exFAT, FAT or NTFS disk mounted for every user, or a folder bindfs shows as one user's.
+// The first start opens the app there; a second one beside it says that the assessment is open and
+// goes, status 3, once its window is closed; after the first has gone, the next start opens again.
+// Beside the app folder there is nothing but its lock file. Where a volume through FUSE keeps
+// owners, another user's file under the lock's name is still not taken.
+TEST(AlreadyOpen, OnAVolumeThatShowsOneOwnerForEveryFileTheAppOpensOncePerFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root mounts a volume and starts the app as a user";
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "setpriv is not installed";
+    using Kind = FuseVolume::Kind;
+    struct Case {
+        Kind kind;
+        // The owner the volume shows, and the user the app runs as.
+        uid_t owner;
+        uid_t user;
+    };
+    const Case kCases[] = {
+        {Kind::exfat, 0, 65534},
+        {Kind::fat, 0, 65534},
+        {Kind::ntfs, 0, 65534},
+        {Kind::bindfsOneOwner, 65534, 4321},
+        {Kind::bindfs, 0, 4321},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(FuseVolume::nameOf(c.kind));
+        QTemporaryDir home;
+        QTemporaryDir spare;
+        hostile::folder(home.filePath(QStringLiteral("volume")));
+        hostile::folder(home.filePath(QStringLiteral("runtime")));
+        ASSERT_EQ(::chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700), 0);
+        ASSERT_NO_FATAL_FAILURE(giveTo(home.path(), c.user));
+        ASSERT_EQ(::chmod(QFile::encodeName(spare.path()).constData(), 0777), 0);
+        FuseVolume volume(c.kind, home.filePath(QStringLiteral("volume")), spare.path(), c.owner);
+        if (!volume.mounted()) {
+            std::cerr << FuseVolume::nameOf(c.kind) << ": not tried, " << volume.reason() << '\n';
+            continue;
+        }
+        const QString data = home.filePath(QStringLiteral("volume/data"));
+        ASSERT_TRUE(QDir().mkdir(data));
+        // Writable by every user, as the disks are; they refuse the mode and have it already.
+        ::chmod(QFile::encodeName(data).constData(), 0777);
+        const Start start{.home = home.path(), .user = c.user, .dataHome = data};
+        const QString lock = data + QStringLiteral("/Pinewick.lock");
+
+        if (!FuseVolume::oneOwner(c.kind)) {
+            hostile::file(lock, "");
+            ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+            App refused(start);
+            EXPECT_EQ(refused.selfCheckLines().size(), 3);
+            EXPECT_TRUE(hostile::lockable(lock)) << "another user's file is locked";
+            const QStringList said = refused.end().filter(kNoLock + lock + QStringLiteral(": a file of another user"));
+            EXPECT_EQ(said.size(), 1);
+            EXPECT_EQ(entriesOf(data), "Pinewick.lock");
+            continue;
+        }
+
+        {
+            App first(start);
+            EXPECT_EQ(first.selfCheckLines().size(), 3);
+            App beside(resized(start));
+            EXPECT_EQ(beside.exitStatus(), AlreadyOpen::kExitStatus);
+            const QStringList window = windowLines(beside.out());
+            EXPECT_TRUE(saidThroughout(window, "测评已经打开")) << window.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(saysAlreadyOpen(beside.end()));
+            const QStringList firstErr = first.end();
+            EXPECT_TRUE(firstErr.filter(QStringLiteral("[Instance]")).isEmpty()) << firstErr.join(QLatin1Char('\n')).toStdString();
+        }
+        App next(resized(start));
+        EXPECT_EQ(next.exitStatus(), 0);
+        const QStringList window = windowLines(next.out());
+        EXPECT_FALSE(window.isEmpty());
+        EXPECT_TRUE(window.filter(QRegularExpression(QStringLiteral("测评(已经|无法)打开"))).isEmpty())
+            << window.join(QLatin1Char('\n')).toStdString();
+        const QStringList nextErr = next.end();
+        EXPECT_TRUE(nextErr.filter(QStringLiteral("[Instance]")).isEmpty()) << nextErr.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(entriesOf(data), "Pinewick|Pinewick.lock");
+    }
+}
+
+// The app folder is reached by a second path, from a second data folder: its "Pinewick" a link to
+// the folder, or the folder mounted there too. A start on either path, while a start on the other
+// is open, says that the assessment is open and goes, status 3, once its window is closed.
+TEST(AlreadyOpen, OneFolderReachedByTwoPathsIsOpenedOnce)
+{
+    for (const bool bind : {false, true}) {
+        SCOPED_TRACE(bind ? "a bind mount" : "a link");
+        if (bind && ::geteuid() != 0) {
+            std::cerr << "a bind mount: not tried, only root mounts a folder\n";
+            continue;
+        }
+        for (const bool firstOnTheSecondPath : {false, true}) {
+            SCOPED_TRACE(firstOnTheSecondPath ? "the second path first" : "the folder's own path first");
+            QTemporaryDir home;
+            const QString data = home.filePath(QStringLiteral("data"));
+            const QString second = home.filePath(QStringLiteral("second"));
+            hostile::folder(data + QStringLiteral("/Pinewick"));
+            hostile::folder(second);
+            std::unique_ptr<BindMount> mounted;
+            if (bind) {
+                hostile::folder(second + QStringLiteral("/Pinewick"));
+                mounted = std::make_unique<BindMount>(data + QStringLiteral("/Pinewick"), second + QStringLiteral("/Pinewick"));
+                ASSERT_TRUE(mounted->mounted()) << mounted->reason();
+            } else {
+                ASSERT_TRUE(QFile::link(data + QStringLiteral("/Pinewick"), second + QStringLiteral("/Pinewick")));
+            }
+            App first(Start{.home = home.path(), .dataHome = firstOnTheSecondPath ? second : data});
+            EXPECT_EQ(first.selfCheckLines().size(), 3);
+
+            App beside(resized(Start{.home = home.path(), .dataHome = firstOnTheSecondPath ? data : second}));
+            EXPECT_EQ(beside.exitStatus(), AlreadyOpen::kExitStatus);
+            const QStringList window = windowLines(beside.out());
+            EXPECT_TRUE(saidThroughout(window, "测评已经打开")) << window.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(saysAlreadyOpen(beside.end()));
+            EXPECT_TRUE(first.end().filter(QStringLiteral("[Instance]")).isEmpty());
+        }
+    }
+}
+
+// Between the start's look at the lock file, the app's own, and its opening, something else is
+// put under the name: a link to a file of the user's, a second name of another program's file, or
+// root's file. The start takes none of them and locks nothing: it says what it found, as it does
+// when the entry was there from the first.
+TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "strace or setpriv is not installed";
+    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& lock, const QString& elsewhere, uid_t owner)> swapIn;
+        const char* says;
+        bool needsUser = false;
+    };
+    const auto own = [](const QString& path, uid_t owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0);
+    };
+    const Case kCases[] = {
+        {"a link to a file of the user's",
+         [&](const QString& lock, const QString& elsewhere, uid_t owner) {
+             hostile::file(elsewhere, "the user's");
+             own(elsewhere, owner);
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_TRUE(QFile::link(elsewhere, lock));
+             own(lock, owner);
+         },
+         "a symbolic link"},
+        {"a second name of another program's file of the user's",
+         [&](const QString& lock, const QString& elsewhere, uid_t owner) {
+             hostile::file(elsewhere, "another program's");
+             own(elsewhere, owner);
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(lock).constData()), 0);
+         },
+         "other names"},
+        {"root's file",
+         [&](const QString& lock, const QString& elsewhere, uid_t) {
+             hostile::file(elsewhere, "");
+             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+             own(elsewhere, 0);
+             ASSERT_EQ(::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(lock).constData()), 0);
+         },
+         "another user", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUser && !user) {
+            std::cerr << c.name << ": not tried, the app runs as root\n";
+            continue;
+        }
+        QTemporaryDir home;
+        const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
+        const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+        hostile::folder(home.filePath(QStringLiteral("data")));
+        hostile::folder(home.filePath(QStringLiteral("runtime")));
+        ASSERT_EQ(::chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700), 0);
+        hostile::file(lock, "");
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+        const uid_t owner = user.value_or(::geteuid());
+        ASSERT_NO_FATAL_FAILURE(giveTo(home.path(), owner));
+
+        // Stopped once it has looked at the name, before it opens what is there.
+        App app(Start{.home = home.path(),
+                      .strace = {QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=newfstatat"),
+                                 QStringLiteral("-e"), QStringLiteral("inject=newfstatat:signal=SIGSTOP:when=1")},
+                      .user = user});
+        app.waitUntilStopped();
+        const qint64 pid = app.stoppedChild();
+        ASSERT_GT(pid, 0) << app.trace().join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(c.swapIn(lock, elsewhere, owner));
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
+
+        EXPECT_EQ(app.selfCheckLines().size(), 3);
+        // The file put in, under the lock's name or where the link leads, is not locked.
+        for (const QString& path : {lock, elsewhere})
+            if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+                EXPECT_TRUE(hostile::lockable(path)) << path.toStdString() << " is locked";
+            }
+        const QStringList err = app.end();
+        const QStringList said = err.filter(kNoLock + lock + QStringLiteral(": "));
+        EXPECT_EQ(said.size(), 1) << err.join(QLatin1Char('\n')).toStdString();
+        if (said.size() == 1) {
+            EXPECT_TRUE(said.front().contains(QLatin1String(c.says))) << said.front().toStdString();
+        }
+        EXPECT_FALSE(app.trace().filter(QStringLiteral("SIGSTOP")).isEmpty()) << "the start was not stopped after its look";
+    }
+}
+
+// The app's data is on NFS, which locks a file only when it is open for writing and refuses a lock
+// on one open for reading alone: the app still opens, once.
+TEST(AlreadyOpen, AFileSystemThatLocksOnlyFilesOpenForWritingKeepsASecondStartOff)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "strace or setpriv is not installed";
+    QTemporaryDir home;
+    const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
+    hostile::folder(home.filePath(QStringLiteral("data")));
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "a lock file the start makes" : "the lock file of an earlier start");
+        // The lock on the file as it is first opened, for reading, is refused as NFS refuses it.
+        App first(Start{.home = home.path(),
+                        .strace = {QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=flock,openat"),
+                                   QStringLiteral("-e"), QStringLiteral("inject=flock:error=EBADF:when=1")}});
+        EXPECT_EQ(first.selfCheckLines().size(), 3);
+        App second(home.path(), {});
+        EXPECT_EQ(second.selfCheckLines().size(), 3);
+        const QStringList secondErr = second.end();
+        EXPECT_TRUE(saysAlreadyOpen(secondErr)) << secondErr.join(QLatin1Char('\n')).toStdString();
+        const QStringList firstErr = first.end();
+        EXPECT_TRUE(firstErr.filter(QStringLiteral("[Instance]")).isEmpty()) << firstErr.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(first.trace().filter(QStringLiteral("EBADF (Bad file descriptor) (INJECTED)")).size(), 1)
+            << first.trace().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(contentOf(lock), "") << "the lock file was written";
+    }
+}
+
+// Which system call the thread is in, by its number: -1 when it is in none, or cannot be read.
+long syscallOf(pid_t thread)
+{
+    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const long number = file.readAll().split(' ').front().toLong(&ok);
+    return ok ? number : -1;
+}
+
+// A pipe is under the lock's name, and a program waits to write into it: the start tells the pipe
+// from the entry itself and never opens it, so that the writer is never let through.
+TEST(AlreadyOpen, APipeUnderTheLocksNameIsNeverOpened)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "setpriv is not installed";
+    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    QTemporaryDir home;
+    const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
+    hostile::folder(home.filePath(QStringLiteral("data")));
+    hostile::folder(home.filePath(QStringLiteral("runtime")));
+    ASSERT_EQ(::chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700), 0);
+    hostile::pipe(lock);
+    ASSERT_NO_FATAL_FAILURE(giveTo(home.path(), user.value_or(::geteuid())));
+    std::atomic<pid_t> writerThread{0};
+    std::atomic<bool> letThrough{false};
+    std::thread writer([&] {
+        writerThread = ::gettid();
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_WRONLY | O_CLOEXEC);
+        letThrough = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // Waiting in its open.
+    while (writerThread == 0 || syscallOf(writerThread) != SYS_openat)
+        QThread::msleep(10);
+
+    App app(Start{.home = home.path(), .user = user});
+    EXPECT_EQ(app.selfCheckLines().size(), 3);
+    const QStringList err = app.end();
+    EXPECT_EQ(err.filter(kNoLock + lock + QStringLiteral(": a pipe")).size(), 1) << err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(letThrough) << "the start opened the pipe";
+
+    // The writer goes now that a reader came.
+    const int reader = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+}
+
+// The user's session sets a base folder to a relative path, which the XDG rule says to ignore:
+// XDG_DATA_HOME with XDG_CONFIG_HOME, or the Documents folder in the user's folder settings. The app
+// keeps its folder, its lock and its Documents folder where they are without them, whichever folder
+// it is started from: nothing is made in the working folder, the start-up clears what a cut-off
+// export left in the Documents folder and nothing in the one the relative value names, and a second
+// start from another folder finds the first open. A data folder that is a file is not a folder.
+TEST(AlreadyOpen, RelativeBaseFoldersAreIgnoredAndAFileIsNoFolder)
+{
+    struct Case {
+        const char* name;
+        // XDG_DATA_HOME and XDG_CONFIG_HOME, relative or not, and the Documents folder the user's
+        // folder settings there name.
+        QString dataHome;
+        QString configHome;
+        QString documents;
+        // Where the Documents folder is taken from the settings, relative to the working folder.
+        QString namedDocuments;
+    };
+    const Case kCases[] = {
+        {"relative data and settings folders", QStringLiteral("data"), QStringLiteral("config"),
+         QStringLiteral("$HOME/named"), QStringLiteral("%home/named")},
+        {"a relative Documents folder", QString(), QStringLiteral("%home/config"), QStringLiteral("docs"),
+         QStringLiteral("%work/docs")},
+    };
+    const QString exportAside = QStringLiteral("/.选拔成绩单-C-260101-1234.csv.pinewick-aside-%1-1").arg(hostile::endedProcess());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const auto at = [&](QString path, const QString& work) {
+            return path.replace(QStringLiteral("%home"), home.path()).replace(QStringLiteral("%work"), work);
+        };
+        QStringList works;
+        for (const char* name : {"first", "second"}) {
+            const QString work = home.filePath(QString::fromUtf8(name));
+            works.append(work);
+            hostile::folder(work + QStringLiteral("/data"));
+            const QString config = at(c.configHome.startsWith(QLatin1Char('%')) ? c.configHome : work + QLatin1Char('/') + c.configHome, work);
+            hostile::folder(config);
+            hostile::file(config + QStringLiteral("/user-dirs.dirs"),
+                          QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(c.documents).toUtf8());
+            hostile::folder(at(c.namedDocuments, work));
+            hostile::file(at(c.namedDocuments, work) + exportAside, "the user's look-alike");
+        }
+        hostile::folder(home.filePath(QStringLiteral("Documents")));
+        hostile::file(home.filePath(QStringLiteral("Documents")) + exportAside, "cut off");
+        const std::map<std::string, std::string> firstBefore = hostile::treeOf(works[0]);
+        std::map<QString, QString> environment = {{QStringLiteral("XDG_CONFIG_HOME"), at(c.configHome, works[0])}};
+        if (!c.dataHome.isEmpty())
+            environment[QStringLiteral("XDG_DATA_HOME")] = c.dataHome;
+        else
+            environment[QStringLiteral("XDG_DATA_HOME")] = home.filePath(QStringLiteral(".local/share"));
+        const Start first{.home = home.path(), .workingFolder = works[0], .environment = environment};
+
+        App app(first);
+        EXPECT_EQ(app.selfCheckLines().size(), 3);
+        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral(".local/share/Pinewick"))).isDir());
+        EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral(".local/share/Pinewick.lock"))).isFile());
+        EXPECT_FALSE(hostile::exists(home.filePath(QStringLiteral("Documents")) + exportAside));
+        EXPECT_EQ(contentOf(at(c.namedDocuments, works[0]) + exportAside), "the user's look-alike");
+        EXPECT_EQ(hostile::treeOf(works[0]), firstBefore);
+
+        Start fromElsewhere = resized(first);
+        fromElsewhere.workingFolder = works[1];
+        App beside(fromElsewhere);
+        EXPECT_EQ(beside.exitStatus(), AlreadyOpen::kExitStatus);
+        EXPECT_TRUE(saidThroughout(windowLines(beside.out()), "测评已经打开"));
+        EXPECT_TRUE(app.end().filter(QStringLiteral("[Instance]")).isEmpty());
+    }
+
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("data"));
+    hostile::file(file, "not a folder");
+    App app(Start{.home = home.path(), .dataHome = file});
+    EXPECT_EQ(app.selfCheckLines().size(), 3);
+    const QStringList err = app.end();
+    EXPECT_EQ(err.filter(kNoLock + file + QStringLiteral("/Pinewick.lock: the folder it goes in cannot be made: Not a "
+                                                        "directory; the app does not open ") +
+                         file + QStringLiteral("/Pinewick"))
+                  .size(),
+              1)
+        << err.join(QLatin1Char('\n')).toStdString();
+}
+
 // The notice reads whole, in Chinese, and its one button lets it go.
 TEST(AlreadyOpen, TheNoticeSaysTheAssessmentIsOpenAndItsButtonClosesIt)
 {
@@ -403,8 +878,8 @@ TEST(AlreadyOpen, TheNoticeSaysTheAssessmentIsOpenAndItsButtonClosesIt)
 // the assessment did not open and the data stay as they are, what to do, and the lock's path.
 TEST(AlreadyOpen, TheNoticeWithoutALockSaysWhatIsWrongAndWhere)
 {
-    const QString app = QStringLiteral("/home/candidate/.local/share/Pinewick");
-    const AlreadyOpen::NoLockNotice notice = AlreadyOpen::noLockNotice(app, InstanceLock::Problem::link);
+    const QString lock = QStringLiteral("/home/candidate/.local/share/Pinewick.lock");
+    const AlreadyOpen::NoLockNotice notice = AlreadyOpen::noLockNotice(lock, InstanceLock::Problem::link);
     ViewHarness view;
     ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/AlreadyOpenView.qml"),
                           {{QStringLiteral("heading"), notice.heading},
@@ -415,7 +890,7 @@ TEST(AlreadyOpen, TheNoticeWithoutALockSaysWhatIsWrongAndWhere)
     const QString note = view.text(QStringLiteral("alreadyOpenNote"));
     for (const char* part : {"是一个链接", "测评没有打开，本机数据保持原样", "移走"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(part))) << part << " in " << note.toStdString();
-    EXPECT_EQ(view.text(QStringLiteral("alreadyOpenPlace")), app + QStringLiteral(".lock"));
+    EXPECT_EQ(view.text(QStringLiteral("alreadyOpenPlace")), lock);
     EXPECT_TRUE(view.item(QStringLiteral("alreadyOpenPlace"))->isVisible());
     EXPECT_EQ(view.accessibilityProblems(), std::vector<std::string>{});
     QSignalSpy dismissed(view.root(), SIGNAL(dismissed()));
@@ -428,7 +903,7 @@ TEST(AlreadyOpen, TheNoticeWithoutALockSaysWhatIsWrongAndWhere)
     QStringList notes;
     for (const Problem problem : {Problem::link, Problem::folder, Problem::notAFile, Problem::otherUser,
                                   Problem::otherNames, Problem::cannotMake, Problem::cannotOpen, Problem::cannotLock})
-        notes.append(AlreadyOpen::noLockNotice(app, problem).note);
+        notes.append(AlreadyOpen::noLockNotice(lock, problem).note);
     notes.removeDuplicates();
     EXPECT_EQ(notes.size(), 8);
 }

@@ -177,11 +177,11 @@ TEST(ArchiveCard, CopyGoesToDocumentsUnderItsOwnNameAndReplacesAnEarlierCopy)
     const std::optional<QString> written = f.archive.write(f.card("C-260110-1111", 789000000));
     ASSERT_TRUE(written);
     const QString name = QFileInfo(*written).fileName();
-    EXPECT_TRUE(ArchiveCard::copyToDocuments(*written, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(*written, f.documents), ArchiveCard::Copy::copied);
     EXPECT_EQ(contentOf(f.copied(name)), contentOf(*written));
 
     put(*written, "<html>second</html>");
-    EXPECT_TRUE(ArchiveCard::copyToDocuments(*written, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(*written, f.documents), ArchiveCard::Copy::copied);
     EXPECT_EQ(contentOf(f.copied(name)), "<html>second</html>");
     EXPECT_EQ(QDir(f.documents.folder()).entryList(QDir::Files).size(), 1);
 }
@@ -191,12 +191,12 @@ TEST(ArchiveCard, AnUnreadableReportIsNotCopiedAndTheEarlierCopyStays)
     Folders f;
     const QString name = QStringLiteral("测评报告-C-260110-1111-20260110-090000.html");
     const QString report = f.earlier(name, kMorning);
-    ASSERT_TRUE(ArchiveCard::copyToDocuments(report, f.documents));
+    ASSERT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::copied);
 
     put(report, QByteArray("<html>\xff\xfe</html>"));
-    EXPECT_FALSE(ArchiveCard::copyToDocuments(report, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::unreadable);
     QFile::remove(report);
-    EXPECT_FALSE(ArchiveCard::copyToDocuments(report, f.documents));
+    EXPECT_EQ(ArchiveCard::copyToDocuments(report, f.documents), ArchiveCard::Copy::unreadable);
     EXPECT_EQ(contentOf(f.copied(name)), "<html>" + name.toUtf8() + "</html>");
 }
 
@@ -330,6 +330,61 @@ TEST(ArchiveCard, AnAssessmentWhoseRowsCouldNotAllBeStoredSaysSo)
     ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
                           {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
     EXPECT_FALSE(view.item("archiveRowsNotStored")->isVisible());
+}
+
+// As the first subject finishes, the run file, which counts the run's rows, cannot be written (a
+// folder stands in its place), while every row lands in the trials file. The report page does not
+// say that rows were not stored. When the run file can be written again before the end, it counts
+// every row by then and the card says nothing of the kind; when it cannot, the card says only that
+// the counts were not written.
+TEST(ArchiveCard, ARunFileThatCouldNotBeWrittenIsNotTakenForRowsNotStored)
+{
+    for (const bool writableAgain : {true, false}) {
+        SCOPED_TRACE(writableAgain ? "the run file writable again" : "the run file never written again");
+        SessionHarness h;
+        h.reports.subscribe();
+        auto session = h.makeSession();
+        session->beginConsent();
+        session->setConsent(true);
+        session->startBrief();
+        const std::string runId = h.capture.currentRunId().value_or("");
+        ASSERT_FALSE(runId.empty());
+        const QString runFile = h.capture.writer().runPath(runId);
+        int finished = 0;
+        ClockBound bound = h.untilTheReport();
+        while (session->phase() != AssessmentSession::Phase::report && bound.within()) {
+            const TaskPlugin& plugin = *session->currentPlugin();
+            session->startSubject();
+            if (finished == 0) {
+                ASSERT_TRUE(QFile::remove(runFile));
+                ASSERT_TRUE(QDir().mkdir(runFile));
+            }
+            session->handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
+            if (finished == 0 && writableAgain) {
+                ASSERT_TRUE(QDir().rmdir(runFile));
+            }
+            ++finished;
+            h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
+        }
+        QCoreApplication::processEvents();
+        const QByteArray trials = contentOf(h.capture.writer().trialsPath(runId));
+        EXPECT_EQ(trials.count("\"kind\":\"subjectSummary\""), finished);
+        if (writableAgain) {
+            EXPECT_TRUE(contentOf(runFile).contains("\"subjectCount\":" + QByteArray::number(finished)));
+        }
+
+        ReportPage page(*session, h.reports);
+        EXPECT_TRUE(page.archive()->hasReport());
+        EXPECT_FALSE(page.archive()->rowsNotStored());
+        EXPECT_EQ(page.archive()->countsNotStored(), !writableAgain);
+        ViewHarness view;
+        ASSERT_TRUE(view.load(QStringLiteral("Pinewick/App/NativeReportView.qml"),
+                              {{QStringLiteral("model"), QVariant::fromValue(&page)}}, QSize(960, 6000)));
+        EXPECT_FALSE(view.item("archiveRowsNotStored")->isVisible());
+        EXPECT_EQ(view.item("archiveCountsNotStored")->isVisible(), !writableAgain);
+        EXPECT_EQ(view.text("archiveCountsNotStored").toStdString(), ArchiveCard::kCountsNotStored);
+        EXPECT_EQ(view.warnings(), std::vector<std::string>{});
+    }
 }
 
 // The report page is open on its end state, naming an earlier candidate's report as the archive

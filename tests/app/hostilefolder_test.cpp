@@ -288,16 +288,6 @@ TEST(HostileFolder, AStartRemovesWhatCutOffWritesLeftAndKeepsEveryLookAlike)
                               << lost.join(QLatin1Char('\n')).toStdString();
 }
 
-// A process id that no running process has: one that has just ended.
-pid_t endedProcess()
-{
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    return gone;
-}
-
 // The device lost power in the middle of writes, and after the restart the ids in the names of
 // what they left aside belong to other programs: the first process of all, a program still
 // running. The app folder is the app's alone while it runs, so all of it goes; the Documents
@@ -325,7 +315,7 @@ TEST(HostileFolder, AfterARestartWhatWritesLeftAsideGoesWhateverProcessNowHasIts
         hostile::file(app + name, "the earlier file, swapped out");
     const QString runningExport = documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(other);
     const QString endedExport =
-        documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(endedProcess());
+        documents + QStringLiteral("/.选拔成绩单-C-261216-1234.csv.pinewick-aside-%1-1").arg(hostile::endedProcess());
     hostile::file(runningExport, "another window's export in progress");
     hostile::file(endedExport, "cut off");
 
@@ -349,7 +339,7 @@ TEST(HostileFolder, TheStartUpSweepAndRepairFollowNoLinkOutOfTheAppFolder)
     QTemporaryDir home;
     const QString app = home.filePath(QStringLiteral("data/Pinewick"));
     const QString elsewhere = home.filePath(QStringLiteral("disk"));
-    const pid_t ended = endedProcess();
+    const pid_t ended = hostile::endedProcess();
     leaveOutOfStep(elsewhere);
     hostile::folder(elsewhere + QStringLiteral("/reports"));
     for (const QString& name : {

@@ -1,6 +1,12 @@
+#include "assessmentsession.h"
 #include "shell/launch.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace launch_test {
 
@@ -68,6 +74,17 @@ TEST(LaunchArguments, RenderProbeIsAnyArgumentEqualToItWhateverTheFirstStageSays
     EXPECT_TRUE(both.renderProbe);
 }
 
+// Every phase can be started at by its name, as the README's stage list says; one that
+// StagePlan::from does not know would silently open the check-in page instead.
+TEST(LaunchArguments, EveryPhaseIsAStageByItsName)
+{
+    for (AssessmentSession::Phase phase : AssessmentSession::kAllPhases) {
+        const std::string name(AssessmentSession::name(phase));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(planOf({"--stage=" + name}).phase, name);
+    }
+}
+
 TEST(LaunchArguments, OnlyTheFrameTimingStageExitsEarly)
 {
     EXPECT_TRUE(LaunchArguments::parse({"app", "--stage=frametiming"}).frameTimingOnly());
@@ -102,6 +119,56 @@ TEST(SelfCheckLine, TagVerdictMiddleDotAndMessage)
 {
     EXPECT_EQ(selfCheckLine("ScoringContract", {true, "18/18 科目一致"}), "[ScoringContract] PASS · 18/18 科目一致");
     EXPECT_EQ(selfCheckLine("FrameTimingContract", {false, "x"}), "[FrameTimingContract] FAIL · x");
+}
+
+// The variables of the XDG base-directory rule, each absent, absolute or relative: a relative
+// folder is taken out, a list keeps its absolute entries, and everything else stays as it was.
+TEST(BaseFolders, RelativeFoldersAreTakenOutOfTheEnvironment)
+{
+    const char* const kNames[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                                  "XDG_RUNTIME_DIR", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "HOME"};
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : kNames)
+        saved[name] = std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
+    using Values = std::map<std::string, std::optional<std::string>>;
+    struct Case {
+        const char* name;
+        Values before;
+        Values after;
+    };
+    const Case kCases[] = {
+        {"absolute folders stay",
+         {{"XDG_DATA_HOME", "/home/c/data"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}, {"XDG_DATA_DIRS", "/usr/share:/opt/share"}},
+         {{"XDG_DATA_HOME", "/home/c/data"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}, {"XDG_DATA_DIRS", "/usr/share:/opt/share"}}},
+        {"relative folders go",
+         {{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "./config"}, {"XDG_STATE_HOME", "~/state"},
+          {"XDG_CACHE_HOME", ""}, {"XDG_RUNTIME_DIR", "run"}},
+         {{"XDG_DATA_HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt},
+          {"XDG_CACHE_HOME", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}}},
+        {"a list keeps its absolute entries",
+         {{"XDG_DATA_DIRS", "share:/usr/share::../x:/opt/share"}, {"XDG_CONFIG_DIRS", "etc"}},
+         {{"XDG_DATA_DIRS", "/usr/share:/opt/share"}, {"XDG_CONFIG_DIRS", std::nullopt}}},
+        {"no other variable is touched", {{"HOME", "relative-home"}}, {{"HOME", "relative-home"}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : kNames)
+            ::unsetenv(name);
+        for (const auto& [name, value] : c.before)
+            ::setenv(name.c_str(), value->c_str(), 1);
+
+        ignoreRelativeBaseFolders();
+
+        for (const auto& [name, value] : c.after) {
+            const char* now = std::getenv(name.c_str());
+            EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, value) << name;
+        }
+    }
+    for (const auto& [name, value] : saved)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
 }
 
 } // namespace launch_test

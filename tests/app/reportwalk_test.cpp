@@ -19,15 +19,21 @@
 #include "settings/settingsmodel.h"
 #include "shell/sideeffects.h"
 #include "simulatedparticipant.h"
+#include "smalldisk.h"
 #include "subject/resultpage.h"
 #include "testfiles.h"
 #include "trackingmodel.h"
 #include "viewharness.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace reportwalk_test {
 
@@ -538,20 +544,24 @@ TEST(ReportWalk, AnAssessmentOfOneUnusableM1IsReadAsItIsShown)
     EXPECT_EQ(window.view.warnings(), std::vector<std::string>{});
 }
 
-// Every subject finished at once with a usable outcome and four rows, up to the report.
-void finishEverySubject(SessionHarness& h, AssessmentSession& session)
+// Every subject finished at once with a usable outcome and four rows, up to the report; before the
+// last one finishes, what is asked.
+void finishEverySubject(SessionHarness& h, AssessmentSession& session, const std::function<void()>& beforeTheLast = {})
 {
     ClockBound bound = h.untilTheReport();
     while (session.phase() != AssessmentSession::Phase::report && bound.within()) {
         const TaskPlugin& plugin = *session.currentPlugin();
         session.startSubject();
+        if (beforeTheLast && &plugin == session.plugins().back().get())
+            beforeTheLast();
         session.handleSubjectFinish(SessionHarness::usableOutcome(plugin, plugin.reference()), h.results(plugin, 4));
         h.scheduler.advance(AssessmentSession::kAdvanceDelaySeconds);
     }
 }
 
 // The app folder's "reports" is a file of the user's, so the completed assessment's report cannot
-// be stored: the card says so and what can still be done, offers no copy, and both exports land.
+// be stored: the card says so and what can still be done, offers no copy, and both exports land,
+// saying nothing.
 TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
 {
     SessionHarness h;
@@ -571,8 +581,8 @@ TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
     window.view.settle();
     EXPECT_TRUE(accessibility::shown(window.view.item(QStringLiteral("archiveEmpty"))));
     EXPECT_EQ(window.view.text("archiveEmpty").toStdString(),
-              "本次报告未能存档：本机存储写入失败。原始记录和成绩单仍可用下方「导出原始记录 JSON」「导出成绩单 CSV」"
-              "保存到文档文件夹。");
+              "本次报告未能存档：本机存储写入失败。请用下方「导出原始记录 JSON」「导出成绩单 CSV」保存到文档文件夹；"
+              "保存不成时按钮旁会说明，腾出存储空间后可再导出。导出成功前请不要关闭测评。");
     EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("archived"))));
     EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("copyReport"))));
     EXPECT_EQ(window.view.accessibilityProblems(), std::vector<std::string>{});
@@ -585,8 +595,94 @@ TEST(ReportWalk, AReportThatCannotBeStoredIsSaidSoAndTheExportsStillLand)
               session->exportJSON());
     EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("选拔成绩单-" + id + ".csv"))).toStdString(),
               ScorecardBuilder::csv(*session->scorecard(), h.registry));
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("exportJSONFailed"))));
+    EXPECT_FALSE(accessibility::shown(window.view.item(QStringLiteral("exportCSVFailed"))));
     EXPECT_EQ(contentOf(h.reports.reportsFolder()), "mine");
     EXPECT_EQ(window.view.warnings(), std::vector<std::string>{});
+}
+
+// The app folder and the Documents folder are on one disk, as on most devices, and it fills up
+// during the last subject: the report cannot be archived, and the card promises no more than that
+// the exports can be tried. Each export pressed says beside its button that its file was not
+// saved; once there is room again, one that lands leaves no note, while the other's stays until it
+// lands too. Later a retest's report is archived, and its copy on the full disk says so the same way.
+TEST(ReportWalk, ExportsOnAFullDiskSaySoBesideTheirButtonsUntilTheyLand)
+{
+    SessionHarness h;
+    SmallDisk disk(h.root.path(), 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    h.reports.subscribe();
+    auto session = h.makeSession();
+    session->beginConsent();
+    session->setConsent(true);
+    session->startBrief();
+    finishEverySubject(h, *session, [&] { disk.fill(); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(session->phase(), AssessmentSession::Phase::report);
+    ASSERT_FALSE(h.reports.latest());
+
+    auto window = std::make_unique<AppWindow>(h, *session);
+    ASSERT_TRUE(window->loaded);
+    window->view.settle();
+    const auto shown = [&](const char* name) { return accessibility::shown(window->view.item(QString::fromUtf8(name))); };
+    EXPECT_TRUE(shown("archiveEmpty"));
+    EXPECT_EQ(window->view.text("archiveEmpty").toStdString(), ArchiveCard::kNotStored);
+    EXPECT_TRUE(shown("archiveRowsNotStored"));
+    EXPECT_EQ(window->view.text("archiveRowsNotStored").toStdString(), ArchiveCard::kRowsNotStored);
+    EXPECT_FALSE(shown("archiveCountsNotStored")) << "the rows were not all stored";
+    EXPECT_FALSE(shown("exportJSONFailed"));
+    EXPECT_FALSE(shown("exportCSVFailed"));
+
+    window->press("exportJSON");
+    EXPECT_TRUE(shown("exportJSONFailed"));
+    EXPECT_EQ(window->view.text("exportJSONFailed").toStdString(), ArchiveCard::kExportFailed);
+    EXPECT_FALSE(shown("exportCSVFailed"));
+    window->press("exportCSV");
+    EXPECT_TRUE(shown("exportJSONFailed"));
+    EXPECT_TRUE(shown("exportCSVFailed"));
+    EXPECT_EQ(window->view.text("exportCSVFailed").toStdString(), ArchiveCard::kExportFailed);
+    window->press("exportJSON");
+    EXPECT_TRUE(shown("exportJSONFailed")) << "a second press that fails too";
+    const QDir documents(h.documents.folder());
+    EXPECT_EQ(documents.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(window->view.accessibilityProblems(), std::vector<std::string>{});
+
+    disk.release();
+    const std::string id = session->scorecard()->candidate.id;
+    window->press("exportJSON");
+    EXPECT_FALSE(shown("exportJSONFailed"));
+    EXPECT_TRUE(shown("exportCSVFailed"));
+    EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("测评原始记录-" + id + ".json"))).toStdString(),
+              session->exportJSON());
+    window->press("exportCSV");
+    EXPECT_FALSE(shown("exportCSVFailed"));
+    EXPECT_EQ(contentOf(documents.filePath(QString::fromStdString("选拔成绩单-" + id + ".csv"))).toStdString(),
+              ScorecardBuilder::csv(*session->scorecard(), h.registry));
+    EXPECT_EQ(window->view.text("archiveEmpty").toStdString(), ArchiveCard::kNotStored) << "the card stays as it was";
+
+    // The retest's subjects are taken without the window, which would run each screen.
+    window.reset();
+    session->startRetest();
+    finishEverySubject(h, *session);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.reports.latest());
+    window = std::make_unique<AppWindow>(h, *session);
+    ASSERT_TRUE(window->loaded);
+    window->view.settle();
+    ASSERT_TRUE(shown("copyReport"));
+    EXPECT_FALSE(shown("copyReportFailed"));
+    disk.fill();
+    window->press("copyReport");
+    EXPECT_TRUE(shown("copyReportFailed"));
+    EXPECT_EQ(window->view.text("copyReportFailed").toStdString(), ArchiveCard::kExportFailed);
+    EXPECT_FALSE(QFileInfo::exists(documents.filePath(QFileInfo(*h.reports.latest()).fileName())));
+    disk.release();
+    window->press("copyReport");
+    EXPECT_FALSE(shown("copyReportFailed"));
+    EXPECT_EQ(contentOf(documents.filePath(QFileInfo(*h.reports.latest()).fileName())), contentOf(*h.reports.latest()));
+    EXPECT_EQ(window->view.accessibilityProblems(), std::vector<std::string>{});
+    EXPECT_EQ(window->view.warnings(), std::vector<std::string>{});
 }
 
 } // namespace reportwalk_test

@@ -2,8 +2,11 @@
 // sits beside it), with a hand on its window in place of a window manager's: once the window has
 // shown its first frame it is resized to each size below in turn, and after the frame that shows
 // each one the page's texts are printed; then it is closed, as its user closes it, and the app ends.
+// With PINEWICK_HAND=close in its environment the window is not resized: its texts are printed
+// after its first frame, at the size it chose, and it is closed.
 //
 //   [Window] 390x844 | <header title> | <each shown status line or archive card text>
+//   [Window] 390x844 | <notice title> | <notice note>
 #include "shell/appmain.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <iostream>
@@ -33,7 +37,8 @@ QQuickItem* named(QQuickItem* item, const QString& name)
 }
 
 // What a person reads on the page: the header's title, then the retest card's status lines or the
-// report's archive card, whichever the page has.
+// report's archive card, whichever the page has; or, in the window of a start that does not open,
+// its notice's title and note.
 std::string pageTexts(QQuickWindow& window)
 {
     QQuickItem* root = window.contentItem();
@@ -47,14 +52,14 @@ std::string pageTexts(QQuickWindow& window)
         for (QQuickItem* child : lines->childItems())
             if (child->property("text").isValid())
                 add(child);
-    for (const char* name : {"archiveEmpty", "archived", "archiveHistory"})
+    for (const char* name : {"archiveEmpty", "archived", "archiveHistory", "alreadyOpenTitle", "alreadyOpenNote"})
         add(named(root, QString::fromLatin1(name)));
     return line;
 }
 
 class Resizer : public QObject {
 public:
-    explicit Resizer(QObject* parent) : QObject(parent)
+    explicit Resizer(QObject* parent) : QObject(parent), m_resizes(qgetenv("PINEWICK_HAND") != "close")
     {
         // The window is made once the app's start-up is through.
         m_find.setInterval(10);
@@ -82,6 +87,13 @@ private:
         ++m_frames;
         if (!m_started) {
             m_started = true;
+            if (!m_resizes) {
+                const QSize size = m_window->size();
+                std::cout << "[Window] " << size.width() << 'x' << size.height() << pageTexts(*m_window) << '\n';
+                std::cout.flush();
+                m_window->close();
+                return;
+            }
             next();
             return;
         }
@@ -123,6 +135,8 @@ private:
         next();
     }
 
+    // Whether the window is resized, or only closed once shown.
+    bool m_resizes;
     QTimer m_find;
     QPointer<QQuickWindow> m_window;
     bool m_started = false;

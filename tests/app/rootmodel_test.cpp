@@ -1,8 +1,12 @@
+#include "assessmentsession.h"
+#include "root/rootchrome.h"
 #include "root/rootmodel.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace rootmodel_test {
 
@@ -26,6 +30,19 @@ TEST(RootModel, EveryPhaseHasItsHeaderTitleAndBackdrop)
     // The backdrops the root view keeps: each picture of the table once.
     EXPECT_EQ(root.backdropAssets(),
               QStringList({"cine-arena", "cine-panel", "cine-hud", "cine-hero", "cine-corridor"}));
+}
+
+// A phase without its own row in the header table would silently get the check-in page's title
+// and backdrop.
+TEST(RootChrome, EveryPhaseHasItsOwnHeaderRow)
+{
+    for (AssessmentSession::Phase phase : AssessmentSession::kAllPhases) {
+        const std::string name(AssessmentSession::name(phase));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(RootChrome::hasRow(name)) << "no row in kRows of src/app/root/rootchrome.cpp";
+    }
+    EXPECT_FALSE(RootChrome::hasRow("renderprobe"));
+    EXPECT_FALSE(RootChrome::hasRow("CheckIn"));
 }
 
 TEST(RootModel, RunningMakesTheChromeOpaqueAndTightWithoutSettingsOrSidebar)

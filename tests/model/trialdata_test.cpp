@@ -77,7 +77,8 @@ TEST(TrialData, RenderLatencyIsConsumedByOneStamp)
     const auto second = toJson(d.stamps[1]);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->contains("renderLatencyMs"));
-    EXPECT_EQ((*second)["onsetBasis"], "submit");
+    // value(): a key that is missing fails the check, where a const [] would read past the object.
+    EXPECT_EQ(second->value("onsetBasis", Json()), "submit");
 }
 
 TEST(TrialData, ASecondLatencyReplacesTheFirst)
@@ -110,7 +111,7 @@ TEST(TrialData, AStampAndItsResponseTimeAreRecordedTogether)
     EXPECT_FALSE(timedOut->contains("rtMs"));
     const auto answered = toJson(d.stamps[0]);
     ASSERT_TRUE(answered);
-    EXPECT_EQ((*answered)["rtMs"], 310.0);
+    EXPECT_EQ(answered->value("rtMs", Json()), 310.0);
 }
 
 TEST(TaskStat, Statistics)

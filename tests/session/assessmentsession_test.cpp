@@ -7,12 +7,15 @@
 #include "testfiles.h"
 
 #include <QFile>
+#include <QMetaEnum>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace assessmentsession_test {
 
@@ -94,6 +97,24 @@ TEST(AssessmentSessionPhase, NamesAndTitlesReadBack)
     EXPECT_EQ(AssessmentSession::name(Phase::checkIn), "checkIn");
     EXPECT_EQ(AssessmentSession::phaseFromName("renderprobe"), std::nullopt);
     EXPECT_EQ(AssessmentSession::phaseFromTitle("checkIn"), std::nullopt);
+}
+
+// Every case of the enum is in kAllPhases, which the page table, the header table and the stages
+// are checked against, and has its own row in the phase table: a case without one would be named
+// "checkIn" and taken for the check-in phase by its name.
+TEST(AssessmentSessionPhase, EveryCaseIsAPhaseWithItsOwnName)
+{
+    const QMetaEnum cases = QMetaEnum::fromType<Phase>();
+    EXPECT_EQ(size_t(cases.keyCount()), AssessmentSession::kAllPhases.size());
+    for (int i = 0; i < cases.keyCount(); ++i) {
+        const auto phase = static_cast<Phase>(cases.value(i));
+        const std::string key = cases.key(i);
+        SCOPED_TRACE(key);
+        EXPECT_NE(std::find(AssessmentSession::kAllPhases.begin(), AssessmentSession::kAllPhases.end(), phase),
+                  AssessmentSession::kAllPhases.end());
+        EXPECT_EQ(AssessmentSession::name(phase), key);
+        EXPECT_EQ(AssessmentSession::phaseFromName(key), phase);
+    }
 }
 
 TEST_F(AssessmentSessionTest, NewSessionSortsTheSubjectsAndWiresTheContext)

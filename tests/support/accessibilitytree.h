@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace accessibility {
@@ -144,8 +145,16 @@ inline std::vector<std::string> placeholdersNamedOtherwise(QQuickWindow& window)
             for (const QQuickItem* child : item->childItems())
                 pending.push_back(child);
             const QString text = isText(item) ? item->property("text").toString().trimmed() : QString();
-            if (isPlaceholder(text) && !node.name.contains(text))
-                out.push_back("'" + node.name.toStdString() + "' over '" + text.toStdString() + "': " + describe(item));
+            if (!isPlaceholder(text) || node.name.contains(text))
+                continue;
+            // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "'" + a temporary text.
+            std::string line = "'";
+            line += node.name.toStdString();
+            line += "' over '";
+            line += text.toStdString();
+            line += "': ";
+            line += describe(item);
+            out.push_back(std::move(line));
         }
     }
     return out;

@@ -21,9 +21,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace hostile {
+
+// A process id that no running process has: one that has just ended, as the
+// name of what a write cut off by a crash before a restart left aside holds.
+inline pid_t endedProcess()
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    return gone;
+}
 
 // A reader that opens this for reading blocks until some writer opens it, which none does.
 inline void pipe(const QString& path)

@@ -2,6 +2,8 @@
 // mounted on a folder, in a mount namespace of the calling thread's own.
 #pragma once
 
+#include "ownmounts.h"
+
 #include <QFile>
 #include <QString>
 
@@ -12,7 +14,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,15 +26,8 @@ class SmallDisk {
 public:
     SmallDisk(const QString& at, int kib) : m_at(at)
     {
-        m_outer = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (::unshare(CLONE_NEWNS) != 0) {
-            m_reason = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
-            return;
-        }
-        m_inside = true;
-        // Without this a mount under a shared one would reach the namespace outside.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_reason = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        if (!m_mounts.ready()) {
+            m_reason = m_mounts.reason();
             return;
         }
         const std::string options = "size=" + std::to_string(kib) + "k,mode=0700";
@@ -50,11 +44,6 @@ public:
             ::close(m_filler);
         if (m_mounted)
             ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-        // Back where the thread was; should that fail, it stays in a private copy of it.
-        if (m_inside && m_outer >= 0)
-            ::setns(m_outer, CLONE_NEWNS);
-        if (m_outer >= 0)
-            ::close(m_outer);
     }
 
     SmallDisk(const SmallDisk&) = delete;
@@ -112,9 +101,8 @@ public:
     static long pageSize() { return ::sysconf(_SC_PAGESIZE); }
 
 private:
+    OwnMounts m_mounts;  // first made, last undone
     QString m_at;
-    int m_outer = -1;
-    bool m_inside = false;
     bool m_mounted = false;
     int m_filler = -1;
     std::string m_reason;

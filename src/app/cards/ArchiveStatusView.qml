@@ -1,5 +1,6 @@
 // The report page's card on the archived HTML report: which one the device holds, how many there
-// are, and its copy into the Documents folder.
+// are, and its copy into the Documents folder, with what of the assessment could not be stored and
+// a copy that did not land.
 import QtQuick
 import QtQuick.Layouts
 import Pinewick.Design
@@ -31,6 +32,11 @@ ColumnLayout {
         visible: card.model.rowsNotStored
         text: card.model.rowsNotStoredText
     }
+    NoteBox {
+        objectName: "archiveCountsNotStored"
+        visible: card.model.countsNotStored
+        text: card.model.countsNotStoredText
+    }
     TokenText {
         objectName: "archived"
         Layout.fillWidth: true
@@ -59,5 +65,12 @@ ColumnLayout {
             primary: false
             onAction: card.model.copyReport()
         }
+    }
+    // Right under the button, until a copy lands.
+    HonestBanner {
+        objectName: "copyReportFailed"
+        visible: card.model.hasReport && card.model.copyFailed
+        text: card.model.copyFailedText
+        accent: true
     }
 }

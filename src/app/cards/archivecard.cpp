@@ -57,7 +57,9 @@ State current(const ReportArchive& archive, const RawCapture* capture)
     } else {
         state = resolve(archive.latest(), archive.history());
     }
-    state.rowsNotStored = capture && capture->notStored();
+    state.rowsNotStored = capture && capture->rowsNotStored();
+    // With rows missing as well, that they were not all stored is what tells.
+    state.countsNotStored = capture && capture->countsNotStored() && !state.rowsNotStored;
     return state;
 }
 
@@ -73,17 +75,18 @@ std::string historyLine(int historyCount)
     return "本机共存 " + fixed(historyCount, 0) + " 份历史报告，按候选编号与生成时间区分。";
 }
 
-bool copyToDocuments(const QString& report, const DocumentsWriter& documents)
+Copy copyToDocuments(const QString& report, const DocumentsWriter& documents)
 {
     const std::optional<QByteArray> bytes = regularfile::read(report, kMaxReportBytes);
     if (!bytes)
-        return false;
+        return Copy::unreadable;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(*bytes);
     if (utf8.hasError())
-        return false;
-    documents.write(bytes->toStdString(), QFileInfo(report).fileName().toStdString());
-    return true;
+        return Copy::unreadable;
+    if (!documents.write(bytes->toStdString(), QFileInfo(report).fileName().toStdString()))
+        return Copy::notWritten;
+    return Copy::copied;
 }
 
 } // namespace ArchiveCard

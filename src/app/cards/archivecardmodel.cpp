@@ -32,6 +32,16 @@ QString ArchiveCardModel::rowsNotStoredText() const
     return QString::fromUtf8(ArchiveCard::kRowsNotStored);
 }
 
+QString ArchiveCardModel::countsNotStoredText() const
+{
+    return QString::fromUtf8(ArchiveCard::kCountsNotStored);
+}
+
+QString ArchiveCardModel::copyFailedText() const
+{
+    return QString::fromUtf8(ArchiveCard::kExportFailed);
+}
+
 QString ArchiveCardModel::archivedText() const
 {
     return m_state.shown ? QString::fromStdString(ArchiveCard::archivedLine(*m_state.shown)) : QString();
@@ -59,6 +69,9 @@ void ArchiveCardModel::refresh()
     const ArchiveCard::State state = ArchiveCard::current(*m_archive, m_capture.data());
     if (state == m_state)
         return;
+    // A failed copy was of the report named until now.
+    if (state.shown != m_state.shown)
+        m_copyFailed = false;
     m_state = state;
     emit changed();
 }
@@ -66,6 +79,16 @@ void ArchiveCardModel::refresh()
 void ArchiveCardModel::copyReport()
 {
     refresh();
-    if (m_state.shown && !ArchiveCard::copyToDocuments(*m_state.shown, m_documents))
+    if (!m_state.shown)
+        return;
+    const ArchiveCard::Copy copy = ArchiveCard::copyToDocuments(*m_state.shown, m_documents);
+    if (copy == ArchiveCard::Copy::unreadable) {
         refresh();
+        return;
+    }
+    const bool failed = copy == ArchiveCard::Copy::notWritten;
+    if (failed == m_copyFailed)
+        return;
+    m_copyFailed = failed;
+    emit changed();
 }

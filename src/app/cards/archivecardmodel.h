@@ -20,12 +20,18 @@ class ArchiveCardModel : public QObject {
     // The empty note, or, when the completed assessment's report could not be stored, that it was
     // not and what can still be exported.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
-    // Whether some of this assessment's trial rows or counts could not be stored, and that text.
+    // Whether some of this assessment's trial rows could not be stored, and that text.
     Q_PROPERTY(bool rowsNotStored READ rowsNotStored NOTIFY changed)
     Q_PROPERTY(QString rowsNotStoredText READ rowsNotStoredText CONSTANT)
+    // Whether its rows were stored but their counts were not, and that text.
+    Q_PROPERTY(bool countsNotStored READ countsNotStored NOTIFY changed)
+    Q_PROPERTY(QString countsNotStoredText READ countsNotStoredText CONSTANT)
     Q_PROPERTY(QString archivedText READ archivedText NOTIFY changed)
     Q_PROPERTY(QString historyText READ historyText NOTIFY changed)
     Q_PROPERTY(QString copyTitle READ copyTitle CONSTANT)
+    // The latest copy of the shown report did not reach the Documents folder, and that text.
+    Q_PROPERTY(bool copyFailed READ copyFailed NOTIFY changed)
+    Q_PROPERTY(QString copyFailedText READ copyFailedText CONSTANT)
 
 public:
     // With a capture, the card also tells when its open run missed a write.
@@ -37,9 +43,13 @@ public:
     QString emptyText() const;
     bool rowsNotStored() const { return m_state.rowsNotStored; }
     QString rowsNotStoredText() const;
+    bool countsNotStored() const { return m_state.countsNotStored; }
+    QString countsNotStoredText() const;
     QString archivedText() const;
     QString historyText() const;
     QString copyTitle() const;
+    bool copyFailed() const { return m_copyFailed; }
+    QString copyFailedText() const;
 
     // The card was shown: lists the archive folder again once the event loop is back, never inside
     // the layout pass that showed it, where the texts it changes may be being measured. Shown again
@@ -48,7 +58,9 @@ public:
     // Lists the archive folder again now.
     void refresh();
     // "导出报告副本": copies the report the archive holds at the moment of the tap, which may no
-    // longer be the one the card was showing; then shows the folder as it is.
+    // longer be the one the card was showing; then shows the folder as it is. A copy that did not
+    // reach the Documents folder is said beside the button until one does, or the card names
+    // another report.
     Q_INVOKABLE void copyReport();
 
 signals:
@@ -59,5 +71,6 @@ private:
     QPointer<RawCapture> m_capture;
     const DocumentsWriter& m_documents;
     ArchiveCard::State m_state;
+    bool m_copyFailed = false;
     QueuedOnce m_refreshOnShow{this, [this] { refresh(); }};
 };

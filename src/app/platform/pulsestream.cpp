@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,18 @@ constexpr int kMostBlockFrames = int(SoundMixer::kRate * kTargetLatencyUs / 1'00
 constexpr std::size_t kMostTimedWaiting = 64;
 // How long the connection and the stream may take to come up.
 constexpr pa_usec_t kOpenWithinUs = 3'000'000;
+
+// Why there is no sound, in words a user can act on where libpulse's own say little: a
+// connection is refused when no server listens at its socket, or there is none; a stream finds
+// no such entity when the server has no sink to play to.
+std::string connectionReason(int error)
+{
+    return error == PA_ERR_CONNECTIONREFUSED ? "no server is running" : pa_strerror(error);
+}
+std::string streamReason(int error)
+{
+    return error == PA_ERR_NOENTITY ? "the server has no audio sink" : pa_strerror(error);
+}
 
 class PulseStream final : public SoundStream {
 public:
@@ -85,7 +98,7 @@ public:
         pa_context_set_state_callback(m_context, &PulseStream::onContextState, this);
         // The server named by PULSE_SERVER, or the user's; never one started for the app.
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            why = pa_strerror(pa_context_errno(m_context));
+            why = connectionReason(pa_context_errno(m_context));
             return false;
         }
         if (pa_threaded_mainloop_start(m_loop) < 0) {
@@ -141,7 +154,7 @@ private:
             return PA_CONTEXT_IS_GOOD(s) && s != PA_CONTEXT_READY;
         });
         if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-            why = m_timedOut ? "the server did not answer" : pa_strerror(pa_context_errno(m_context));
+            why = m_timedOut ? "the server did not answer" : connectionReason(pa_context_errno(m_context));
             freeLimit(limit);
             return false;
         }
@@ -219,7 +232,7 @@ private:
         waitWhile([this] { return pa_stream_get_state(m_stream) == PA_STREAM_CREATING; });
         freeLimit(limit);
         if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-            why = m_timedOut ? "the server did not open the stream" : pa_strerror(pa_context_errno(m_context));
+            why = m_timedOut ? "the server did not open the stream" : streamReason(pa_context_errno(m_context));
             return false;
         }
         return true;
@@ -315,6 +328,12 @@ private:
             if (pa_stream_write(stream, me->m_block.data(), std::size_t(frames) * kFrameBytes, nullptr, 0,
                                 PA_SEEK_RELATIVE) < 0)
                 return;
+            // Timed starts in this block: the replies that place them are asked for from now on.
+            if (!me->m_started.empty()) {
+                ++me->m_timedBlocks;
+                me->m_bounds = {};
+                me->m_boundAsks = 0;
+            }
             // The block's first frame is the frame count written before it.
             for (const SoundMixer::Started& s : me->m_started) {
                 // A version of PipeWire whose replies were never measured places nothing.
@@ -340,11 +359,12 @@ private:
     // libpulse interpolates the timing the server last sent with a smoother that follows the
     // sink's clock slowly, and places a frame a few milliseconds off for a second or more after a
     // stream starts or the timing changes. So a block with timed starts asks for fresh timing,
-    // and its starts are placed from that reply's own figures once it is in.
+    // and its starts are placed from the replies' own figures once they are in.
     void askTiming(pa_stream* stream)
     {
         if (m_timingAsked)
             return;
+        m_askedAfter = m_timedBlocks;
         if (pa_operation* o = pa_stream_update_timing_info(stream, &PulseStream::onTiming, this)) {
             m_timingAsked = true;
             pa_operation_unref(o);
@@ -368,8 +388,19 @@ private:
         // reply; every later frame follows at the stream's rate. The stream's indexes count the
         // bytes written, from the stream's start, as m_written does.
         std::optional<double> frameZeroOut;
+        if (me->m_askedAfter != me->m_timedBlocks) {
+            // Asked before the latest block with timed starts was written: that block asks anew.
+            me->askTiming(stream);
+            return;
+        }
         if (timing)
-            frameZeroOut = frameZeroOutOf(*timing);
+            me->m_bounds.add(*timing);
+        // Bounds that do not agree yet (a reply stamped late): another reply, up to the most.
+        if (++me->m_boundAsks < kMostBoundAsks && !me->m_bounds.agree()) {
+            me->askTiming(stream);
+            return;
+        }
+        frameZeroOut = me->m_bounds.latest;
         for (const Timed& t : me->m_timed) {
             std::optional<double> firstFrameOut;
             if (frameZeroOut)
@@ -395,6 +426,43 @@ private:
         const double at = double(timing.timestamp.tv_sec) + double(timing.timestamp.tv_usec) * 1e-6 + wallToMono;
         return at + double(timing.sink_usec) * 1e-6 - double(timing.read_index) / (double(kFrameBytes) * SoundMixer::kRate);
     }
+
+    // PulseAudio takes a reply's figures (the read index, the sink's latency) at one moment in its
+    // audio thread, and stamps the reply only when its main thread, woken by the audio thread,
+    // sends it; the request was stamped before that moment, when it was sent. A machine whose
+    // processors lie idle can wake that thread milliseconds late, and a frame placed by the
+    // reply's stamp is then placed that much late. So each reply bounds frame 0's time at the
+    // output both ways: no earlier than by its request's stamp, no later than by its own. Within
+    // one run of playing (the stream has not run dry between the replies) all the bounds hold at
+    // once: frame 0 is placed by the earliest of the replies' stamps, which the latest of the
+    // requests' bounds from below.
+    struct Bounds {
+        std::optional<double> earliest;
+        std::optional<double> latest;
+        std::int64_t runFrom = 0;
+
+        void add(const pa_timing_info& timing)
+        {
+            const std::optional<double> byReply = frameZeroOutOf(timing);
+            if (!byReply || !timing.playing || timing.since_underrun < 0 || timing.since_underrun > timing.read_index)
+                return;
+            // The stream ran dry since the replies before: what they tell no longer holds.
+            const std::int64_t from = timing.read_index - timing.since_underrun;
+            if (latest && from != runFrom)
+                *this = {};
+            runFrom = from;
+            // On this machine's clock the reply's stamp and the request's lie transport_usec apart.
+            const double byRequest = *byReply - double(timing.transport_usec) * 1e-6;
+            earliest = std::max(earliest.value_or(byRequest), byRequest);
+            latest = std::min(latest.value_or(*byReply), *byReply);
+        }
+        // Frame 0 is placed to within kPlacedWithin: most replies alone, made within a fraction of
+        // a millisecond of their request.
+        bool agree() const { return latest && earliest && *latest - *earliest <= kPlacedWithin; }
+    };
+    static constexpr double kPlacedWithin = 0.00025;
+    // The replies one placement asks for at the most; then the latest bound is taken as it is.
+    static constexpr int kMostBoundAsks = 16;
 
     // Every reply of PipeWire's pulse server, the stream's own and libpulse's, goes to the
     // placement; a start waits until its run has placed it.
@@ -451,6 +519,12 @@ private:
     bool m_scheduled = false;
     std::vector<Timed> m_timed;
     bool m_timingAsked = false;
+    // PulseAudio: the blocks with timed starts written so far, the count when the reply under way
+    // was asked for, and the bounds of the replies asked since the last of those blocks.
+    std::uint64_t m_timedBlocks = 0;
+    std::uint64_t m_askedAfter = 0;
+    Bounds m_bounds;
+    int m_boundAsks = 0;
     // PipeWire's pulse server: what it tells of itself, whether its version is the one its
     // replies were measured on, and the placement of the stream's frames by its replies.
     bool m_cycled = false;

@@ -2,9 +2,14 @@
 
 #include "clock.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <xcb/xcb.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 // What the render thread touches. It outlives the clock for as long as a frame signal that is
@@ -14,9 +19,29 @@ struct QuickFrameClock::Relay {
     std::uint64_t watch = 0;               // the clock's setWindow call that made it
     std::atomic<std::uint64_t> newest{0};  // written on the main thread
     std::uint64_t heldByFrame = 0;         // render thread only, between synchronising and swapping
+    xcb_connection_t* confirmOn = nullptr;  // the X connection a frame's image is confirmed on, if any
     std::mutex lock;
     QuickFrameClock* receiver = nullptr;
 };
+
+namespace {
+
+// The software renderer paints the frame into the window's backing store, and on X the flush
+// that ends the frame only queues the image for the server (a put-image request Qt does not wait
+// for): the swap is reported as soon as the request is written, and the server copies the pixels
+// when it gets to it, under load milliseconds later. Its frames are therefore confirmed by a round
+// trip on Qt's own connection: the server answers its client's requests in order, so the answer
+// comes once the image is in. A GL renderer's swap returns once the driver has handed the image
+// over, and its frames need nothing more.
+xcb_connection_t* imageConfirmedOn(QQuickWindow& window)
+{
+    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
 
 QuickFrameClock::QuickFrameClock(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
@@ -50,6 +75,7 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
     relay->watch = ++m_watch;
     relay->receiver = this;
     relay->newest = m_queue.newest();
+    relay->confirmOn = imageConfirmedOn(*window);
     m_relay = relay;
 
     // Synchronising copies the scene for the frame to come while the main thread waits, so every
@@ -61,6 +87,8 @@ void QuickFrameClock::setWindow(QQuickWindow* window)
     m_swapped = connect(
         window, &QQuickWindow::frameSwapped, window,
         [relay] {
+            if (xcb_connection_t* x = relay->confirmOn)
+                std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
             const double presentedAt = relay->clock->now();
             const std::uint64_t held = relay->heldByFrame;
             std::lock_guard<std::mutex> guard(relay->lock);

@@ -12,8 +12,9 @@
 class Clock;
 
 // Times come from the render thread: each frame notes, when it is synchronised, the newest request
-// it holds, and takes the monotonic time once its buffers are swapped; both reach the main thread
-// by a queued call. Every request asks the window for a frame, so an unchanged scene still
+// it holds, and takes the monotonic time once its buffers are swapped (a software-rendered frame on
+// X once the X server has answered a request sent after its image); both reach the main thread by
+// a queued call. Every request asks the window for a frame, so an unchanged scene still
 // produces one. Lives on the main thread; requests made before a window is set wait for one.
 // A window counts as presenting from the report of its first frame after it was set or shown.
 class QuickFrameClock final : public QObject, public FrameOnsetClock, public PresentedFrames {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/eventfd.h>
@@ -107,8 +108,10 @@ struct SoundEngine::Shared {
     bool played = false;
     // The server whose stream played nothing last: the other one is tried first.
     Server playedNothing = Server::none;
-    // Standard error has said that there is no sound, and not yet that it is back.
+    // Standard error has said that there is no sound, and not yet that it is back; the lines
+    // the worker has yet to write.
     bool saidSilent = false;
+    std::string toSay;
 
     // Reports from the stream's thread, handed over without a lock or an allocation: a fixed
     // ring, and an eventfd that wakes the main thread once until it has looked at the ring.
@@ -168,13 +171,15 @@ struct SoundEngine::Shared {
             worker.join();
     }
 
-    // Worker, under linkLock: once when the sound goes, once when it is back.
+    // Worker, under linkLock: once when the sound goes, once when it is back. The line is
+    // written by say, outside the lock: standard error may be a pipe nobody reads for a while,
+    // and a play request on the main thread must not wait for it.
     void saySilent(const std::string& why)
     {
         if (saidSilent)
             return;
         saidSilent = true;
-        std::fprintf(stderr, "[Sound] no sound: %s\n", why.c_str());
+        toSay += "[Sound] no sound: " + why + "\n";
     }
 
     // Worker, under linkLock: the stream has made its first block.
@@ -187,12 +192,25 @@ struct SoundEngine::Shared {
         retry = kFirstRetry;
         if (saidSilent) {
             saidSilent = false;
-            std::fprintf(stderr, "[Sound] sound again, through %s\n", nameOf(server));
+            toSay += std::string("[Sound] sound again, through ") + nameOf(server) + "\n";
         }
     }
 
+    // Worker, under linkLock: writes what is to be said, with the lock let go meanwhile.
+    void say(std::unique_lock<std::mutex>& lock)
+    {
+        if (toSay.empty())
+            return;
+        const std::string lines = std::exchange(toSay, {});
+        lock.unlock();
+        std::fputs(lines.c_str(), stderr);
+        std::fflush(stderr);
+        lock.lock();
+    }
+
     // Worker, under linkLock: the stream is of no use; it is ended outside the lock, and the next
-    // attempt is made at that uptime.
+    // attempt is made at that uptime. What it was playing is over: the next stream does not play
+    // on the rest of a cue or a voice-over from where this one was cut.
     void drop(std::unique_lock<std::mutex>& lock, const std::string& why, double attemptAt)
     {
         std::unique_ptr<SoundStream> gone = std::move(stream);
@@ -204,6 +222,7 @@ struct SoundEngine::Shared {
         nextAttempt = attemptAt;
         lock.unlock();
         gone.reset();
+        mixer.outputLost();
         lock.lock();
     }
 
@@ -213,6 +232,7 @@ struct SoundEngine::Shared {
     {
         std::unique_lock lock(linkLock);
         for (;;) {
+            say(lock);
             if (quit)
                 break;
             const double now = monotonicSeconds();

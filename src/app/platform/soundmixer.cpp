@@ -182,16 +182,16 @@ double SoundMixer::waited(double requestedAt, double now) const
 void SoundMixer::render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges)
 {
     m_blocks.fetch_add(1, std::memory_order_relaxed);
-    if (takeChanges) {
-        m_holding = false;
-        take(now, started);
-    } else {
+    std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
+    if (!takeChanges) {
         if (!m_holding)
             m_heldFrom = now;
         m_holding = true;
         m_heldUntil = now;
+        return;
     }
-    std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
+    m_holding = false;
+    take(now, started);
     for (Voice& v : m_voices) {
         if (!v.playing || !v.samples)
             continue;
@@ -232,6 +232,13 @@ void SoundMixer::render(float* out, int frames, double now, std::vector<Started>
     }
     for (std::size_t i = 0; i < std::size_t(frames) * kChannels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SoundMixer::outputLost()
+{
+    for (Voice& v : m_voices)
+        if (!v.looping)
+            v.playing = false;
 }
 
 int SoundMixer::sounding() const

@@ -70,11 +70,17 @@ public:
     // Audio thread: the next frames of the mix into out (frames × kChannels samples), at uptime
     // now; the timed starts taken at this block's first frame are appended to started, within the
     // room it has: started never grows here, and a timed start that finds it full waits for the
-    // next block. With takeChanges false the block plays on as before and the changes wait for a
-    // later block; a start does not age against kStaleStart while the stream holds it back so (a
-    // new stream whose server asks for its next blocks only after a while: a start asked for while
-    // it connected would otherwise be dropped before the stream ever took changes).
+    // next block. With takeChanges false (a new stream's first blocks) the block is silence,
+    // every voice keeps its place and the changes wait for a later block; a start does not age
+    // against kStaleStart while the stream holds it back so (a new stream whose server asks for
+    // its next blocks only after a while: a start asked for while it connected would otherwise be
+    // dropped before the stream ever took changes).
     void render(float* out, int frames, double now, std::vector<Started>& started, bool takeChanges = true);
+
+    // The stream has gone, and no stream renders until the next one is made (the thread that
+    // ended the old one calls this before it makes a new one): what was sounding in it is over
+    // and is not played on by the next stream; a loop (the bed) plays on in it from where it was.
+    void outputLost();
 
     // Audio thread: the voices sounding after the last block (for tests and diagnostics).
     int sounding() const;

@@ -123,19 +123,42 @@ ColumnLayout {
             columnSpacing: DS.s2
             rowSpacing: DS.s2
 
-            DSButton {
-                objectName: "exportJSON"
+            // Each export with, right under its button, that its file did not land, until one does.
+            ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                title: page.model.texts.exportJSON
-                onAction: page.model.exportRawRecord()
+                Layout.alignment: Qt.AlignTop
+                spacing: DS.s2
+                DSButton {
+                    objectName: "exportJSON"
+                    Layout.fillWidth: true
+                    title: page.model.texts.exportJSON
+                    onAction: page.model.exportRawRecord()
+                }
+                HonestBanner {
+                    objectName: "exportJSONFailed"
+                    visible: page.model.rawRecordFailed
+                    text: page.model.texts.exportFailed
+                    accent: true
+                }
             }
-            DSButton {
-                objectName: "exportCSV"
+            ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                title: page.model.texts.exportCSV
-                onAction: page.model.exportTranscript()
+                Layout.alignment: Qt.AlignTop
+                spacing: DS.s2
+                DSButton {
+                    objectName: "exportCSV"
+                    Layout.fillWidth: true
+                    title: page.model.texts.exportCSV
+                    onAction: page.model.exportTranscript()
+                }
+                HonestBanner {
+                    objectName: "exportCSVFailed"
+                    visible: page.model.transcriptFailed
+                    text: page.model.texts.exportFailed
+                    accent: true
+                }
             }
             DSButton {
                 objectName: "guardian"

@@ -7,16 +7,17 @@
 
 namespace ReportActions {
 
-void exportRawRecord(const AssessmentSession& session)
+bool exportRawRecord(const AssessmentSession& session)
 {
-    if (const std::optional<Scorecard>& card = session.scorecard())
-        session.ports().documents.write(session.exportJSON(), rawRecordFileName(card->candidate.id));
+    const std::optional<Scorecard>& card = session.scorecard();
+    return card && session.ports().documents.write(session.exportJSON(), rawRecordFileName(card->candidate.id));
 }
 
-void exportTranscript(const AssessmentSession& session)
+bool exportTranscript(const AssessmentSession& session)
 {
-    if (const std::optional<Scorecard>& card = session.scorecard())
-        session.ports().documents.write(ScorecardBuilder::csv(*card, session.ports().registry), ScorecardBuilder::csvFileName(*card));
+    const std::optional<Scorecard>& card = session.scorecard();
+    return card && session.ports().documents.write(ScorecardBuilder::csv(*card, session.ports().registry),
+                                                   ScorecardBuilder::csvFileName(*card));
 }
 
 } // namespace ReportActions

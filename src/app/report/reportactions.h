@@ -6,9 +6,9 @@ class AssessmentSession;
 
 namespace ReportActions {
 
-// "测评原始记录-<candidate id>.json"; nothing without a scorecard.
-void exportRawRecord(const AssessmentSession& session);
-// "选拔成绩单-<candidate id>.csv"; nothing without a scorecard.
-void exportTranscript(const AssessmentSession& session);
+// "测评原始记录-<candidate id>.json"; nothing without a scorecard. Whether the file was written.
+bool exportRawRecord(const AssessmentSession& session);
+// "选拔成绩单-<candidate id>.csv"; nothing without a scorecard. Whether the file was written.
+bool exportTranscript(const AssessmentSession& session);
 
 } // namespace ReportActions

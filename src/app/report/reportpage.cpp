@@ -57,6 +57,7 @@ QVariantMap ReportPage::texts() const
         {QStringLiteral("guardian"), qtext(actionTitle(Action::guardian))},
         {QStringLiteral("retest"), qtext(actionTitle(Action::retest))},
         {QStringLiteral("privacy"), qtext(actionTitle(Action::privacy))},
+        {QStringLiteral("exportFailed"), qtext(ArchiveCard::kExportFailed)},
     };
 }
 
@@ -75,14 +76,23 @@ double ReportPage::referenceMarkX(double track) const
     return ReportTexts::referenceMarkX(track);
 }
 
-void ReportPage::exportRawRecord() const
+void ReportPage::exportRawRecord()
 {
-    ReportActions::exportRawRecord(m_session);
+    // Without a scorecard the button is not there, and nothing was tried.
+    const bool failed = hasScorecard() && !ReportActions::exportRawRecord(m_session);
+    if (failed == m_rawRecordFailed)
+        return;
+    m_rawRecordFailed = failed;
+    emit exportsChanged();
 }
 
-void ReportPage::exportTranscript() const
+void ReportPage::exportTranscript()
 {
-    ReportActions::exportTranscript(m_session);
+    const bool failed = hasScorecard() && !ReportActions::exportTranscript(m_session);
+    if (failed == m_transcriptFailed)
+        return;
+    m_transcriptFailed = failed;
+    emit exportsChanged();
 }
 
 void ReportPage::openGuardian()

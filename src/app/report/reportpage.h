@@ -34,9 +34,13 @@ class ReportPage : public PageModel {
     Q_PROPERTY(ReportDomainListModel* domainRows READ domainRows CONSTANT)
     Q_PROPERTY(ReportFootnoteListModel* footnotes READ footnotes CONSTANT)
     Q_PROPERTY(ArchiveCardModel* archive READ archive CONSTANT)
-    // title, lead, the five section titles, honesty, legendNote and the five buttons' titles
-    // (exportJSON, exportCSV, guardian, retest, privacy).
+    // title, lead, the five section titles, honesty, legendNote, the five buttons' titles
+    // (exportJSON, exportCSV, guardian, retest, privacy) and exportFailed, said beside an export's
+    // button.
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    // The latest press of that export's button wrote no file: its note shows until a press does.
+    Q_PROPERTY(bool rawRecordFailed READ rawRecordFailed NOTIFY exportsChanged)
+    Q_PROPERTY(bool transcriptFailed READ transcriptFailed NOTIFY exportsChanged)
 
 public:
     ReportPage(AssessmentSession& session, ReportArchive& archive, QObject* parent = nullptr);
@@ -55,6 +59,8 @@ public:
     ReportFootnoteListModel* footnotes() { return &m_footnotes; }
     ArchiveCardModel* archive() { return &m_archive; }
     QVariantMap texts() const;
+    bool rawRecordFailed() const { return m_rawRecordFailed; }
+    bool transcriptFailed() const { return m_transcriptFailed; }
 
     // A domain bar in a row rowWidth wide: its track, its fill and where the reference mark stands.
     Q_INVOKABLE double trackWidth(double rowWidth) const;
@@ -62,8 +68,9 @@ public:
     Q_INVOKABLE double referenceMarkX(double track) const;
 
     // "导出原始记录 JSON" and "导出成绩单 CSV": into the Documents folder, replacing earlier copies.
-    Q_INVOKABLE void exportRawRecord() const;
-    Q_INVOKABLE void exportTranscript() const;
+    // One that lands changes nothing on the page but its own failure note, if it had one.
+    Q_INVOKABLE void exportRawRecord();
+    Q_INVOKABLE void exportTranscript();
     Q_INVOKABLE void openGuardian();
     Q_INVOKABLE void openRetest();
     Q_INVOKABLE void openPrivacy();
@@ -72,6 +79,7 @@ public:
 
 signals:
     void scorecardChanged();
+    void exportsChanged();
 
 private:
     ScoreRowListModel m_rows;
@@ -82,4 +90,6 @@ private:
     ReportDomainListModel m_domainRows;
     ReportFootnoteListModel m_footnotes;
     ArchiveCardModel m_archive;
+    bool m_rawRecordFailed = false;
+    bool m_transcriptFailed = false;
 };

@@ -1,5 +1,6 @@
 // The page table: for every phase the QML file of its page and the factory of its page model.
-// A new page is its model, its QML file, one row here and its tests.
+// A new page comes with a new phase: its model, its QML file and one row here, and the phase's rows
+// in the session, the header and the stages (docs/architecture.md, "A new flow page").
 #pragma once
 
 #include "assessmentsession.h"

@@ -24,12 +24,18 @@ constexpr std::array<Row, 10> kRows = {{
     {"privacy", "数据与删除", "cine-panel"},
 }};
 
-const Row& rowOf(std::string_view phase)
+const Row* findRow(std::string_view phase)
 {
     for (const Row& r : kRows)
         if (r.phase == phase)
-            return r;
-    return kRows[0];
+            return &r;
+    return nullptr;
+}
+
+const Row& rowOf(std::string_view phase)
+{
+    const Row* row = findRow(phase);
+    return row ? *row : kRows[0];
 }
 
 } // namespace
@@ -44,6 +50,11 @@ std::string_view headerTitle(std::string_view phase)
 std::string_view backdropAsset(std::string_view phase)
 {
     return rowOf(phase).backdrop;
+}
+
+bool hasRow(std::string_view phase)
+{
+    return findRow(phase) != nullptr;
 }
 
 std::vector<std::string_view> backdropAssets()

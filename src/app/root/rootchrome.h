@@ -8,9 +8,12 @@
 
 namespace RootChrome {
 
-// By the phase's case name ("checkIn" …); these are not the phases' page titles.
+// By the phase's case name ("checkIn" …); these are not the phases' page titles. A name without
+// its row in the table gets the check-in row's.
 std::string_view headerTitle(std::string_view phase);
 std::string_view backdropAsset(std::string_view phase);
+// Whether the table has the phase's own row.
+bool hasRow(std::string_view phase);
 // Every backdrop a phase shows, each once, in the order of the phases.
 std::vector<std::string_view> backdropAssets();
 

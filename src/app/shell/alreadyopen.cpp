@@ -114,27 +114,27 @@ int run(const std::vector<std::string>& arguments, const QString& appFolder, con
     return showNotice(arguments, consoleLine(appFolder), bundleFolder, {}, kExitStatus);
 }
 
-NoLockNotice noLockNotice(const QString& appFolder, InstanceLock::Problem problem)
+NoLockNotice noLockNotice(const QString& lockFile, InstanceLock::Problem problem)
 {
     return {
         .heading = QStringLiteral("测评无法打开"),
         .note = whatIsWrong(problem) +
                 QStringLiteral("没有这把锁，就不能保证同一份本机数据只由一个窗口使用，所以测评没有打开，本机数据保持原样。") +
                 whatToDo(problem),
-        .place = InstanceLock::fileOf(appFolder),
+        .place = lockFile,
     };
 }
 
 std::string noLockLine(const QString& appFolder, const InstanceLock& lock)
 {
-    return "[Instance] no lock at " + InstanceLock::fileOf(appFolder).toStdString() + ": " + lock.reason() +
+    return "[Instance] no lock at " + lock.path().toStdString() + ": " + lock.reason() +
            "; the app does not open " + appFolder.toStdString();
 }
 
 int runWithoutLock(const std::vector<std::string>& arguments, const QString& appFolder, const QString& bundleFolder,
                    const InstanceLock& lock)
 {
-    const NoLockNotice notice = noLockNotice(appFolder, lock.problem());
+    const NoLockNotice notice = noLockNotice(lock.path(), lock.problem());
     return showNotice(arguments, noLockLine(appFolder, lock), bundleFolder,
                       {{QStringLiteral("heading"), notice.heading},
                        {QStringLiteral("note"), notice.note},

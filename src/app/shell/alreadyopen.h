@@ -33,7 +33,7 @@ struct NoLockNotice {
     QString note;
     QString place;
 };
-NoLockNotice noLockNotice(const QString& appFolder, InstanceLock::Problem problem);
+NoLockNotice noLockNotice(const QString& lockFile, InstanceLock::Problem problem);
 
 // "[Instance] no lock at <lock file>: <reason>; the app does not open <app folder>", for standard
 // error.

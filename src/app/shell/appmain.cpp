@@ -10,6 +10,7 @@
 #include "settings/settingsmodel.h"
 #include "shell/alreadyopen.h"
 #include "shell/appservices.h"
+#include "shell/launch.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,9 @@ int appMain(int argc, char** argv)
     // large is made while a subject is measured, so the mappings cost the measurement nothing.
     if (!setLargeBlocks(kAppLargeBlocks))
         std::cerr << "[Allocator] setting refused: large blocks follow glibc's own threshold\n";
+
+    // Before the application object and every library read them, and before any thread runs.
+    ignoreRelativeBaseFolders();
 
     // Copied before the application object sees the list: Qt removes the options it knows.
     const std::vector<std::string> arguments(argv, argv + argc);

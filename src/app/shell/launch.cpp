@@ -1,7 +1,9 @@
 #include "shell/launch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -75,4 +77,27 @@ std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result)
     line += " · ";
     line += result.message;
     return line;
+}
+
+void ignoreRelativeBaseFolders()
+{
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        if (const char* value = std::getenv(name); value && value[0] != '/')
+            ::unsetenv(name);
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(name);
+        if (!value)
+            continue;
+        std::string kept;
+        std::istringstream entries{std::string(value)};
+        for (std::string entry; std::getline(entries, entry, ':');)
+            if (entry.starts_with('/'))
+                kept += (kept.empty() ? "" : ":") + entry;
+        if (kept == value)
+            continue;
+        if (kept.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, kept.c_str(), 1);
+    }
 }

@@ -60,5 +60,12 @@ struct StagePlan {
     friend bool operator==(const StagePlan&, const StagePlan&) = default;
 };
 
+// Takes out of the process's environment every relative folder of the XDG base-directory
+// variables (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR, and
+// the entries of XDG_DATA_DIRS and XDG_CONFIG_DIRS), which that rule says to ignore: each would
+// name another folder from every working folder. What stays is found as if it had never been set,
+// by Qt, the sound libraries and the programs the app starts alike. Before any thread is started.
+void ignoreRelativeBaseFolders();
+
 // "[ScoringContract] " + "PASS" or "FAIL" + " · " + the message.
 std::string selfCheckLine(std::string_view tag, const SelfCheckResult& result);

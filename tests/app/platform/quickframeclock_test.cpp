@@ -1,16 +1,22 @@
 #include "quickframeclock.h"
 
 #include "clock.h"
+#include "privatexserver.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quickframeclock_test {
@@ -165,6 +171,79 @@ TEST(QuickFrameClock, AReportOfTheWindowWatchedBeforeSaysNothingOfTheNewOne)
     ScheduledWork second = clock.schedule([&](double) { presentedWhenReported.push_back(clock.windowPresented()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return presentedWhenReported.size() == 2; }, 5000));
     EXPECT_TRUE(clock.windowPresented());
+}
+
+// The renderers Qt Quick can take on X, as the environment chooses them: its own choice (OpenGL
+// where the display has it), the software renderer a machine without working OpenGL gets, and that
+// renderer's threaded loop.
+struct Renderer {
+    const char* name;
+    const char* backend;  // QT_QUICK_BACKEND, empty for Qt's own choice
+    const char* loop;     // QSG_RENDER_LOOP, empty for Qt's own choice
+    const char* expectedRenderer;  // what the probe must find itself on, empty for any
+    const char* expectedLoop;
+};
+
+// A stimulus's frame is reported only once its pixels are in the X server's framebuffer, on every
+// renderer. The probe (frameonsetprobe.cpp) stops the server as the stimulus's frame has been
+// drawn, before the frame leaves for it, and lets it go once the clock has reported the frame or,
+// if the clock waits for the server, after a second: no pixel of the frame can be in before the
+// server runs again, and the framebuffer itself is read as the report comes.
+TEST(QuickFrameClock, ReportsAFrameOnlyOnceTheXServerHasItsPixels)
+{
+    const Renderer renderers[] = {
+        {"Qt's own choice", "", "", "", ""},
+        {"software", "software", "", "software", "basic"},
+        {"software, threaded loop", "software", "threaded", "software", "threaded"},
+    };
+    for (const Renderer& renderer : renderers) {
+        SCOPED_TRACE(renderer.name);
+        QTemporaryDir screen;
+        ASSERT_TRUE(screen.isValid());
+        PrivateXServer server(screen.path());
+        if (!server.failure().isEmpty())
+            GTEST_SKIP() << server.failure().toStdString();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), server.display());
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QSG_RENDER_LOOP"));
+        if (*renderer.backend)
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(renderer.backend));
+        if (*renderer.loop)
+            environment.insert(QStringLiteral("QSG_RENDER_LOOP"), QString::fromLatin1(renderer.loop));
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(PINEWICK_FRAME_ONSET_PROBE),
+                    {screen.path() + QStringLiteral("/Xvfb_screen0"), QString::number(server.processId())});
+        // The test's time-out ends a probe that hangs.
+        ASSERT_TRUE(probe.waitForFinished(-1));
+        const QString errors = QString::fromUtf8(probe.readAllStandardError());
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        ASSERT_EQ(probe.exitCode(), 0) << errors.toStdString();
+        std::map<std::string, std::string> found;
+        for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            if (space > 0)
+                found[line.left(space).toStdString()] = line.mid(space + 1).toStdString();
+        }
+        const std::string seen = "renderer " + found["renderer"] + ", loop " + found["loop"];
+        if (*renderer.expectedRenderer) {
+            ASSERT_EQ(found["renderer"], renderer.expectedRenderer) << seen;
+            ASSERT_EQ(found["loop"], renderer.expectedLoop) << seen;
+        }
+        ASSERT_EQ(found["held"], "1") << seen;
+
+        const double onset = std::stod(found["onset"]);
+        const double released = std::stod(found["released"]);
+        const double shownAt = std::stod(found["shownAt"]);
+        const std::string times = seen + "; onset " + std::to_string((onset - released) * 1000.0) +
+                                  " ms after the server was let go, the framebuffer showed the stimulus " +
+                                  std::to_string((shownAt - released) * 1000.0) + " ms after";
+        EXPECT_GT(onset, released) << times;
+        EXPECT_EQ(found["shownAtReport"], "1") << times;
+    }
 }
 
 } // namespace quickframeclock_test

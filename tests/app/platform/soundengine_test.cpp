@@ -24,17 +24,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -153,6 +156,110 @@ TEST(SoundEngine, WithoutAServerEverySoundIsSilentAndNothingWaits)
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pulse/native"))));
     EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))));
+}
+
+// Why there is no sound, as standard error says it after "[Sound] no sound: ", in words that tell
+// a user what is wrong: no PulseAudio server where the app looks for it, or one with nothing to
+// play to.
+TEST(SoundEngine, TheReasonForNoSoundSaysWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        bool server;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"no server at the socket", false, "PulseAudio: no server is running"},
+        {"a server without a sink", true, "PulseAudio: the server has no audio sink"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        std::unique_ptr<PrivateSoundServer> pulse;
+        std::optional<EnvGuard> named;
+        if (c.server) {
+            pulse = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Kind::pulseAudio, false);
+            if (!pulse->failure().isEmpty())
+                GTEST_SKIP() << "no private sound server: " << pulse->failure().toStdString();
+        } else {
+            named.emplace("PULSE_SERVER", ("unix:" + runtime.filePath(QStringLiteral("native"))).toLocal8Bit());
+            qunsetenv("PIPEWIRE_REMOTE");
+        }
+        SoundEngine engine;
+        ASSERT_TRUE(within(10000, [&] { return !engine.whyNone().empty(); })) << "the first attempt never ended";
+        EXPECT_EQ(engine.server(), SoundEngine::Server::none);
+        EXPECT_EQ(engine.whyNone(), c.why);
+    }
+}
+
+// Standard error a pipe that is full and that nobody reads for a while (a launcher that reads the
+// app's output only now and then): the engine's line that there is no sound waits for room, and
+// a play request on the main thread does not wait with it.
+TEST(SoundEngine, APlayRequestDoesNotWaitForAFullStandardError)
+{
+    QTemporaryDir runtime;
+    const EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const EnvGuard pulse("PULSE_SERVER", ("unix:" + runtime.filePath(QStringLiteral("native"))).toLocal8Bit());
+    const EnvGuard pipeWire("PIPEWIRE_REMOTE", runtime.filePath(QStringLiteral("pipewire-0")).toLocal8Bit());
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("cue.wav"), heardcues::cueWav(0.2));
+
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const char fill[4096] = {};
+    while (write(fds[1], fill, sizeof fill) > 0) {
+    }
+    while (write(fds[1], fill, 1) > 0) {
+    }
+    // Full, and blocking again, as a pipe a child inherits is.
+    ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) & ~O_NONBLOCK), 0);
+    // The pipe is read once the play requests have returned, or after five seconds at the most:
+    // then they have waited for it.
+    std::mutex lock;
+    std::condition_variable released;
+    bool returned = false;
+    bool waited = false;
+    std::atomic_bool stopReading{false};
+    std::thread reader([&] {
+        {
+            std::unique_lock l(lock);
+            waited = !released.wait_for(l, std::chrono::seconds(5), [&] { return returned; });
+        }
+        char sink[4096];
+        while (!stopReading) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && read(fds[0], sink, sizeof sink) <= 0)
+                break;
+        }
+    });
+    std::fflush(stderr);
+    const int standardError = dup(2);
+    dup2(fds[1], 2);
+    {
+        SoundEngine engine;
+        std::unique_ptr<SoundClip> clip = engine.open(bundle.filePath(QStringLiteral("cue.wav")));
+        // The first attempt finds no server at once, and its line waits for room in the pipe.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (clip) {
+            clip->playFromStart();
+            ScheduledWork claim = clip->playTimedIn(StereoSide::left, [](std::optional<double>) {});
+        }
+        {
+            const std::lock_guard l(lock);
+            returned = true;
+        }
+        released.notify_all();
+        dup2(standardError, 2);
+        close(standardError);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(waited) << "a play request waited for standard error";
+        // The engine ends once its line is written, into the pipe now read.
+    }
+    stopReading = true;
+    reader.join();
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // A socket where a server would be that takes every connection and closes it at once: a server
@@ -444,12 +551,13 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
     ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
         << "the engine did not notice the server had gone";
     Timed& during = playTimed(*cue, 1);
-    cue->playFromStart();
     ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return during.answered; }));
     EXPECT_FALSE(during.told);
-    // The untimed start's attempt finds no server while the main thread is busy (as it is while
-    // a page loads): its answer is still waiting when the server is back and the next sound is
-    // asked for, and must not take that sound with it.
+    // An untimed start's attempt, made at once, finds no server while the main thread is busy (as
+    // it is while a page loads, and here until the next sound is asked for): its answer is still
+    // waiting when the server is back and the next sound is asked for, and must not take that
+    // sound with it.
+    cue->playFromStart();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
@@ -466,6 +574,53 @@ TEST_P(SoundEngineOnServer, TheNextSoundPlaysAgainWhenTheServerComesBack)
         GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
     EXPECT_LE(std::fabs(*back.told - *h.onset) * 1000.0, kOnsetWithinMs);
     EXPECT_TRUE(heardcues::whole(h, kCueLength));
+}
+
+// The server goes away while a voice-over sounds in one ear and the looping bed in the other, and
+// comes back: the rest of the voice-over is not played after the return (the bed plays on, as the
+// app still wants it), and the next cue in the voice-over's ear plays whole and is timed.
+TEST_P(SoundEngineOnServer, WhatSoundedWhenTheServerWentIsNotPlayedOnWhenItComesBack)
+{
+    testwav::writeFile(bundle.path(), QStringLiteral("vo-A1.wav"), heardcues::cueWav(4.0));
+    testwav::writeFile(bundle.path(), QStringLiteral("bgm-focus.wav"), heardcues::cueWav(0.5));
+    std::unique_ptr<SoundClip> voiceOver = engine->open(bundle.filePath(QStringLiteral("vo-A1.wav")));
+    std::unique_ptr<SoundClip> bed = engine->open(bundle.filePath(QStringLiteral("bgm-focus.wav")));
+    std::unique_ptr<SoundClip> cue = engine->open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_TRUE(voiceOver && bed && cue);
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    bed->setLoopingForever(true);
+    bed->playFromStartIn(StereoSide::right);
+    voiceOver->playFromStartIn(StereoSide::left);
+    spin(600);
+    const PrivateSoundServer::Recording before = server->stopRecording();
+    const double end = before.seconds();
+    ASSERT_GT(before.rms(0, end - 0.2, end), 0.1) << "the voice-over did not sound";
+    ASSERT_GT(before.rms(1, end - 0.2, end), 0.1) << "the bed did not sound";
+
+    server->stopServer();
+    ASSERT_TRUE(within(5000, [&] { return engine->server() == SoundEngine::Server::none; }))
+        << "the engine did not notice the server had gone";
+    ASSERT_TRUE(server->restartServer()) << server->failure().toStdString();
+    ASSERT_TRUE(server->startRecording()) << server->failure().toStdString();
+    // The engine looks for the server on its own, every two seconds at the most.
+    ASSERT_TRUE(within(5000, [&] { return engine->server() == serverOf(GetParam()); })) << engine->whyNone();
+    spin(800);
+    Timed& next = playTimed(*cue, 0);
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return next.answered; }));
+    spin(500);
+    const PrivateSoundServer::Recording after = server->stopRecording();
+    // Nothing in the voice-over's ear from the return to the next cue: the rest of the voice-over
+    // would sound for more than three seconds.
+    EXPECT_LT(after.rms(0, 0, after.at(next.requested)), 0.005) << "the voice-over played on after the return";
+    EXPECT_GT(after.rms(1, after.at(next.requested) - 0.4, after.at(next.requested)), 0.1)
+        << "the bed did not come back";
+    ASSERT_TRUE(next.told) << "the next cue was not timed";
+    const heardcues::Heard h = heardcues::hear(after, 0, next.requested, next.requested + 0.5, kCueLength);
+    ASSERT_TRUE(h.onset) << "the next cue was not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(*next.told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
 }
 
 // Sounds let go from inside the code that handles a sound (a bus handler stopping the bed, the
@@ -635,6 +790,98 @@ TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
         cue->stop();
         spin(100);
     }
+}
+
+// A PulseAudio server takes a timing reply's figures in its audio thread and stamps the reply only
+// when its main thread sends it; on an idle machine that thread can wake milliseconds late. Each
+// cue's first reply here is stamped 20 ms after its figures, as a thread woken that late stamps
+// it: the cue is still placed at its first frame in the monitor, not 20 ms late.
+TEST(SoundEngineOnPulseAudio, ACueWhoseReplyIsStampedLateIsStillTimedAtTheOutput)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pulseAudio);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    latereply::takeDelayed();
+    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs, kOnsetWithinMs, [] { latereply::delayNextStamp(0.020); });
+    if (HasFatalFailure())
+        return;
+    EXPECT_GE(latereply::takeDelayed(), 10) << "the replies were not stamped late";
+}
+
+// The server answers a cue's request for timing only after the engine has waited kOnsetWithin for
+// it: the stream took the start, which sounds, and its onset is told by the report when it comes,
+// not as unknown when the wait ran out.
+TEST(SoundEngineOnPulseAudio, AStartTheStreamTookIsToldByItsReportThatCameAfterTheWait)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pulseAudio);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pulseAudio; })) << engine.whyNone();
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
+    latereply::takeDelayed();
+    latereply::holdNextReply(SoundEngine::kOnsetWithin + 0.3);
+    const double requested = uptime();
+    std::optional<std::optional<double>> told;
+    double answeredAt = 0;
+    ScheduledWork claim = cue->playTimedIn(StereoSide::right, [&](std::optional<double> at) {
+        told = at;
+        answeredAt = uptime();
+    });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    spin(200);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+    EXPECT_EQ(latereply::takeDelayed(), 1) << "the reply was not held";
+    EXPECT_GE(answeredAt - requested, SoundEngine::kOnsetWithin) << "the report came before the wait ran out";
+    ASSERT_TRUE(*told) << "told unknown, though the stream took the start";
+    const heardcues::Heard h = heardcues::hear(recording, 1, requested, requested + 0.39, kCueLength);
+    ASSERT_TRUE(h.onset) << "not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(**told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength));
+}
+
+// On a busy machine the first cycles of a new stream's thread run late, and their blocks go out in
+// a later cycle than the one their timing is of: made so here for the first cycles of the engine's
+// stream. A cue asked for as the engine comes up waits for the stream's warm-up, and is timed at
+// its first frame in the monitor, whole.
+TEST_P(SoundEngineOnPipeWire, ACueAskedAsTheStreamComesUpIsTimedThoughItsFirstCyclesRunLate)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
+    QTemporaryDir bundle;
+    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
+    ASSERT_TRUE(server.startRecording()) << server.failure().toStdString();
+    // Four cycles of 1024 frames: 85 ms, less than the warm-up.
+    latecycle::lateForFirst(4, 0.5);
+    latecycle::takeTimings();
+    SoundEngine engine;
+    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
+    ASSERT_NE(cue, nullptr);
+    const double requested = uptime();
+    std::optional<std::optional<double>> told;
+    ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
+    ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+    spin(400);
+    const PrivateSoundServer::Recording recording = server.stopRecording();
+    EXPECT_GT(latecycle::takeTimings(), 4) << "the stream did not ask for its timing through the test's own call";
+    EXPECT_EQ(engine.server(), SoundEngine::Server::pipeWire);
+    ASSERT_TRUE(*told) << "the cue went into one of the stream's first cycles";
+    const heardcues::Heard h = heardcues::hear(recording, 0, requested, requested + 1.0, kCueLength);
+    ASSERT_TRUE(h.onset) << "not heard";
+    if (!h.startRecorded)
+        GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
+    EXPECT_LE(std::fabs(**told - *h.onset) * 1000.0, kOnsetWithinMs);
+    EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
 }
 
 // How the app reaches PipeWire as a PulseAudio client does, by PULSE_SERVER alone naming

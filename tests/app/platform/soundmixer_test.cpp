@@ -269,4 +269,44 @@ TEST(SoundMixer, AStartDoesNotAgeWhileANewStreamHoldsTheChangesBack)
     }
 }
 
+// The output is lost while a cue, a voice-over and the looping bed sound, and a new stream comes:
+// its first blocks are silence, the cue and the voice-over are over (the cue, started again
+// meanwhile, plays from its first frame), and the bed plays on from where it was.
+TEST(SoundMixer, WhatSoundedWhenTheOutputWasLostIsNotPlayedOnButTheBed)
+{
+    // Mono sounds, as the bundle's are: frame i is (i + 1) / 1000 times the scale.
+    const auto mono = [](int frames, float scale) {
+        auto s = std::make_shared<SoundMixer::Samples>();
+        for (int i = 0; i < frames; ++i)
+            s->insert(s->end(), 2, scale * float(i + 1) / 1000.0f);
+        return s;
+    };
+    SoundMixer mixer;
+    const SoundMixer::VoiceId cue = mixer.addVoice(mono(100, 1.0f));
+    const SoundMixer::VoiceId bed = mixer.addVoice(mono(10, 0.1f));
+    const SoundMixer::VoiceId voiceOver = mixer.addVoice(mono(100, 10.0f));
+    mixer.setLooping(bed, true);
+    mixer.start(cue, SoundMixer::Placement::left, 100.0);
+    mixer.start(bed, SoundMixer::Placement::right, 100.0);
+    mixer.start(voiceOver, SoundMixer::Placement::left, 100.0);
+    render(mixer, 4);
+    EXPECT_EQ(mixer.sounding(), 3);
+
+    mixer.outputLost();
+    mixer.start(cue, SoundMixer::Placement::left, 101.0);
+    for (int i = 0; i < 3; ++i) {
+        Block warmUp = render(mixer, 4, 101.0 + 0.01 * i, false);
+        for (float v : warmUp.samples)
+            EXPECT_EQ(v, 0.0f) << "the first blocks of a new stream sounded";
+    }
+    Block back = render(mixer, 4, 101.1);
+    // Left: the cue started again meanwhile, from its first frame, and nothing of the voice-over.
+    EXPECT_FLOAT_EQ(back.left(0), 0.001f);
+    EXPECT_FLOAT_EQ(back.left(3), 0.004f);
+    // Right: the bed, from its fifth frame on, where it was when the output was lost.
+    EXPECT_FLOAT_EQ(back.right(0), 0.0005f);
+    EXPECT_FLOAT_EQ(back.right(3), 0.0008f);
+    EXPECT_EQ(mixer.sounding(), 2);
+}
+
 } // namespace soundmixer_test

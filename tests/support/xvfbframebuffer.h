@@ -1,5 +1,5 @@
-// What the Xvfb benchmarks share: the monotonic clock the app stamps with, a pixel of the screen
-// as Xvfb keeps it in its framebuffer file (-fbdir), and the summary of a list of errors.
+// What the Xvfb benchmarks and tests share: the monotonic clock the app stamps with, a pixel of the
+// screen as Xvfb keeps it in its framebuffer file (-fbdir), and the summary of a list of errors.
 #pragma once
 
 #include <fcntl.h>
