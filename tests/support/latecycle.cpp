@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include <dlfcn.h>
 
@@ -17,6 +18,8 @@ std::atomic_int firstCycles{0};
 std::atomic<std::int64_t> firstLateByNs{0};
 std::atomic<const pw_stream*> lateStream{nullptr};
 std::atomic_int lateLeft{0};
+std::atomic<std::int64_t> holdNs{0};
+std::atomic_long held{0};
 
 } // namespace
 
@@ -32,6 +35,10 @@ void lateForFirst(int cycles, double seconds)
 }
 
 long takeTimings() { return timings.exchange(0); }
+
+void holdEachBlock(double seconds) { holdNs.store(std::int64_t(seconds * 1e9)); }
+
+long takeHeld() { return held.exchange(0); }
 
 } // namespace latecycle
 
@@ -54,4 +61,17 @@ extern "C" int pw_stream_get_time_n(pw_stream* stream, pw_time* time, size_t siz
         time->now -= firstLateByNs.load(std::memory_order_relaxed);
     }
     return result;
+}
+
+extern "C" pw_buffer* pw_stream_dequeue_buffer(pw_stream* stream)
+{
+    using Dequeue = pw_buffer* (*)(pw_stream*);
+    static const auto real = reinterpret_cast<Dequeue>(dlsym(RTLD_NEXT, "pw_stream_dequeue_buffer"));
+    const std::int64_t ns = holdNs.load(std::memory_order_relaxed);
+    if (ns > 0 && std::strcmp(pw_stream_get_name(stream), "Pinewick") == 0) {
+        const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
+        clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, nullptr);
+        held.fetch_add(1, std::memory_order_relaxed);
+    }
+    return real(stream);
 }

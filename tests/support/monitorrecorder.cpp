@@ -432,6 +432,9 @@ public:
             return;
         pw_thread_loop_lock(m_loop);
         if (m_stream) {
+            // Off the graph first, which waits for the data thread: taking the listener off a
+            // stream still in the graph clears the data its next cycle's call is made with.
+            pw_stream_disconnect(m_stream);
             spa_hook_remove(&m_listener);
             pw_stream_destroy(m_stream);
             m_stream = nullptr;

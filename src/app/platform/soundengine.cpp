@@ -406,8 +406,11 @@ struct SoundEngine::Shared {
     // report the full ring cannot take is lost, and its start told unknown when its wait runs out.
     void post(std::span<const SoundMixer::Started> started, std::optional<double> at)
     {
+        // No sound leaves the output before it was asked for. A stream's timing can say so of a
+        // start asked for after the graph's cycle had begun and still taken in it (PipeWire gives
+        // the cycle's start): it sounds from its request, not from the cycle's start.
         for (const SoundMixer::Started& s : started)
-            reports.put(Report{s.token, at});
+            reports.put(Report{s.token, at ? std::optional(std::max(*at, s.requestedAt)) : std::nullopt});
         if (!wakeWritten.exchange(true)) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);

@@ -168,7 +168,7 @@ void SoundMixer::take(double now, std::vector<Started>& started)
         v.frame = 0;
         v.playing = true;
         if (w.timed)
-            started.push_back(Started{w.timed->token});
+            started.push_back(Started{w.timed->token, w.requestedAt});
     }
     m_changed = waiting;
 }

@@ -48,8 +48,10 @@ public:
         std::shared_ptr<std::atomic_bool> dropped;
     };
     // A timed start that the audio thread took: its first frame is the block's first frame.
+    // requestedAt: the uptime of its request.
     struct Started {
         std::uint64_t token = 0;
+        double requestedAt = 0;
     };
 
     SoundMixer() = default;

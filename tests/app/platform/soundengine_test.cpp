@@ -677,8 +677,10 @@ TEST_P(SoundEngineOnServer, SoundsLetGoFromInsideSoundHandlersFallSilent)
 // Each cue's onset as told is at most earlyMs before its first frame in the recording and at
 // most lateMs after it; beforeEach runs just before each cue is asked for.
 // At most unknownAllowed of them may be told with no onset (the output could not know yet).
+// toldAtTheirRequest: counts the cues told within a millisecond of their request.
 void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine, double earlyMs, double lateMs,
-                                const std::function<void()>& beforeEach = {}, int unknownAllowed = 0)
+                                const std::function<void()>& beforeEach = {}, int unknownAllowed = 0,
+                                int* toldAtTheirRequest = nullptr)
 {
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
@@ -728,6 +730,8 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
                     (*h.onset - s.requested) * 1000);
         EXPECT_GE(errorMs, -earlyMs);
         EXPECT_LE(errorMs, lateMs);
+        if (toldAtTheirRequest && *s.told - s.requested < 0.001)
+            ++*toldAtTheirRequest;
     }
     EXPECT_TRUE(heardcues::mostJudged(int(starts.size()) - unknown - judged, int(starts.size()) - unknown));
 }
@@ -882,6 +886,31 @@ TEST_P(SoundEngineOnPipeWire, ACueAskedAsTheStreamComesUpIsTimedThoughItsFirstCy
         GTEST_SKIP() << "the cue's start fell in a gap of the recording: its onset cannot be told";
     EXPECT_LE(std::fabs(**told - *h.onset) * 1000.0, kOnsetWithinMs);
     EXPECT_TRUE(heardcues::whole(h, kCueLength)) << "sounded " << h.soundedSeconds * 1000 << " ms";
+}
+
+// On a busy machine the thread that makes the stream's block can be held up well into the graph's
+// cycle, and a cue asked for after the cycle began is still taken in it: made so here, each block
+// held up 12 ms of a 21 ms cycle. Such a cue does not sound from the cycle's start, before it was
+// asked for: every cue is timed at its first frame in the monitor.
+TEST_P(SoundEngineOnPipeWire, ACueAskedAfterItsCycleBeganIsTimedAtTheOutput)
+{
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
+    SoundEngine engine;
+    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
+    latecycle::takeHeld();
+    latecycle::holdEachBlock(0.012);
+    int askedInTheirCycle = 0;
+    expectCuesTimedAtTheOutput(server, engine, 0.5, 2.5, {}, 0, &askedInTheirCycle);
+    latecycle::holdEachBlock(0);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(latecycle::takeHeld(), 0) << "the stream's blocks were not held up";
+    // A cue asked for in the held part of a cycle is told at its request; one asked for before
+    // lies at the next cycle's start, mostly milliseconds later.
+    EXPECT_GE(askedInTheirCycle, 1) << "no cue was asked for after its cycle began";
 }
 
 // How the app reaches PipeWire as a PulseAudio client does, by PULSE_SERVER alone naming
