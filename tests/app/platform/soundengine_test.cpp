@@ -743,15 +743,24 @@ void expectCuesTimedAtTheOutput(PrivateSoundServer& server, SoundEngine& engine,
 // graph's driver and its followers run.
 class SoundEngineOnPipeWire : public testing::TestWithParam<PrivateSoundServer::Clocking> {};
 
-TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSink)
+// The engine on a private PipeWire at 1024 frames a cycle; beforeCues once it plays there.
+void expectCuesTimedOnPipeWire(PrivateSoundServer::Clocking clocking, double earlyMs, double lateMs,
+                               const std::function<void()>& beforeCues = {}, int* toldAtTheirRequest = nullptr)
 {
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
+    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, clocking);
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
     ASSERT_TRUE(server.forceQuantum(1024));
     SoundEngine engine;
     ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
-    expectCuesTimedAtTheOutput(server, engine, kOnsetWithinMs, kOnsetWithinMs);
+    if (beforeCues)
+        beforeCues();
+    expectCuesTimedAtTheOutput(server, engine, earlyMs, lateMs, {}, 0, toldAtTheirRequest);
+}
+
+TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSink)
+{
+    expectCuesTimedOnPipeWire(GetParam(), kOnsetWithinMs, kOnsetWithinMs);
 }
 
 // A machine so busy that the stream's thread makes its block only after the cycle that asked
@@ -894,18 +903,11 @@ TEST_P(SoundEngineOnPipeWire, ACueAskedAsTheStreamComesUpIsTimedThoughItsFirstCy
 // asked for: every cue is timed at its first frame in the monitor.
 TEST_P(SoundEngineOnPipeWire, ACueAskedAfterItsCycleBeganIsTimedAtTheOutput)
 {
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    ASSERT_TRUE(server.forceQuantum(1024));
-    SoundEngine engine;
-    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
     latecycle::takeHeld();
-    latecycle::holdEachBlock(0.012);
     int askedInTheirCycle = 0;
-    expectCuesTimedAtTheOutput(server, engine, 0.5, 2.5, {}, 0, &askedInTheirCycle);
+    expectCuesTimedOnPipeWire(GetParam(), 0.5, 2.5, [] { latecycle::holdEachBlock(0.012); }, &askedInTheirCycle);
     latecycle::holdEachBlock(0);
-    if (HasFatalFailure())
+    if (IsSkipped() || HasFatalFailure())
         return;
     EXPECT_GT(latecycle::takeHeld(), 0) << "the stream's blocks were not held up";
     // A cue asked for in the held part of a cycle is told at its request; one asked for before
