@@ -18,7 +18,8 @@
 //
 // Prints, per server, the onset error (row minus monitor) as mean, SD and largest, the latency
 // from the play request (the rows' renderLatencyMs, and the monitor's onset less the request the
-// harness saw), the cues heard in the wrong ear, and those not heard whole.
+// harness saw), the cues heard in the wrong ear, those not heard whole, and those the monitor hears
+// before their request (its recorder misplaced a block: not judged).
 #include "assessmentcontext.h"
 #include "assetlocator.h"
 #include "audiopanmodel.h"
@@ -277,7 +278,7 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
     const PrivateSoundServer::Recording recording = server.stopRecording();
 
     Stats errors, latency, heardAfterRequest;
-    int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0, unrecorded = 0;
+    int wrongEar = 0, notWhole = 0, untimed = 0, sameSide = 0, unrecorded = 0, beforeRequest = 0;
     // After a restart, nothing sounds in either ear before the first cue asked for since: the rest
     // of the cue cut by the outage, played on, would.
     if (foundEarly)
@@ -315,6 +316,14 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
                         c.side < 0 ? "left" : "right", h.soundedSeconds * 1000, kCueLength * 1000,
                         h.unrecordedSeconds * 1000);
         }
+        // Heard before it was asked for: the monitor's recorder placed that block wrongly (a
+        // cycle of a quantum's change), and the cue tells nothing of the app.
+        if (std::isfinite(c.requested) && *h.onset < c.requested - 0.001) {
+            ++beforeRequest;
+            std::printf("%s: cue %zu (%s) heard %.1f ms before its request by the monitor\n", name, i + 1,
+                        c.side < 0 ? "left" : "right", (c.requested - *h.onset) * 1000);
+            continue;
+        }
         if (std::isfinite(c.requested))
             heardAfterRequest.values.push_back((*h.onset - c.requested) * 1000.0);
         if (c.row.onsetBasis != "frameAligned" || !c.row.renderLatencyMs) {
@@ -346,11 +355,12 @@ int measure(PrivateSoundServer::Kind kind, int wanted, const Graph& graph)
     std::printf("%s: %zu cues (%d on the same side as the one before), onset at the output minus the monitor's: "
                 "mean %+.3f ms, SD %.3f ms, largest %.3f ms; renderLatencyMs mean %.1f (%.1f to %.1f); the monitor's "
                 "onset after the request: mean %.1f ms (%.1f to %.1f); wrong ear %d, not heard whole %d, "
-                "untimed %d; monitor blocks within %.3f ms, %d frames not recorded, %d starts among them (not judged)\n",
+                "untimed %d; monitor blocks within %.3f ms, %d frames not recorded, %d starts among them, %d heard "
+                "before their request by the monitor (not judged)\n",
                 name, cues.size(), sameSide, errors.mean(), errors.sd(), std::max(std::fabs(errors.least()), std::fabs(errors.most())),
                 latency.mean(), latency.least(), latency.most(), heardAfterRequest.mean(), heardAfterRequest.least(),
                 heardAfterRequest.most(), wrongEar, notWhole, untimed, recording.spreadMs, recording.missedFrames,
-                unrecorded);
+                unrecorded, beforeRequest);
     std::fflush(stdout);
     return 0;
 }
