@@ -53,6 +53,21 @@ namespace alreadyopen_test {
 // What the second start says on standard error, before anything else.
 const QString kAlreadyOpen = QStringLiteral("[Instance] already open: ");
 
+// The user the app is started as where a case needs one other than the test's: nobody, when the
+// test runs as root; none otherwise.
+std::optional<uid_t> anotherUser()
+{
+    return ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+}
+
+// A case that needs another user is left out, and said so, where there is none.
+bool leftOut(const char* name, bool needsUser, const std::optional<uid_t>& user)
+{
+    if (needsUser && !user)
+        std::cerr << name << ": not tried, the app runs as root\n";
+    return needsUser && !user;
+}
+
 // How the app is started: its home, with its data and Documents folders inside, its arguments, and
 // optionally under strace (the trace goes to a file, and the app is killed should strace be), as
 // another user (the test runs as root), with another data folder, another program of the app's
@@ -333,7 +348,7 @@ TEST(AlreadyOpen, AStartThatCanTakeNoLockSaysWhatIsWrongAndTouchesNothing)
         GTEST_SKIP() << reason->toStdString();
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "setpriv is not installed";
-    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    const std::optional<uid_t> user = anotherUser();
     struct Paths {
         QString lock;
         QString elsewhere;
@@ -400,10 +415,8 @@ TEST(AlreadyOpen, AStartThatCanTakeNoLockSaysWhatIsWrongAndTouchesNothing)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        if (c.needsUser && !user) {
-            std::cerr << c.name << ": not tried, the app runs as root\n";
+        if (leftOut(c.name, c.needsUser, user))
             continue;
-        }
         QTemporaryDir home;
         const QString app = home.filePath(QStringLiteral("data/Pinewick"));
         const Paths paths{.lock = home.filePath(QStringLiteral("data/Pinewick.lock")),
@@ -612,7 +625,7 @@ TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "strace or setpriv is not installed";
-    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    const std::optional<uid_t> user = anotherUser();
     struct Case {
         const char* name;
         std::function<void(const QString& lock, const QString& elsewhere, uid_t owner)> swapIn;
@@ -651,10 +664,8 @@ TEST(AlreadyOpen, AnEntrySwappedInBetweenTheLookAndTheOpenIsNotTaken)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        if (c.needsUser && !user) {
-            std::cerr << c.name << ": not tried, the app runs as root\n";
+        if (leftOut(c.name, c.needsUser, user))
             continue;
-        }
         QTemporaryDir home;
         const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
         const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
@@ -739,7 +750,7 @@ TEST(AlreadyOpen, APipeUnderTheLocksNameIsNeverOpened)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "setpriv is not installed";
-    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt;
+    const std::optional<uid_t> user = anotherUser();
     QTemporaryDir home;
     const QString lock = home.filePath(QStringLiteral("data/Pinewick.lock"));
     hostile::folder(home.filePath(QStringLiteral("data")));
