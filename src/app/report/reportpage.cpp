@@ -79,19 +79,19 @@ double ReportPage::referenceMarkX(double track) const
 void ReportPage::exportRawRecord()
 {
     // Without a scorecard the button is not there, and nothing was tried.
-    const bool failed = hasScorecard() && !ReportActions::exportRawRecord(m_session);
-    if (failed == m_rawRecordFailed)
-        return;
-    m_rawRecordFailed = failed;
-    emit exportsChanged();
+    keepExportOutcome(m_rawRecordFailed, hasScorecard() && !ReportActions::exportRawRecord(m_session));
 }
 
 void ReportPage::exportTranscript()
 {
-    const bool failed = hasScorecard() && !ReportActions::exportTranscript(m_session);
-    if (failed == m_transcriptFailed)
+    keepExportOutcome(m_transcriptFailed, hasScorecard() && !ReportActions::exportTranscript(m_session));
+}
+
+void ReportPage::keepExportOutcome(bool& wasFailed, bool failed)
+{
+    if (failed == wasFailed)
         return;
-    m_transcriptFailed = failed;
+    wasFailed = failed;
     emit exportsChanged();
 }
 

@@ -82,6 +82,9 @@ signals:
     void exportsChanged();
 
 private:
+    // An export's outcome beside its button: told when it changes.
+    void keepExportOutcome(bool& wasFailed, bool failed);
+
     ScoreRowListModel m_rows;
     ReferenceLineListModel m_lines;
     SubjectListModel m_subjects;
