@@ -13,6 +13,7 @@
 #include "largeblocksswitch.h"
 #include "reactionmodel.h"
 #include "realtrialports.h"
+#include "swapwatch.h"
 #include "xvfbframebuffer.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QThread>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -95,18 +95,10 @@ int main(int argc, char** argv)
     root->setWidth(800);
     root->setHeight(600);
     // Settle: laid out and drawn (a few frames presented) before the first stimulus can show.
-    std::atomic<int> swapped{0};
-    std::atomic<bool> swappedOnMainThread{false};
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            swappedOnMainThread = QThread::currentThread() == app.thread();
-            ++swapped;
-        },
-        Qt::DirectConnection);
+    const SwapWatch swaps(window);
     window.show();
     const double giveUp = monotonic() + 30;
-    while (swapped < 3 && monotonic() < giveUp) {
+    while (swaps.swapped() < 3 && monotonic() < giveUp) {
         window.requestUpdate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -115,7 +107,7 @@ int main(int argc, char** argv)
                 api == QSGRendererInterface::Software ? "software"
                 : api == QSGRendererInterface::OpenGL ? "OpenGL"
                                                       : "another graphics API",
-                swappedOnMainThread ? "the main thread (basic loop)" : "a render thread (threaded loop)");
+                swaps.onMainThread() ? "the main thread (basic loop)" : "a render thread (threaded loop)");
 
     QQuickItem* face = nullptr;
     std::function<QQuickItem*(QQuickItem*, const char*)> find = [&](QQuickItem* item, const char* name) -> QQuickItem* {

@@ -15,6 +15,7 @@
 // framebuffer that saw it). Exits 0 when it got that far.
 #include "clock.h"
 #include "quickframeclock.h"
+#include "swapwatch.h"
 #include "xvfbframebuffer.h"
 
 #include <QGuiApplication>
@@ -23,7 +24,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QThread>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -152,7 +152,6 @@ int main(int argc, char** argv)
     std::atomic<bool> holding{false};  // this frame holds it
     std::atomic<bool> tried{false};
     std::atomic<bool> held{false};
-    std::atomic<bool> onMainThread{false};
     QObject::connect(
         &window, &QQuickWindow::beforeSynchronizing, &window,
         [&] {
@@ -169,14 +168,7 @@ int main(int argc, char** argv)
             }
         },
         Qt::DirectConnection);
-    std::atomic<int> swapped{0};
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            onMainThread = QThread::currentThread() == app.thread();
-            ++swapped;
-        },
-        Qt::DirectConnection);
+    const SwapWatch swaps(window);
 
     const SystemClock uptime;
     QuickFrameClock clock(uptime);
@@ -187,7 +179,7 @@ int main(int argc, char** argv)
     FramebufferPixel pixel;
     const auto presented = [&] {
         window.update();
-        return swapped >= 3;
+        return swaps.swapped() >= 3;
     };
     if (!waitFor(presented, 30) || !pixel.open(framebuffer, 80, 60)
         || !waitFor([&] { return pixel.read() == kDark; }, 30)) {
@@ -238,7 +230,7 @@ int main(int argc, char** argv)
     std::printf("renderer %s\n", api == QSGRendererInterface::Software ? "software"
                                  : api == QSGRendererInterface::OpenGL ? "OpenGL"
                                                                        : "other");
-    std::printf("loop %s\n", onMainThread ? "basic" : "threaded");
+    std::printf("loop %s\n", swaps.onMainThread() ? "basic" : "threaded");
     std::printf("held %d\n", held ? 1 : 0);
     std::printf("onset %.6f\n", onset);
     std::printf("released %.6f\n", release.releasedAt);
