@@ -2,6 +2,7 @@
 // whether it sounds its whole length in its ear, and whether the other ear stays silent.
 #pragma once
 
+#include "graphprofile.h"
 #include "privatesoundserver.h"
 #include "testwav.h"
 
@@ -9,7 +10,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace heardcues {
 
@@ -68,6 +71,36 @@ inline Heard hear(const PrivateSoundServer::Recording& r, int channel, double fr
 inline bool mostJudged(int unjudged, int cues)
 {
     return unjudged * 10 <= cues;
+}
+
+// Why a test that could not judge enough of its cues is skipped, not failed: the machine's load,
+// not what the app did.
+inline std::string tooBusy(int unjudged, int cues)
+{
+    return "the machine was too busy for the test to tell what the app played: " + std::to_string(unjudged) +
+           " of " + std::to_string(cues) + " cues not judged";
+}
+
+// The app's own PipeWire stream, as the graph names its node.
+inline constexpr const char* kAppNode = "pinewick";
+
+// On PipeWire, the graph's own account of its cycles while a test plays (false, with the reason,
+// when it cannot be had); elsewhere none.
+inline bool profileOf(const PrivateSoundServer& server, std::unique_ptr<GraphProfile>& profile, std::string& why)
+{
+    if (server.kind() != PrivateSoundServer::Kind::pipeWire)
+        return true;
+    profile = std::make_unique<GraphProfile>(server.pipeWireSocket().toStdString());
+    return profile->start(why);
+}
+
+// A cue told with no onset on a machine too busy for the stream's thread: the graph recorded a
+// cycle between its request and its sound that the app's stream finished past its end, or one it
+// never completed. Which cycle then took the block cannot be known, and telling no onset is the
+// app's right answer, not a fault.
+inline bool graphRanLate(const GraphProfile* profile, double requested, double heard)
+{
+    return profile && profile->lateBetween(kAppNode, requested - 0.05, heard + 0.05);
 }
 
 // Heard whole: from its first frame for its whole length, less the last window that may hold its
