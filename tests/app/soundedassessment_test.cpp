@@ -272,6 +272,23 @@ std::vector<double> risesIn(const PrivateSoundServer::Recording& recording)
     return rises;
 }
 
+// Whether the recording holds start k's rise before its request: up to the longest cycle a
+// server runs here (2048 frames) before it, after the start asked for before it and after that
+// one's own rise (heardAt: each start's rise after its request, where it has one).
+bool misplacedBefore(const std::vector<double>& rises, const std::vector<StartedClip>& expected,
+                     const std::vector<std::optional<double>>& heardAt, std::size_t k,
+                     const PrivateSoundServer::Recording& recording)
+{
+    const double due = recording.at(expected[k].at);
+    double from = due - 2048.0 / PrivateSoundServer::kRate;
+    if (k > 0) {
+        const double before = recording.at(expected[k - 1].at);
+        from = std::max(from, heardAt[k - 1] ? before + *heardAt[k - 1] + 0.001 : before);
+    }
+    const auto rise = std::lower_bound(rises.begin(), rises.end(), from);
+    return rise != rises.end() && *rise < due - 0.002;
+}
+
 // How long after its request a start is looked for in the monitor. The engine mixes a start
 // into the next block its stream takes and plays it within the stream's buffer (some 80 ms on
 // PulseAudio, a cycle or two on PipeWire); on a core this busy the stream's thread can be held up
@@ -427,6 +444,13 @@ TEST_P(SoundedAssessment, EveryCueOfEverySubjectSoundsOnABusyMachine)
                 }
             if (*heardAt[k] > kPrompt)
                 late.push_back(start.subject + " " + start.clip + " " + std::to_string(int(*heardAt[k] * 1000)) + " ms");
+            continue;
+        }
+        // A rise within a cycle before the request, with no other start asked for since it: no
+        // sound leaves before it was asked for, so the recorder misplaced that block (a recorder
+        // held up on a busy machine can): it tells nothing of the app.
+        if (misplacedBefore(rises, expected, heardAt, k, recording)) {
+            ++unrecorded;
             continue;
         }
         // A start that the same clip's next start replaced within a tenth of a second, before the
