@@ -795,41 +795,63 @@ TEST_P(SoundEngineOnPipeWire, EveryCueIsTimedAtTheOutputWhicheverNodeDrivesTheSi
 // for it has ended: the block goes out in a later cycle than the one its timing is of, so a cue
 // that starts in it is told with no onset, not one a cycle or more early. Made to look late here
 // by telling the stream its cycle began longer ago than a block lasts; told as it is, the same
-// cue's onset is known.
+// cue's onset is known. Then held up for real past the end of every cycle (30 ms of a 21 ms one at
+// the server's own quantum of 1024): no onset either, and the graph's own account, which the tests
+// take to excuse such cues on a busy machine, shows cycles run late then.
 TEST_P(SoundEngineOnPipeWire, ACueInABlockMadePastItsCycleHasNoOnset)
 {
     PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
+    ASSERT_TRUE(server.forceQuantum(1024));
     QTemporaryDir bundle;
     testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
     SoundEngine engine;
     ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
     std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
     ASSERT_NE(cue, nullptr);
+    std::unique_ptr<GraphProfile> profile;
+    ASSERT_TRUE(profileOf(server, profile));
     struct Case {
         const char* name;
-        // Far longer than the largest block the graph asks for.
+        // Each longer than the graph's cycle of 1024 frames (21 ms).
         double lateBy;
+        double heldFor;
         bool onsetKnown;
     };
     const Case kCases[] = {
-        {"on time", 0.0, true},
-        {"made past its cycle", 0.5, false},
-        {"on time again", 0.0, true},
+        {"on time", 0.0, 0.0, true},
+        {"made past its cycle", 0.5, 0.0, false},
+        {"on time again", 0.0, 0.0, true},
+        {"held up past its cycle for real", 0.0, 0.030, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         latecycle::setLateBy(c.lateBy);
+        latecycle::holdEachBlock(c.heldFor);
         latecycle::takeTimings();
+        latecycle::takeHeld();
+        const double requested = uptime();
         std::optional<std::optional<double>> told;
         ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
-        ASSERT_TRUE(within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); }));
+        const bool answered = within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); });
+        // Held up for a tenth of a second more, so that the graph's account holds several cycles.
+        if (c.heldFor > 0)
+            spin(100);
+        const double until = uptime();
         latecycle::setLateBy(0);
+        latecycle::holdEachBlock(0);
+        ASSERT_TRUE(answered);
         EXPECT_GT(latecycle::takeTimings(), 0) << "the stream did not ask for its timing through the test's own call";
         EXPECT_EQ(told->has_value(), c.onsetKnown);
         cue->stop();
-        spin(100);
+        // The graph tells its cycles in batches, once they are done.
+        spin(c.heldFor > 0 ? 300 : 100);
+        if (c.heldFor > 0) {
+            EXPECT_GT(latecycle::takeHeld(), 0) << "the stream's blocks were not held up";
+            EXPECT_TRUE(profile->lateBetween(heardcues::kAppNode, requested, until))
+                << "the graph's account shows no cycle run late";
+        }
     }
 }
 
@@ -941,41 +963,6 @@ TEST_P(SoundEngineOnPipeWire, ACueAskedAfterItsCycleBeganIsTimedAtTheOutput)
     // A cue asked for in the held part of a cycle is told at its request; one asked for before
     // lies at the next cycle's start, mostly milliseconds later.
     EXPECT_GE(askedInTheirCycle, 1) << "no cue was asked for after its cycle began";
-}
-
-// The app's stream held up past the end of every cycle for real (30 ms of a 21 ms cycle), as a
-// machine too busy for its thread holds it: the cue is told with no onset, and the graph's own
-// account, which the tests take to excuse such cues on a busy machine, shows cycles run late then.
-TEST_P(SoundEngineOnPipeWire, ABlockMadePastItsCycleIsToldUnknownAndTheGraphShowsItLate)
-{
-    PrivateSoundServer server(PrivateSoundServer::Kind::pipeWire, true, GetParam());
-    if (!server.failure().isEmpty())
-        GTEST_SKIP() << "no private sound server: " << server.failure().toStdString();
-    ASSERT_TRUE(server.forceQuantum(1024));
-    QTemporaryDir bundle;
-    testwav::writeFile(bundle.path(), QStringLiteral("sfx-subject-start.wav"), heardcues::cueWav(kCueLength));
-    SoundEngine engine;
-    ASSERT_TRUE(within(10000, [&] { return engine.server() == SoundEngine::Server::pipeWire; })) << engine.whyNone();
-    std::unique_ptr<SoundClip> cue = engine.open(bundle.filePath(QStringLiteral("sfx-subject-start.wav")));
-    ASSERT_NE(cue, nullptr);
-    std::unique_ptr<GraphProfile> profile;
-    ASSERT_TRUE(profileOf(server, profile));
-    spin(300);
-    latecycle::takeHeld();
-    latecycle::holdEachBlock(0.030);
-    const double requested = uptime();
-    std::optional<std::optional<double>> told;
-    ScheduledWork claim = cue->playTimedIn(StereoSide::left, [&](std::optional<double> at) { told = at; });
-    const bool answered = within(int(SoundEngine::kOnsetWithin * 1000) + 3000, [&] { return told.has_value(); });
-    const double until = uptime();
-    latecycle::holdEachBlock(0);
-    ASSERT_TRUE(answered);
-    // The graph tells its cycles in batches, once they are done.
-    spin(300);
-    EXPECT_GT(latecycle::takeHeld(), 0) << "the stream's blocks were not held up";
-    EXPECT_FALSE(told->has_value()) << "a block made past its cycle's end was given an onset";
-    EXPECT_TRUE(profile->lateBetween(heardcues::kAppNode, requested, until))
-        << "the graph's account shows no cycle run late";
 }
 
 // How the app reaches PipeWire as a PulseAudio client does, by PULSE_SERVER alone naming
